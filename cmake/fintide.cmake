@@ -1,0 +1,28 @@
+# fintide_sources(VAR DIR...): every .cpp under the given source folders.
+function(fintide_sources out)
+  set(files)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
+  if(NOT files)
+    # A library whose folders are still empty stays a valid target.
+    set(files ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# fintide_add_test(FOLDER LIBS...): one test program for the folder tests/FOLDER (not its
+# subfolders), every .cpp in it, each test case registered with CTest under a timeout.
+function(fintide_add_test folder)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+  if(NOT files)
+    return()
+  endif()
+  string(REPLACE "/" "_" name "${folder}")
+  add_executable(test_${name} ${files})
+  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,62 @@
+#include "platform/core/behaviour.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace fintide {
+
+const OperationTable& Behaviour::table() {
+    if (!m_table_built) {
+        m_table_built = true;
+        operations(m_table);
+    }
+    return m_table;
+}
+
+bool Behaviour::has_operation(const std::string& name) { return table().has(name); }
+
+bool Behaviour::call(const std::string& name, const Value& arg) {
+    bool found = false;
+    engine().guarded(*this, name.c_str(), [&] { found = table().call(*this, name, arg); });
+    return found;
+}
+
+void Behaviour::invoke(const std::string& name, double delay) {
+    engine().scheduler().invoke(*this, name, engine().game_time() + delay, 0.0);
+}
+
+void Behaviour::invoke_repeating(const std::string& name, double delay, double period) {
+    if (period <= 0.0) {
+        log::error("invoke_repeating(\"{}\") needs a period above 0; use invoke() for one call",
+                   name);
+        return;
+    }
+    engine().scheduler().invoke(*this, name, engine().game_time() + delay, period);
+}
+
+void Behaviour::cancel_invoke(const std::string& name) { engine().scheduler().cancel(*this, name); }
+void Behaviour::cancel_invoke() { engine().scheduler().cancel_all(*this); }
+
+bool Behaviour::is_invoking(const std::string& name) const {
+    return engine().scheduler().is_invoking(*this, name);
+}
+
+void Behaviour::start_routine(Routine routine, const std::string& name) {
+    if (!routine.valid()) {
+        return;
+    }
+    engine().scheduler().start(*this, std::move(routine), name, engine().game_time());
+}
+
+void Behaviour::start_routine(const std::string& operation) {
+    if (!table().has(operation)) {
+        log::error("{}: no routine named \"{}\" to start", object().name(), operation);
+        return;
+    }
+    call(operation);
+}
+
+void Behaviour::stop_routine(const std::string& name) { engine().scheduler().stop(*this, name); }
+void Behaviour::stop_all_routines() { engine().scheduler().stop_all(*this); }
+
+}  // namespace fintide

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace fintide {
+
+// The device's stored preferences: each key (case-sensitive) holds one int, one float or
+// one string. A read of an absent key, or of a key that holds another type, gives 0, 0.0 or
+// "". A write replaces the key's value and type and is durable when it returns.
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+
+    virtual int get_int(const std::string& key) const = 0;
+    virtual float get_float(const std::string& key) const = 0;
+    virtual std::string get_string(const std::string& key) const = 0;
+    virtual bool has_key(const std::string& key) const = 0;
+
+    virtual void set_int(const std::string& key, int value) = 0;
+    virtual void set_float(const std::string& key, float value) = 0;
+    virtual void set_string(const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace fintide
