@@ -146,6 +146,9 @@ std::vector<Object*> Engine::objects() const {
 }
 
 void Engine::component_attached(Component& component) {
+    for (EngineSystem* s : m_systems) {
+        s->component_added(component);
+    }
     auto* behaviour = dynamic_cast<Behaviour*>(&component);
     if (!behaviour) {
         return;

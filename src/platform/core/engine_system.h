@@ -3,6 +3,7 @@
 namespace fintide {
 
 class Engine;
+class Component;
 class Object;
 
 // A part of the engine that takes its turn in the frame (physics, input, network, render,
@@ -17,6 +18,8 @@ public:
     virtual void render(Engine& /*engine*/) {}
     virtual void gui(Engine& /*engine*/) {}
     virtual void end_frame(Engine& /*engine*/) {}
+    // A component was attached to a live object (systems keep their own lists of them).
+    virtual void component_added(Component& /*component*/) {}
     // The object is about to be freed; drop every pointer to it and its components.
     virtual void object_destroyed(Object& /*object*/) {}
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace fintide {
+
+// A sound clip by name; the clips themselves are synthesized by the audio back end.
+struct SoundClip {
+    std::string name;
+    bool valid() const { return !name.empty(); }
+};
+
+// Plays clips at its object. Playback is the back end's; the null back end only traces.
+class AudioSource : public Component {
+public:
+    SoundClip clip;
+    float volume = 1.0f;
+    void play();                          // `clip`
+    void play_one_shot(const SoundClip& clip);
+};
+
+// The audio back end. The null one (headless) records plays in the trace and is silent.
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void play(const AudioSource& source, const SoundClip& clip);
+    float master_volume = 1.0f;
+};
+
+}  // namespace fintide

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace fintide {
+
+class Engine;
+
+// What the game asks of the application around it: settings, the data folder, opening an
+// address, quitting. Headless runs record opened addresses in the trace instead of opening.
+class Application {
+public:
+    explicit Application(Engine& engine) : m_engine(engine) {}
+    virtual ~Application() = default;
+
+    // Settings by key ("store.page", "ads.game_id", ...); "" when unset.
+    std::string setting(const std::string& key) const;
+    void set_setting(const std::string& key, const std::string& value) { m_settings[key] = value; }
+
+    std::filesystem::path data_dir;
+
+    virtual void open_url(const std::string& url);
+    void quit() { m_quit = true; }
+    bool quit_requested() const { return m_quit; }
+
+protected:
+    Engine& m_engine;
+
+private:
+    std::map<std::string, std::string> m_settings;
+    bool m_quit = false;
+};
+
+}  // namespace fintide

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/value.h"
+
+namespace fintide {
+
+// Keys by name: "space", "escape", "tab", "return", "a".."z", "0".."9", "up", "down", "left",
+// "right", "f1".."f12". The window back end and the scenario runner feed the same names.
+class Input : public EngineSystem {
+public:
+    // Feeding (back ends, scenario runner, tests): call between frames.
+    void press(const std::string& key);
+    void release(const std::string& key);
+    void set_pointer(Vec3 screen_position);  // pixels, y down; z unused
+    void set_pointer_button(bool down);
+    // A named axis in [-1, 1] set directly (a gamepad stick, a scripted input). It overrides
+    // the keys' contribution to that axis until cleared with clear_axis().
+    void set_axis(const std::string& name, float value);
+    void clear_axis(const std::string& name);
+
+    // Reading (behaviours).
+    bool key_down(const std::string& key) const { return m_down.contains(key); }  // this frame
+    bool key_held(const std::string& key) const { return m_held.contains(key); }
+    bool key_up(const std::string& key) const { return m_up.contains(key); }      // this frame
+    Vec3 pointer() const { return m_pointer; }
+    bool pointer_held() const { return m_pointer_held; }
+    bool pointer_down() const { return m_pointer_down; }
+    bool pointer_up() const { return m_pointer_up; }
+    // "Horizontal" (a/d, left/right) and "Vertical" (s/w, down/up), plus any set axis.
+    float axis(const std::string& name) const;
+
+    void begin_frame(Engine& engine) override;
+
+private:
+    std::unordered_set<std::string> m_held;
+    std::unordered_set<std::string> m_down, m_up;           // this frame
+    std::unordered_set<std::string> m_next_down, m_next_up;  // fed since the last frame
+    std::unordered_map<std::string, float> m_axes;
+    Vec3 m_pointer{0.0f};
+    bool m_pointer_held = false, m_pointer_down = false, m_pointer_up = false;
+    bool m_next_pointer_down = false, m_next_pointer_up = false;
+};
+
+}  // namespace fintide

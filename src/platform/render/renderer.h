@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+namespace fintide {
+
+class Engine;
+
+// The drawing back end. The null one (headless) draws nothing; its screen capture writes a
+// small PNG of the clear colour so callers see a real file.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int screen_width() const { return 1280; }
+    virtual int screen_height() const { return 720; }
+    // Writes the last drawn frame as PNG; false (logged) when the file cannot be written.
+    virtual bool capture_screenshot(const std::filesystem::path& path);
+};
+
+}  // namespace fintide
