@@ -44,6 +44,7 @@ private:
     Vec3 m_pointer{0.0f};
     bool m_pointer_held = false, m_pointer_down = false, m_pointer_up = false;
     bool m_next_pointer_down = false, m_next_pointer_up = false;
+    mutable std::unordered_set<std::string> m_unknown_axes_logged;  // each warned about once
 };
 
 }  // namespace fintide

@@ -1,0 +1,82 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace fintide {
+
+void Input::press(const std::string& key) {
+    // Key repeat from the window arrives as more presses of a held key: not a new key_down.
+    if (m_held.insert(key).second) {
+        m_next_down.insert(key);
+    }
+}
+
+void Input::release(const std::string& key) {
+    if (m_held.erase(key) > 0) {
+        m_next_up.insert(key);
+    }
+}
+
+void Input::set_pointer(Vec3 screen_position) {
+    if (!std::isfinite(screen_position.x) || !std::isfinite(screen_position.y)) {
+        log::error("input: pointer position is not a number; ignored");
+        return;
+    }
+    m_pointer = {screen_position.x, screen_position.y, 0.0f};
+}
+
+void Input::set_pointer_button(bool down) {
+    if (down == m_pointer_held) {
+        return;
+    }
+    m_pointer_held = down;
+    (down ? m_next_pointer_down : m_next_pointer_up) = true;
+}
+
+void Input::set_axis(const std::string& name, float value) {
+    if (!std::isfinite(value)) {
+        log::error("input: axis \"{}\" set to a value that is not a number; ignored", name);
+        return;
+    }
+    m_axes[name] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::clear_axis(const std::string& name) {
+    m_axes.erase(name);
+}
+
+float Input::axis(const std::string& name) const {
+    if (auto it = m_axes.find(name); it != m_axes.end()) {
+        return it->second;
+    }
+    // A tap between two frames is no longer held but still counts for its one frame.
+    auto pressed = [this](const char* a, const char* b) {
+        return key_held(a) || key_down(a) || key_held(b) || key_down(b);
+    };
+    if (name == "Horizontal") {
+        return (pressed("d", "right") ? 1.0f : 0.0f) - (pressed("a", "left") ? 1.0f : 0.0f);
+    }
+    if (name == "Vertical") {
+        return (pressed("w", "up") ? 1.0f : 0.0f) - (pressed("s", "down") ? 1.0f : 0.0f);
+    }
+    if (m_unknown_axes_logged.insert(name).second) {
+        log::warn("input: no axis named \"{}\"; it reads 0 (use Horizontal, Vertical or set_axis)",
+                  name);
+    }
+    return 0.0f;
+}
+
+void Input::begin_frame(Engine& /*engine*/) {
+    m_down = std::move(m_next_down);
+    m_up = std::move(m_next_up);
+    m_next_down.clear();
+    m_next_up.clear();
+    m_pointer_down = m_next_pointer_down;
+    m_pointer_up = m_next_pointer_up;
+    m_next_pointer_down = m_next_pointer_up = false;
+}
+
+}  // namespace fintide
