@@ -34,7 +34,11 @@ public:
     void on_update() override;
 
 private:
+    bool follow_pointer();
+    void drive(Object& target, float turn, float forward);
+
     bool m_stick_active = false;
+    bool m_following_pointer = false;  // the stick was grabbed by the pointer, not set_stick
 };
 
 }  // namespace fintide
