@@ -1,0 +1,328 @@
+// The animals. Each is lofted from elliptic sections, nose at +Z, and sized in metres as the
+// game scales them. What tells them apart at a glance: the shark's vertical crescent tail and
+// tall fin; the dolphin's beak and hooked fin; the beaked whale's long brown spindle and tiny
+// fin; the fin whale's flat head, length and belly grooves; the orca's black and white and its
+// tall fin; the squid's mantle, side fins and trailing arms.
+#include <array>
+#include <cmath>
+
+#include "content/meshes/meshes.h"
+#include "platform/render/mesh.h"
+
+namespace fintide {
+
+namespace {
+
+using Section = MeshBuilder::Section;
+using Colour = glm::vec4;
+
+constexpr Colour rgb(float r, float g, float b) {
+    return {r, g, b, 1.0f};
+}
+
+// Sections from (z, half width, half height, y offset) rows, back and belly coloured.
+std::vector<Section> profile(std::initializer_list<std::array<float, 4>> rows, Colour back,
+                             Colour belly) {
+    std::vector<Section> out;
+    for (const auto& r : rows) {
+        Section s;
+        s.z = r[0];
+        s.half_width = r[1];
+        s.half_height = r[2];
+        s.y_offset = r[3];
+        s.color = back;
+        s.belly = belly;
+        out.push_back(s);
+    }
+    return out;
+}
+
+// A pair of flat fins mirrored across the midline: root from `a` to `b`, tip at `tip` (x > 0).
+void fin_pair(MeshBuilder& b, Vec3 a, Vec3 root_b, Vec3 tip, Colour c) {
+    b.double_triangle(a, root_b, tip, c);
+    auto mirror = [](Vec3 v) { return Vec3(-v.x, v.y, v.z); };
+    b.double_triangle(mirror(a), mirror(root_b), mirror(tip), c);
+}
+
+// Horizontal flukes of a whale or dolphin at tail z `z`, span `span`, sweep back `sweep`.
+void flukes(MeshBuilder& b, float z, float y, float span, float sweep, Colour c) {
+    const Vec3 root_front(0.0f, y, z + sweep * 0.35f);
+    const Vec3 root_back(0.0f, y, z - sweep * 0.15f);
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 tip(side * span, y, z - sweep);
+        const Vec3 notch(side * span * 0.35f, y, z - sweep * 0.55f);
+        b.double_triangle(root_front, Vec3(side * span * 0.5f, y, z - sweep * 0.2f), tip, c);
+        b.double_triangle(root_front, tip, notch, c);
+        b.double_triangle(root_front, notch, root_back, c);
+    }
+}
+
+MeshData shark() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour back = rgb(0.42f, 0.47f, 0.52f);
+    const Colour belly = rgb(0.9f, 0.9f, 0.88f);
+    b.loft(profile({{-1.25f, 0.03f, 0.05f, 0.05f},
+                    {-1.0f, 0.08f, 0.12f, 0.03f},
+                    {-0.5f, 0.2f, 0.26f, 0.0f},
+                    {0.1f, 0.3f, 0.36f, 0.0f},
+                    {0.7f, 0.26f, 0.3f, -0.02f},
+                    {1.15f, 0.15f, 0.16f, -0.02f},
+                    {1.45f, 0.03f, 0.04f, 0.0f}},
+                   back, belly),
+           10);
+    // Tall dorsal fin, the silhouette everyone knows.
+    b.double_triangle({0.0f, 0.3f, 0.35f}, {0.0f, 0.25f, -0.25f}, {0.0f, 0.95f, -0.2f}, back);
+    // Crescent tail: upper lobe longer than the lower.
+    b.double_triangle({0.0f, 0.05f, -1.1f}, {0.0f, 0.04f, -1.3f}, {0.0f, 0.75f, -1.6f}, back);
+    b.double_triangle({0.0f, 0.0f, -1.1f}, {0.0f, 0.02f, -1.3f}, {0.0f, -0.45f, -1.45f}, back);
+    // Pectoral fins swept back and down.
+    fin_pair(b, {0.22f, -0.15f, 0.55f}, {0.2f, -0.18f, 0.2f}, {0.75f, -0.45f, 0.0f}, back);
+    // Small second dorsal and anal fins.
+    b.double_triangle({0.0f, 0.12f, -0.72f}, {0.0f, 0.1f, -0.88f}, {0.0f, 0.28f, -0.9f}, back);
+    b.double_triangle({0.0f, -0.12f, -0.7f}, {0.0f, -0.1f, -0.86f}, {0.0f, -0.26f, -0.88f}, back);
+    // Eyes and gill slits.
+    b.ellipsoid({0.17f, 0.06f, 1.08f}, {0.03f, 0.03f, 0.03f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    b.ellipsoid({-0.17f, 0.06f, 1.08f}, {0.03f, 0.03f, 0.03f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    m.swim_axis_length = 3.0f;
+    return m;
+}
+
+MeshData dolphin() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour back = rgb(0.36f, 0.45f, 0.56f);
+    const Colour belly = rgb(0.82f, 0.85f, 0.88f);
+    b.loft(profile({{-1.1f, 0.03f, 0.05f, 0.0f},
+                    {-0.8f, 0.09f, 0.14f, 0.0f},
+                    {-0.3f, 0.2f, 0.24f, 0.0f},
+                    {0.3f, 0.24f, 0.27f, 0.02f},
+                    {0.75f, 0.18f, 0.2f, 0.04f},
+                    {0.9f, 0.1f, 0.1f, 0.0f},  // melon meets the beak
+                    {1.05f, 0.05f, 0.04f, -0.06f},
+                    {1.25f, 0.025f, 0.02f, -0.07f}},
+                   back, belly),
+           10);
+    // Hooked (falcate) dorsal fin.
+    b.double_triangle({0.0f, 0.24f, 0.2f}, {0.0f, 0.24f, -0.2f}, {0.0f, 0.55f, -0.3f}, back);
+    flukes(b, -1.05f, 0.0f, 0.42f, 0.3f, back);
+    fin_pair(b, {0.18f, -0.12f, 0.5f}, {0.18f, -0.14f, 0.3f}, {0.45f, -0.3f, 0.2f}, back);
+    b.ellipsoid({0.15f, 0.04f, 0.78f}, {0.025f, 0.025f, 0.025f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    b.ellipsoid({-0.15f, 0.04f, 0.78f}, {0.025f, 0.025f, 0.025f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    m.swim_axis_length = 2.5f;
+    return m;
+}
+
+MeshData beaked_whale() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour back = rgb(0.45f, 0.36f, 0.3f);
+    const Colour belly = rgb(0.68f, 0.6f, 0.52f);
+    auto sections = profile({{-2.4f, 0.04f, 0.06f, 0.0f},
+                             {-1.9f, 0.18f, 0.24f, 0.0f},
+                             {-1.0f, 0.4f, 0.44f, 0.0f},
+                             {0.2f, 0.48f, 0.5f, 0.0f},
+                             {1.3f, 0.4f, 0.42f, 0.0f},
+                             {1.95f, 0.24f, 0.26f, 0.05f},
+                             {2.2f, 0.09f, 0.08f, -0.05f},
+                             {2.5f, 0.05f, 0.04f, -0.08f}},
+                            back, belly);
+    // A pale head, as the older ones have.
+    for (std::size_t i = 5; i < sections.size(); ++i) {
+        sections[i].color = rgb(0.72f, 0.66f, 0.58f);
+    }
+    b.loft(sections, 10);
+    // Tiny fin set far back.
+    b.double_triangle({0.0f, 0.4f, -0.9f}, {0.0f, 0.36f, -1.3f}, {0.0f, 0.62f, -1.35f}, back);
+    flukes(b, -2.35f, 0.0f, 0.7f, 0.45f, back);
+    fin_pair(b, {0.4f, -0.22f, 1.1f}, {0.4f, -0.24f, 0.85f}, {0.72f, -0.42f, 0.75f}, back);
+    // Scratches along the flank.
+    for (float z : {-0.6f, -0.1f, 0.4f}) {
+        for (float side : {1.0f, -1.0f}) {
+            b.double_triangle({side * 0.49f, 0.1f, z}, {side * 0.49f, 0.14f, z + 0.03f},
+                              {side * 0.47f, 0.28f, z + 0.4f}, rgb(0.85f, 0.8f, 0.72f));
+        }
+    }
+    m.swim_axis_length = 5.0f;
+    return m;
+}
+
+MeshData fin_whale() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour back = rgb(0.26f, 0.29f, 0.33f);
+    const Colour belly = rgb(0.85f, 0.86f, 0.86f);
+    b.loft(profile({{-4.0f, 0.05f, 0.08f, 0.0f},
+                    {-3.3f, 0.25f, 0.3f, 0.0f},
+                    {-2.0f, 0.55f, 0.6f, 0.0f},
+                    {-0.3f, 0.75f, 0.72f, 0.0f},
+                    {1.5f, 0.78f, 0.7f, -0.05f},
+                    {3.0f, 0.66f, 0.46f, -0.1f},  // flat, broad head
+                    {3.7f, 0.42f, 0.22f, -0.14f},
+                    {4.0f, 0.1f, 0.06f, -0.15f}},
+                   back, belly),
+           12);
+    b.double_triangle({0.0f, 0.58f, -2.0f}, {0.0f, 0.52f, -2.5f}, {0.0f, 0.85f, -2.55f}, back);
+    flukes(b, -3.9f, 0.0f, 1.1f, 0.7f, back);
+    fin_pair(b, {0.7f, -0.35f, 2.0f}, {0.7f, -0.38f, 1.6f}, {1.45f, -0.6f, 1.3f}, back);
+    // Throat grooves: pale pleats under the head.
+    for (int i = -3; i <= 3; ++i) {
+        const float x = 0.12f * float(i);
+        b.quad({x - 0.02f, -0.62f, 0.6f}, {x + 0.02f, -0.62f, 0.6f}, {x + 0.02f, -0.5f, 3.2f},
+               {x - 0.02f, -0.5f, 3.2f}, rgb(0.62f, 0.58f, 0.58f));
+    }
+    m.swim_axis_length = 8.0f;
+    return m;
+}
+
+MeshData orca() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour black = rgb(0.06f, 0.06f, 0.08f);
+    const Colour white = rgb(0.95f, 0.95f, 0.95f);
+    b.loft(profile({{-2.9f, 0.05f, 0.08f, 0.0f},
+                    {-2.3f, 0.24f, 0.3f, 0.0f},
+                    {-1.2f, 0.56f, 0.62f, 0.0f},
+                    {0.3f, 0.7f, 0.74f, 0.0f},
+                    {1.7f, 0.58f, 0.58f, 0.0f},
+                    {2.6f, 0.32f, 0.3f, -0.02f},
+                    {3.0f, 0.06f, 0.05f, -0.05f}},
+                   black, white),
+           12);
+    // The tall upright fin of a male.
+    b.double_triangle({0.0f, 0.7f, 0.4f}, {0.0f, 0.66f, -0.25f}, {0.0f, 2.0f, -0.15f}, black);
+    flukes(b, -2.8f, 0.0f, 1.0f, 0.55f, black);
+    // Broad paddle flippers.
+    fin_pair(b, {0.55f, -0.4f, 1.4f}, {0.55f, -0.45f, 0.9f}, {1.3f, -0.85f, 0.8f}, black);
+    // White eye patches and the grey saddle.
+    for (float side : {1.0f, -1.0f}) {
+        b.ellipsoid({side * 0.47f, 0.2f, 1.95f}, {0.06f, 0.12f, 0.3f}, white, 3, 6);
+    }
+    b.ellipsoid({0.0f, 0.68f, -0.55f}, {0.4f, 0.08f, 0.45f}, rgb(0.55f, 0.57f, 0.6f), 3, 6);
+    m.swim_axis_length = 6.0f;
+    return m;
+}
+
+MeshData squid() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour skin = rgb(0.86f, 0.42f, 0.38f);
+    const Colour pale = rgb(0.96f, 0.72f, 0.66f);
+    // Swims mantle first: the pointed mantle leads, head and arms trail behind.
+    b.loft(profile({{-0.25f, 0.1f, 0.1f, 0.0f},
+                    {-0.15f, 0.13f, 0.13f, 0.0f},
+                    {0.1f, 0.15f, 0.15f, 0.0f},
+                    {0.45f, 0.11f, 0.11f, 0.0f},
+                    {0.75f, 0.02f, 0.02f, 0.0f}},
+                   skin, pale),
+           8);
+    // Triangular fins at the mantle's tip.
+    fin_pair(b, {0.08f, 0.0f, 0.72f}, {0.12f, 0.0f, 0.4f}, {0.34f, 0.0f, 0.5f}, skin);
+    // Head with big eyes.
+    b.ellipsoid({0.0f, 0.0f, -0.33f}, {0.11f, 0.1f, 0.12f}, pale, 4, 8);
+    b.ellipsoid({0.1f, 0.03f, -0.32f}, {0.04f, 0.05f, 0.05f}, rgb(0.1f, 0.08f, 0.1f), 3, 5);
+    b.ellipsoid({-0.1f, 0.03f, -0.32f}, {0.04f, 0.05f, 0.05f}, rgb(0.1f, 0.08f, 0.1f), 3, 5);
+    // Eight arms and the two long tentacles.
+    for (int i = 0; i < 10; ++i) {
+        const float a = 6.2831853f * float(i) / 8.0f;
+        const bool tentacle = i >= 8;
+        const float angle = tentacle ? 0.8f + 1.6f * float(i - 8) : a;
+        const float length = tentacle ? 0.45f : 0.28f;
+        const Vec3 root(0.06f * std::cos(angle), 0.06f * std::sin(angle), -0.42f);
+        const Vec3 tip(0.12f * std::cos(angle), 0.12f * std::sin(angle), -0.42f - length);
+        const Vec3 side(-0.025f * std::sin(angle), 0.025f * std::cos(angle), 0.0f);
+        b.double_triangle(root - side, root + side, tip, tentacle ? pale : skin);
+    }
+    m.swim_axis_length = 1.5f;
+    return m;
+}
+
+// A person swimming face down, head at +Z; `suit` colours the swimsuit, `arms_out` spreads
+// the arms in a breaststroke instead of a crawl.
+MeshData swimmer(Colour suit, Colour hair, bool arms_out) {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour skin = rgb(0.93f, 0.74f, 0.6f);
+    auto limb = [&](Vec3 from, Vec3 to, float r, Colour c) {
+        const Vec3 mid = (from + to) * 0.5f;
+        const Vec3 d = to - from;
+        // Lofted along its own z, then placed: good enough for arms and legs drawn this small.
+        std::vector<Section> s(3);
+        const float len = glm::length(d);
+        s[0] = {-len * 0.5f, r * 0.7f, r * 0.7f, 0.0f, c, c};
+        s[1] = {0.0f, r, r, 0.0f, c, c};
+        s[2] = {len * 0.5f, r * 0.8f, r * 0.8f, 0.0f, c, c};
+        MeshData part;
+        MeshBuilder pb(part);
+        pb.loft(s, 6);
+        const Vec3 z = d / len;
+        const Vec3 x =
+            glm::normalize(glm::cross(std::abs(z.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), z));
+        const Vec3 y = glm::cross(z, x);
+        for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+            Vec3 v[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vec3 p = part.positions[part.indices[i + std::size_t(k)]];
+                v[k] = mid + x * p.x + y * p.y + z * p.z;
+            }
+            b.triangle(v[0], v[1], v[2], c);
+        }
+    };
+    // Torso and hips in the suit, shoulders in skin.
+    b.loft(profile({{-0.05f, 0.15f, 0.1f, 0.0f},
+                    {0.15f, 0.17f, 0.11f, 0.0f},
+                    {0.35f, 0.2f, 0.12f, 0.0f},
+                    {0.5f, 0.2f, 0.11f, 0.0f}},
+                   suit, suit),
+           8);
+    b.ellipsoid({0.0f, 0.02f, 0.66f}, {0.1f, 0.11f, 0.12f}, skin, 4, 8);
+    b.ellipsoid({0.0f, 0.07f, 0.64f}, {0.105f, 0.08f, 0.11f}, hair, 3, 8);
+    limb({0.08f, 0.0f, -0.02f}, {0.1f, 0.0f, -0.9f}, 0.07f, skin);
+    limb({-0.08f, 0.0f, -0.02f}, {-0.12f, 0.05f, -0.88f}, 0.07f, skin);
+    if (arms_out) {
+        limb({0.2f, 0.0f, 0.48f}, {0.65f, -0.05f, 0.75f}, 0.05f, skin);
+        limb({-0.2f, 0.0f, 0.48f}, {-0.65f, -0.05f, 0.75f}, 0.05f, skin);
+    } else {
+        limb({0.2f, 0.0f, 0.48f}, {0.25f, 0.05f, 1.15f}, 0.05f, skin);
+        limb({-0.2f, 0.0f, 0.48f}, {-0.3f, -0.25f, 0.2f}, 0.05f, skin);
+    }
+    m.swim_axis_length = 1.8f;
+    return m;
+}
+
+MeshData diver() {
+    MeshData m = swimmer(rgb(0.08f, 0.09f, 0.12f), rgb(0.08f, 0.09f, 0.12f), true);
+    MeshBuilder b(m);
+    // Yellow tank on the back, a mask and long fins on the feet.
+    b.ellipsoid({0.0f, 0.2f, 0.25f}, {0.09f, 0.09f, 0.3f}, rgb(0.95f, 0.78f, 0.1f), 4, 8);
+    b.ellipsoid({0.0f, 0.0f, 0.76f}, {0.08f, 0.05f, 0.03f}, rgb(0.2f, 0.6f, 0.85f), 2, 6);
+    for (float side : {1.0f, -1.0f}) {
+        const float x = side * 0.11f;
+        b.double_triangle({x - side * 0.06f, 0.0f, -0.86f}, {x + side * 0.06f, 0.0f, -0.86f},
+                          {x, 0.0f, -1.2f}, rgb(0.1f, 0.3f, 0.8f));
+    }
+    m.swim_axis_length = 1.9f;
+    return m;
+}
+
+}  // namespace
+
+void register_creature_meshes(MeshLibrary& library) {
+    library.add("shark", shark);
+    library.add("dolphin", dolphin);
+    library.add("beaked_whale", beaked_whale);
+    library.add("fin_whale", fin_whale);
+    library.add("orca", orca);
+    library.add("squid", squid);
+    library.add("swimmer", [] {
+        return swimmer(glm::vec4(0.85f, 0.15f, 0.2f, 1.0f), glm::vec4(0.35f, 0.22f, 0.1f, 1.0f),
+                       false);
+    });
+    library.add("swimmer_b", [] {
+        return swimmer(glm::vec4(0.15f, 0.55f, 0.25f, 1.0f), glm::vec4(0.9f, 0.8f, 0.45f, 1.0f),
+                       true);
+    });
+    library.add("diver", diver);
+}
+
+}  // namespace fintide

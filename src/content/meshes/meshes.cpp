@@ -1,0 +1,10 @@
+#include "content/meshes/meshes.h"
+
+namespace fintide {
+
+void register_meshes(MeshLibrary& library) {
+    register_creature_meshes(library);
+    register_scenery_meshes(library);
+}
+
+}  // namespace fintide

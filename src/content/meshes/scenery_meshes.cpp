@@ -1,0 +1,138 @@
+// Scenery and effects. These are white or near white: their material colour tints them, as
+// the maps and templates set it.
+#include <cmath>
+
+#include "content/meshes/meshes.h"
+#include "platform/render/mesh.h"
+
+namespace fintide {
+
+namespace {
+
+using Colour = glm::vec4;
+constexpr float kTwoPi = 6.28318530718f;
+
+// A cheap, repeatable hash for jitter, so every run builds the same rock.
+float jitter(int i, int salt) {
+    const unsigned h =
+        static_cast<unsigned>(i) * 2654435761u ^ static_cast<unsigned>(salt) * 40503u;
+    return float((h >> 8) & 0xffffu) / 65535.0f;
+}
+
+// A lumpy boulder: a coarse sphere whose rings are pushed in and out.
+MeshData rock() {
+    MeshData m;
+    MeshBuilder b(m);
+    constexpr int kRings = 5;
+    constexpr int kSegments = 7;
+    Vec3 grid[kRings + 1][kSegments];
+    for (int r = 0; r <= kRings; ++r) {
+        const float phi = 3.14159265f * float(r) / float(kRings);
+        for (int s = 0; s < kSegments; ++s) {
+            const float a = kTwoPi * float(s) / float(kSegments);
+            const float k = 0.75f + 0.4f * jitter(r * kSegments + s, 7);
+            // Flattened and sunk a little, so it sits in the sand rather than on it.
+            grid[r][s] = Vec3(std::sin(phi) * std::cos(a) * k, std::cos(phi) * 0.65f * k - 0.15f,
+                              std::sin(phi) * std::sin(a) * k);
+        }
+    }
+    for (int r = 0; r < kRings; ++r) {
+        for (int s = 0; s < kSegments; ++s) {
+            const int t = (s + 1) % kSegments;
+            const float shade = 0.85f + 0.15f * jitter(r * 31 + s, 3);
+            const Colour c(shade, shade, shade * 0.97f, 1.0f);
+            b.triangle(grid[r][s], grid[r][t], grid[r + 1][t], c);
+            b.triangle(grid[r][s], grid[r + 1][t], grid[r + 1][s], c);
+        }
+    }
+    return m;
+}
+
+// Kelp: a few tall blades from one root, bending as they rise.
+MeshData weed() {
+    MeshData m;
+    MeshBuilder b(m);
+    constexpr int kBlades = 5;
+    constexpr int kSteps = 4;
+    for (int i = 0; i < kBlades; ++i) {
+        const float a = kTwoPi * float(i) / float(kBlades) + jitter(i, 11);
+        const float height = 1.6f + 1.2f * jitter(i, 5);
+        const Vec3 dir(std::cos(a), 0.0f, std::sin(a));
+        const Vec3 across(-dir.z, 0.0f, dir.x);
+        for (int s = 0; s < kSteps; ++s) {
+            auto at = [&](int k) {
+                const float t = float(k) / float(kSteps);
+                return dir * (0.1f + 0.35f * t * t) + Vec3(0.0f, height * t, 0.0f);
+            };
+            const float w0 = 0.12f * (1.0f - 0.6f * float(s) / kSteps);
+            const float w1 = 0.12f * (1.0f - 0.6f * float(s + 1) / kSteps);
+            const float shade = 0.75f + 0.25f * float(s) / kSteps;
+            const Colour c(shade, shade, shade, 1.0f);
+            const Vec3 p0 = at(s), p1 = at(s + 1);
+            b.double_triangle(p0 - across * w0, p0 + across * w0, p1 + across * w1, c);
+            b.double_triangle(p0 - across * w0, p1 + across * w1, p1 - across * w1, c);
+        }
+    }
+    return m;
+}
+
+// A loose cloud of blobs; its material fades it.
+MeshData blood_cloud() {
+    MeshData m;
+    MeshBuilder b(m);
+    for (int i = 0; i < 5; ++i) {
+        const Vec3 c((jitter(i, 1) - 0.5f) * 0.9f, (jitter(i, 2) - 0.5f) * 0.6f,
+                     (jitter(i, 3) - 0.5f) * 0.9f);
+        const float r = 0.35f + 0.3f * jitter(i, 4);
+        b.ellipsoid(c, Vec3(r, r * 0.8f, r), Colour(1.0f), 3, 6);
+    }
+    return m;
+}
+
+// What is left of a meal: a few torn chunks and a bone.
+MeshData remains() {
+    MeshData m;
+    MeshBuilder b(m);
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 c((jitter(i, 8) - 0.5f) * 0.8f, 0.1f * jitter(i, 9),
+                     (jitter(i, 10) - 0.5f) * 0.8f);
+        b.ellipsoid(c, Vec3(0.18f, 0.12f, 0.25f) * (0.7f + 0.6f * jitter(i, 12)), Colour(1.0f), 2,
+                    5);
+    }
+    b.ellipsoid({0.0f, 0.05f, 0.0f}, {0.04f, 0.04f, 0.45f}, Colour(2.0f, 2.0f, 1.8f, 1.0f), 2, 5);
+    return m;
+}
+
+// A float on the surface with a short mast; the band is left white against its tint.
+MeshData buoy() {
+    MeshData m;
+    MeshBuilder b(m);
+    b.ellipsoid({0.0f, 0.0f, 0.0f}, {0.5f, 0.45f, 0.5f}, Colour(1.0f), 5, 10);
+    b.ellipsoid({0.0f, 0.0f, 0.0f}, {0.52f, 0.1f, 0.52f}, Colour(3.0f, 3.0f, 3.0f, 1.0f), 2, 10);
+    b.ellipsoid({0.0f, 0.9f, 0.0f}, {0.05f, 0.5f, 0.05f}, Colour(0.6f, 0.6f, 0.6f, 1.0f), 2, 5);
+    return m;
+}
+
+// A flat round button facing +Z.
+MeshData button_round() {
+    MeshData m;
+    MeshBuilder b(m);
+    std::vector<MeshBuilder::Section> s(2);
+    s[0] = {-0.05f, 0.5f, 0.5f, 0.0f, Colour(0.8f), Colour(0.8f)};
+    s[1] = {0.05f, 0.5f, 0.5f, 0.0f, Colour(1.0f), Colour(1.0f)};
+    b.loft(s, 16);
+    return m;
+}
+
+}  // namespace
+
+void register_scenery_meshes(MeshLibrary& library) {
+    library.add("rock", rock);
+    library.add("weed", weed);
+    library.add("blood_cloud", blood_cloud);
+    library.add("remains", remains);
+    library.add("buoy", buoy);
+    library.add("button_round", button_round);
+}
+
+}  // namespace fintide

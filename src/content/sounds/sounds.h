@@ -1,0 +1,10 @@
+#pragma once
+
+namespace fintide {
+
+class ClipLibrary;
+
+// Registers the game's synthesized clips: "attack1", "attack2", "jump", "bite", "eat", "click".
+void register_sounds(ClipLibrary& library);
+
+}  // namespace fintide

@@ -1,0 +1,164 @@
+#include "platform/render/mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace fintide {
+
+namespace {
+constexpr float kTwoPi = 6.28318530718f;
+}
+
+bool MeshData::valid() const {
+    const std::size_t n = positions.size();
+    if (normals.size() != n || colors.size() != n || indices.size() % 3 != 0) {
+        return false;
+    }
+    return std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
+}
+
+float MeshData::max_z() const {
+    float z = positions.empty() ? 0.0f : positions.front().z;
+    for (const Vec3& p : positions) {
+        z = std::max(z, p.z);
+    }
+    return z;
+}
+
+void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, glm::vec4 color) {
+    const Vec3 n = glm::cross(b - a, c - a);
+    const float length = glm::length(n);
+    if (!(length > 1e-9f)) {
+        return;  // a degenerate face (a pointed tip) has no normal and covers nothing
+    }
+    const auto base = static_cast<std::uint32_t>(m_out.positions.size());
+    for (const Vec3& p : {a, b, c}) {
+        m_out.positions.push_back(p);
+        m_out.normals.push_back(n / length);
+        m_out.colors.push_back(color);
+    }
+    m_out.indices.insert(m_out.indices.end(), {base, base + 1, base + 2});
+}
+
+void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, glm::vec4 color) {
+    triangle(a, b, c, color);
+    triangle(a, c, d, color);
+}
+
+void MeshBuilder::double_triangle(Vec3 a, Vec3 b, Vec3 c, glm::vec4 color) {
+    triangle(a, b, c, color);
+    triangle(a, c, b, color);
+}
+
+void MeshBuilder::loft(const std::vector<Section>& sections, int segments) {
+    if (sections.size() < 2 || segments < 3) {
+        return;
+    }
+    auto ring_point = [segments](const Section& s, int j) {
+        const float a = kTwoPi * float(j % segments) / float(segments);
+        return Vec3(s.x_offset + s.half_width * std::cos(a),
+                    s.y_offset + s.half_height * std::sin(a), s.z);
+    };
+    auto ring_color = [segments](const Section& s, int j) {
+        // Faces whose middle lies below the body's midline take the belly colour.
+        const float a = kTwoPi * (float(j) + 0.5f) / float(segments);
+        return std::sin(a) < 0.0f ? s.belly : s.color;
+    };
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+        const Section& s0 = sections[i];
+        const Section& s1 = sections[i + 1];
+        for (int j = 0; j < segments; ++j) {
+            quad(ring_point(s0, j), ring_point(s0, j + 1), ring_point(s1, j + 1), ring_point(s1, j),
+                 ring_color(s1, j));
+        }
+    }
+    const Section& tail = sections.front();
+    const Section& nose = sections.back();
+    const Vec3 tail_c(tail.x_offset, tail.y_offset, tail.z);
+    const Vec3 nose_c(nose.x_offset, nose.y_offset, nose.z);
+    for (int j = 0; j < segments; ++j) {
+        triangle(tail_c, ring_point(tail, j + 1), ring_point(tail, j), ring_color(tail, j));
+        triangle(nose_c, ring_point(nose, j), ring_point(nose, j + 1), ring_color(nose, j));
+    }
+}
+
+void MeshBuilder::ellipsoid(Vec3 center, Vec3 radii, glm::vec4 color, int rings, int segments) {
+    rings = std::max(rings, 2);
+    std::vector<Section> sections;
+    for (int i = 0; i <= rings; ++i) {
+        const float phi = 3.14159265f * float(rings - i) / float(rings);  // tail (-z) first
+        Section s;
+        s.z = center.z + radii.z * std::cos(phi);
+        s.half_width = radii.x * std::sin(phi);
+        s.half_height = radii.y * std::sin(phi);
+        s.y_offset = center.y;
+        s.x_offset = center.x;
+        s.color = s.belly = color;
+        sections.push_back(s);
+    }
+    loft(sections, segments);
+}
+
+MeshData capsule_mesh(float radius, float length) {
+    MeshData mesh;
+    MeshBuilder build(mesh);
+    const float half = std::max(length * 0.5f - radius, 0.0f);
+    std::vector<MeshBuilder::Section> sections;
+    constexpr int kCapRings = 4;
+    auto add = [&](float z, float r) {
+        MeshBuilder::Section s;
+        s.z = z;
+        s.half_width = s.half_height = r;
+        sections.push_back(s);
+    };
+    for (int i = 0; i <= kCapRings; ++i) {  // tail cap, from its tip
+        const float a = 1.5707963f * float(i) / float(kCapRings);
+        add(-half - radius * std::cos(a), radius * std::sin(a));
+    }
+    for (int i = kCapRings; i >= 0; --i) {  // nose cap, to its tip
+        const float a = 1.5707963f * float(i) / float(kCapRings);
+        add(half + radius * std::cos(a), radius * std::sin(a));
+    }
+    build.loft(sections, 10);
+    mesh.swim_axis_length = length;
+    return mesh;
+}
+
+void MeshLibrary::add(const std::string& name, Builder builder) {
+    m_builders[name] = std::move(builder);
+    m_built.erase(name);
+    m_broken.erase(name);
+    ++m_revision;
+}
+
+const MeshData* MeshLibrary::find(const std::string& name) {
+    if (auto it = m_built.find(name); it != m_built.end()) {
+        return &it->second;
+    }
+    auto builder = m_builders.find(name);
+    if (builder == m_builders.end() || m_broken.contains(name)) {
+        return nullptr;
+    }
+    MeshData mesh = builder->second ? builder->second() : MeshData{};
+    if (!mesh.valid()) {
+        log::error(
+            "mesh \"{}\": its builder returned mismatched arrays or indices out of range; "
+            "drawing a stand-in",
+            name);
+        m_broken[name] = true;
+        return nullptr;
+    }
+    return &m_built.emplace(name, std::move(mesh)).first->second;
+}
+
+std::vector<std::string> MeshLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, builder] : m_builders) {
+        out.push_back(name);
+    }
+    return out;
+}
+
+}  // namespace fintide

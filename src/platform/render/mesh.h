@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "platform/core/value.h"
+
+namespace fintide {
+
+// A triangle mesh in the object's local space: +Z forward (the nose), +Y up, 1 unit a metre.
+// Flat-shaded meshes repeat vertices per face so each face keeps its own normal and colour.
+struct MeshData {
+    std::vector<Vec3> positions, normals;
+    std::vector<glm::vec4> colors;       // multiplied by the material colour when drawn
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    // Nose-to-tail length over which the swim sway grows, from 0 at the nose (the largest z)
+    // to full at the tail; 0 for meshes that never bend.
+    float swim_axis_length = 0.0f;
+
+    // Every array has one entry per position, and indices are whole in-range triangles.
+    bool valid() const;
+    std::size_t triangle_count() const { return indices.size() / 3; }
+    float max_z() const;  // the nose; 0 for an empty mesh
+};
+
+// Appends flat-shaded pieces to a MeshData.
+class MeshBuilder {
+public:
+    explicit MeshBuilder(MeshData& out) : m_out(out) {}
+
+    void triangle(Vec3 a, Vec3 b, Vec3 c, glm::vec4 color);
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, glm::vec4 color);  // a b c d counter-clockwise
+    // A thin surface seen from both sides (fins, flukes, leaves).
+    void double_triangle(Vec3 a, Vec3 b, Vec3 c, glm::vec4 color);
+
+    // One cross-section of a lofted body: an ellipse centred at (x_offset, y_offset, z).
+    struct Section {
+        float z;
+        float half_width;
+        float half_height;
+        float y_offset = 0.0f;
+        glm::vec4 color{1.0f};
+        glm::vec4 belly{1.0f};  // colour of the lower half of the ring
+        float x_offset = 0.0f;
+    };
+    // A closed body through the sections (ordered by z, nose last), `segments` around, the two
+    // ends capped. Sections of zero size are allowed (a pointed tip).
+    void loft(const std::vector<Section>& sections, int segments);
+    // An ellipsoid made of `rings` × `segments` faces.
+    void ellipsoid(Vec3 center, Vec3 radii, glm::vec4 color, int rings, int segments);
+
+private:
+    MeshData& m_out;
+};
+
+// A capsule along local Z, white so the material colour shows: the renderer's stand-in for
+// meshes nobody registered.
+MeshData capsule_mesh(float radius, float length);
+
+// The procedural meshes by name. The game registers the builders; the first find() of a name
+// builds it and keeps it. Used from the main thread only.
+class MeshLibrary {
+public:
+    using Builder = std::function<MeshData()>;
+
+    // Replaces any mesh of the same name; bumps revision() so renderers re-upload.
+    void add(const std::string& name, Builder builder);
+    bool has(const std::string& name) const { return m_builders.contains(name); }
+    // nullptr for unknown names and for builders that return an invalid mesh (logged once).
+    const MeshData* find(const std::string& name);
+    std::vector<std::string> names() const;
+    std::uint64_t revision() const { return m_revision; }
+
+private:
+    std::map<std::string, Builder> m_builders;
+    std::map<std::string, MeshData> m_built;
+    std::map<std::string, bool> m_broken;
+    std::uint64_t m_revision = 0;
+};
+
+}  // namespace fintide

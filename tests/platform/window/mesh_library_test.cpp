@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/meshes/meshes.h"
+#include "platform/render/mesh.h"
+
+namespace fintide {
+namespace {
+
+TEST(MeshLibrary, BuildsOnceAndRebuildsAfterReplace) {
+    MeshLibrary library;
+    int builds = 0;
+    library.add("box", [&] {
+        ++builds;
+        return capsule_mesh(0.5f, 2.0f);
+    });
+    EXPECT_EQ(library.find("missing"), nullptr);
+    const MeshData* first = library.find("box");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(library.find("box"), first);
+    EXPECT_EQ(builds, 1);
+    const auto revision = library.revision();
+    library.add("box", [&] {
+        ++builds;
+        return capsule_mesh(1.0f, 3.0f);
+    });
+    EXPECT_GT(library.revision(), revision);
+    ASSERT_NE(library.find("box"), nullptr);
+    EXPECT_EQ(builds, 2);
+}
+
+// A builder with an index past the end must not reach the GPU upload.
+TEST(MeshLibrary, RejectsInvalidMeshes) {
+    MeshLibrary library;
+    library.add("bad index", [] {
+        MeshData m = capsule_mesh(0.5f, 1.0f);
+        m.indices.push_back(static_cast<std::uint32_t>(m.positions.size()));
+        m.indices.push_back(0);
+        m.indices.push_back(1);
+        return m;
+    });
+    library.add("short colours", [] {
+        MeshData m = capsule_mesh(0.5f, 1.0f);
+        m.colors.pop_back();
+        return m;
+    });
+    EXPECT_EQ(library.find("bad index"), nullptr);
+    EXPECT_EQ(library.find("short colours"), nullptr);
+}
+
+TEST(MeshBuilder, FacesPointOutwards) {
+    const MeshData capsule = capsule_mesh(0.5f, 2.0f);
+    ASSERT_TRUE(capsule.valid());
+    ASSERT_GT(capsule.triangle_count(), 20u);
+    for (std::size_t i = 0; i < capsule.indices.size(); i += 3) {
+        const Vec3 centre =
+            (capsule.positions[capsule.indices[i]] + capsule.positions[capsule.indices[i + 1]] +
+             capsule.positions[capsule.indices[i + 2]]) /
+            3.0f;
+        EXPECT_GT(glm::dot(capsule.normals[capsule.indices[i]], centre), 0.0f) << "face " << i / 3;
+    }
+}
+
+struct MeshExtent {
+    const char* name;
+    float length;  // metres, nose to tail, about
+};
+
+// The content's meshes: each exists, is valid, faces +Z and has about its game length.
+TEST(ContentMeshes, EachKindHasItsSize) {
+    MeshLibrary library;
+    register_meshes(library);
+    const MeshExtent kinds[] = {{"shark", 3.0f},     {"beaked_whale", 5.0f}, {"dolphin", 2.5f},
+                                {"fin_whale", 8.0f}, {"orca", 6.0f},         {"squid", 1.5f},
+                                {"swimmer", 1.8f},   {"swimmer_b", 1.8f},    {"diver", 1.9f}};
+    for (const MeshExtent& kind : kinds) {
+        const MeshData* mesh = library.find(kind.name);
+        ASSERT_NE(mesh, nullptr) << kind.name;
+        float lo = 1e9f, hi = -1e9f;
+        for (const Vec3& p : mesh->positions) {
+            lo = std::min(lo, p.z);
+            hi = std::max(hi, p.z);
+        }
+        EXPECT_NEAR(hi - lo, kind.length, kind.length * 0.25f) << kind.name;
+        EXPECT_GT(mesh->swim_axis_length, 0.0f) << kind.name;
+        EXPECT_LT(mesh->triangle_count(), 3000u) << kind.name << " is meant to be low poly";
+    }
+    for (const char* name : {"blood_cloud", "remains", "rock", "weed", "buoy", "button_round"}) {
+        const MeshData* mesh = library.find(name);
+        ASSERT_NE(mesh, nullptr) << name;
+        EXPECT_GT(mesh->triangle_count(), 0u) << name;
+    }
+}
+
+}  // namespace
+}  // namespace fintide
