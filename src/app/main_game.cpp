@@ -1,1 +1,92 @@
-int main() { return 0; }
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/headless_run.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "platform/core/log.h"
+
+using namespace fintide;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Fintide: a shark hunts through the sea."};
+    HeadlessRun run;
+    bool headless = false;
+    std::string data_dir;
+    std::string settings_file;
+    std::string input_file;
+    std::string trace;
+    std::string log_level = "warn";
+    bool help_settings = false;
+    cli.add_flag("--headless", headless, "run without window, GPU or sound");
+    cli.add_option("--scene", run.scene, "scene to start in (menu, Hra, island scene)");
+    cli.add_option("--seconds", run.seconds, "headless: seconds of run time to play")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", run.dt, "headless: frame time in seconds")
+        ->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--seed", run.seed, "seed of the random generator");
+    cli.add_option("--data-dir", data_dir, "folder of stored preferences, screenshots and log");
+    cli.add_option("--settings", settings_file, "settings file (default: the config folder's)");
+    cli.add_option("--input", input_file, "headless: JSON-lines file of timed inputs");
+    cli.add_option("--trace", trace, "headless: write JSON-lines trace to FILE, or - for stdout");
+    cli.add_flag("--autopilot", run.autopilot, "headless: hunt as a player would");
+    cli.add_flag("--story", run.story, "headless: print the hunt as it happens");
+    cli.add_option("--log", log_level, "log level: debug, info, warn, error, off")
+        ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
+    cli.add_flag("--help-settings", help_settings, "list the settings file's keys");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "fintide: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    if (help_settings) {
+        std::cout << describe_settings();
+        return 0;
+    }
+    const log::Level levels[] = {log::Level::debug, log::Level::info, log::Level::warn,
+                                 log::Level::error, log::Level::off};
+    const char* names[] = {"debug", "info", "warn", "error", "off"};
+    for (int i = 0; i < 5; ++i) {
+        if (log_level == names[i]) {
+            log::set_level(levels[i]);
+        }
+    }
+
+    run.data_dir = data_dir.empty() ? default_data_dir() : std::filesystem::path(data_dir);
+    if (std::string problem = prepare_writable_dir(run.data_dir); !problem.empty()) {
+        std::cerr << "fintide: --data-dir: " << problem << '\n';
+        return 2;
+    }
+    log::open_file(run.data_dir / "fintide.log");
+    SettingsLoad settings =
+        load_settings(settings_file.empty() ? default_settings_file()
+                                           : std::filesystem::path(settings_file));
+    if (!settings.error.empty()) {
+        std::cerr << "fintide: " << settings.error << '\n';
+        return 2;
+    }
+    for (const std::string& warning : settings.settings.warnings) {
+        log::warn("{}", warning);
+    }
+    run.settings = settings.settings;
+    if (!input_file.empty()) {
+        run.input = input_file;
+    }
+    if (!trace.empty()) {
+        run.trace = trace;
+    }
+
+    if (!headless) {
+        // No window back end in this build: play the hunt headless and tell it.
+        std::cout << "Fintide has no window in this build; the shark hunts on its own:\n";
+        run.scene = run.scene == "menu" ? "Hra" : run.scene;
+        run.seconds = run.seconds == 60.0 ? 300.0 : run.seconds;
+        run.autopilot = true;
+        run.story = true;
+    }
+    return run_headless(run);
+}

@@ -10,8 +10,9 @@
 namespace fintide {
 
 // The retained widget kit. Widgets are components on scene objects, anchored to the screen:
-// `anchor` is a point in [0, 1]² of the screen (0, 0 top left), `offset` and `size` are in
-// reference pixels of a 1280×720 screen, scaled to the real one. Hidden with their object.
+// `anchor` is a point in [0, 1]² of the screen (0, 0 top left); `offset` goes from that point
+// to the widget's top-left corner and `size` is its extent, both in reference pixels of a
+// 1280×720 screen, scaled uniformly by min(width / 1280, height / 720). Hidden with their object.
 class Widget : public Component {
 public:
     Vec3 anchor{0.5f, 0.5f, 0.0f};

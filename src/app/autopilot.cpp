@@ -1,0 +1,80 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+
+namespace fintide {
+
+namespace {
+constexpr float kAttackRange = 7.0f;     // units: lunge from this close
+constexpr float kAttackCone = 20.0f;     // degrees either side of the heading
+constexpr double kAttackEvery = 1.2;     // seconds of game time between lunges
+
+Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
+}  // namespace
+
+Object* Autopilot::pick_target(Engine& engine, const Object& shark) const {
+    Object* best = nullptr;
+    float best_distance = std::numeric_limits<float>::max();
+    for (Object* prey : engine.find_all_with_tag("jidlo")) {
+        const Collider* body = prey->get<Collider>();
+        if (!body || !body->is_active_and_enabled()) {
+            continue;  // eaten: a player sees it is gone
+        }
+        const float d = glm::length(flat(prey->position() - shark.position()));
+        if (d < best_distance) {
+            best_distance = d;
+            best = prey;
+        }
+    }
+    return best;
+}
+
+void Autopilot::feed(Engine& engine) {
+    Input* input = engine.find_service<Input>();
+    if (!input) {
+        return;
+    }
+    if (m_space_down) {
+        input->release("space");
+        m_space_down = false;
+    }
+    Object* shark = engine.find_with_tag("Shark");
+    if (!shark || engine.time_scale() == 0.0f) {
+        input->set_axis("Horizontal", 0.0f);
+        input->set_axis("Vertical", 0.0f);
+        return;
+    }
+    Object* target = pick_target(engine, *shark);
+    if (!target) {
+        input->set_axis("Horizontal", 0.3f);
+        input->set_axis("Vertical", 0.5f);
+        return;
+    }
+    const Vec3 to = flat(target->position() - shark->position());
+    const Vec3 heading = flat(shark->forward());
+    const float distance = glm::length(to);
+    float angle = 0.0f;
+    if (distance > 1e-3f && glm::length(heading) > 1e-3f) {
+        const Vec3 a = glm::normalize(heading);
+        const Vec3 b = glm::normalize(to);
+        // Positive: the target is to the right (clockwise seen from above).
+        angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+    }
+    input->set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
+    input->set_axis("Vertical", std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f));
+    const double now = engine.game_time();
+    if (distance < kAttackRange && std::abs(angle) < kAttackCone &&
+        now - m_last_attack > kAttackEvery) {
+        input->press("space");
+        m_space_down = true;
+        m_last_attack = now;
+    }
+}
+
+}  // namespace fintide

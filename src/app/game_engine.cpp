@@ -1,0 +1,63 @@
+#include "app/game_engine.h"
+
+#include "content/content.h"
+#include "platform/ads/ads.h"
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/network/network.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/sqlite_prefs.h"
+#include "platform/prefs/traced_prefs.h"
+#include "platform/render/blood_overlay.h"
+#include "platform/render/quality.h"
+#include "platform/render/renderer.h"
+
+namespace fintide {
+
+EngineBuild make_game_engine(const EngineOptions& options) {
+    EngineBuild out;
+    auto engine = std::make_unique<Engine>(options.seed);
+
+    std::unique_ptr<Prefs> store;
+    if (options.memory_prefs) {
+        store = std::make_unique<MemoryPrefs>();
+    } else {
+        SqlitePrefsOpen opened = SqlitePrefs::open(options.data_dir / "prefs.sqlite");
+        if (!opened.prefs) {
+            out.error = opened.error;
+            return out;
+        }
+        store = std::move(opened.prefs);
+    }
+
+    // Input first: its begin_frame turns fed keys into this frame's presses.
+    engine->add_service(std::make_unique<Input>());
+    engine->add_service(std::make_unique<BloodOverlay>());
+    engine->add_service(std::make_unique<PhysicsWorld>());
+    engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
+    auto& app = engine->add_service(std::make_unique<Application>(*engine));
+    app.data_dir = options.data_dir;
+    for (const auto& [key, value] : options.settings.values) {
+        app.set_setting(key, value);
+    }
+    engine->add_service(std::make_unique<QualitySettings>(*engine));
+    engine->add_service(std::make_unique<Ads>(*engine));
+    if (options.add_back_ends) {
+        options.add_back_ends(*engine);
+    } else {
+        engine->add_service(std::make_unique<Audio>());
+        engine->add_service(std::make_unique<Renderer>());
+    }
+    engine->service<Audio>().master_volume = options.settings.get_float("audio.volume");
+    engine->add_service(std::make_unique<Network>(*engine));
+
+    register_content(*engine);
+    out.engine = std::move(engine);
+    return out;
+}
+
+}  // namespace fintide

@@ -1,0 +1,101 @@
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/autopilot.h"
+#include "app/game_engine.h"
+#include "app/scenario_input.h"
+#include "app/story.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs.h"
+
+namespace fintide {
+
+namespace {
+int fail(const std::string& message) {
+    std::cerr << "fintide: " << message << '\n';
+    return 2;
+}
+}  // namespace
+
+int run_headless(const HeadlessRun& run) {
+    if (run.dt <= 0.0f || run.dt > 1.0f) {
+        return fail(fmt::format("--dt {} is out of range (0, 1]", run.dt));
+    }
+    if (run.seconds < 0.0) {
+        return fail("--seconds must be 0 or more");
+    }
+    std::optional<ScenarioPlayer> player;
+    if (run.input) {
+        ScenarioParse parsed = load_scenario(*run.input);
+        if (!parsed.error.empty()) {
+            return fail(parsed.error);
+        }
+        player.emplace(std::move(parsed.inputs));
+    }
+    std::ofstream trace_file;
+    if (run.trace && *run.trace != "-") {
+        trace_file.open(*run.trace);
+        if (!trace_file) {
+            return fail(fmt::format("{}: cannot write the trace file", *run.trace));
+        }
+    }
+
+    EngineOptions options;
+    options.seed = run.seed;
+    options.data_dir = run.data_dir;
+    options.settings = run.settings;
+    options.memory_prefs = run.memory_prefs;
+    EngineBuild build = make_game_engine(options);
+    if (!build.engine) {
+        return fail(build.error);
+    }
+    Engine& engine = *build.engine;
+    if (!engine.scenes().has(run.scene)) {
+        std::string known;
+        for (const std::string& name : engine.scenes().names()) {
+            known += (known.empty() ? "\"" : ", \"") + name + "\"";
+        }
+        return fail(fmt::format("--scene: no scene named \"{}\" (scenes: {})", run.scene, known));
+    }
+    if (run.trace) {
+        engine.trace().add_stream(*run.trace == "-" ? std::cout : trace_file);
+    }
+    std::optional<Story> story;
+    if (run.story) {
+        story.emplace(std::cout);
+        engine.trace().add_sink([&](const nlohmann::json& line) { story->on_event(line); });
+    }
+
+    if (run.scene != "menu") {
+        // Starting straight in a map is choosing single player in the menu, which stores it.
+        engine.service<Prefs>().set_int("single", 1);
+    }
+    engine.load_scene_now(run.scene);
+    Autopilot autopilot;
+    const auto frames = static_cast<std::uint64_t>(run.seconds / run.dt + 0.5);
+    for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        const double run_time = double(frame) * run.dt;
+        if (player) {
+            player->feed(engine, run_time);
+        }
+        if (run.autopilot) {
+            autopilot.feed(engine);
+        }
+        engine.step(run.dt);
+        if (engine.service<Application>().quit_requested()) {
+            break;
+        }
+    }
+    if (story) {
+        std::cout << fmt::format("{} bites, {} prey eaten, {} level-ups in {:.0f} s\n",
+                                 story->bites(), story->kills(), story->level_ups(), run.seconds);
+    }
+    return 0;
+}
+
+}  // namespace fintide

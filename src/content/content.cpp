@@ -1,0 +1,15 @@
+#include "content/content.h"
+
+#include "content/maps.h"
+#include "content/menu_scene.h"
+#include "content/prey_templates.h"
+
+namespace fintide {
+
+void register_content(Engine& engine) {
+    register_prey_templates(engine);
+    register_maps(engine);
+    register_menu_scene(engine);
+}
+
+}  // namespace fintide

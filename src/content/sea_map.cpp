@@ -1,0 +1,263 @@
+#include "content/sea_map.h"
+
+#include <cmath>
+
+#include "content/follow_camera.h"
+#include "content/prey_templates.h"
+#include "content/scene_loader.h"
+#include "frontend/AdsNetwork0.h"
+#include "frontend/AdsNetwork1.h"
+#include "frontend/AdsNetwork2.h"
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/gui/widgets.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/spline/spline.h"
+#include "shark/screenshots.h"
+#include "shark/typhry.h"
+#include "shark/zralok.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+// Prey swim this far above the floor: level with the shark's mouth as it rests on the sand.
+constexpr float kPathHeight = 0.9f;
+
+Object& make_group(Engine& engine, const std::string& name, Object* parent) {
+    return engine.create_object(name, parent);
+}
+
+Label& make_label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor,
+                  Vec3 offset, int size, const std::string& text) {
+    Object& o = engine.create_object(name, &parent);
+    auto& label = o.add<Label>();
+    label.anchor = anchor;
+    label.offset = offset;
+    label.size = {420.0f, float(size) + 12.0f, 0.0f};
+    label.font_size = size;
+    label.set_text(text);
+    return label;
+}
+
+Button& make_button(Engine& engine, Object& parent, const std::string& name,
+                    const std::string& caption, Vec3 anchor, Vec3 offset, Vec3 size) {
+    Object& o = engine.create_object(name, &parent);
+    auto& button = o.add<Button>();
+    button.caption = caption;
+    button.anchor = anchor;
+    button.offset = offset;
+    button.size = size;
+    return button;
+}
+
+// A closed loop of `points` control points around `centre`, kept just above the floor.
+void make_loop(Engine& engine, Object& parent, const std::string& name, Vec3 centre, float rx,
+               float rz, float wobble, int points, float phase, const SeaMapLayout& layout) {
+    Object& path = engine.create_object(name, &parent);
+    std::vector<Vec3> local;
+    for (int i = 0; i < points; ++i) {
+        const float a = phase + kTwoPi * float(i) / float(points);
+        const float r = 1.0f + wobble * std::sin(3.0f * a + phase);
+        const float x = centre.x + rx * r * std::cos(a);
+        const float z = centre.z + rz * r * std::sin(a);
+        local.emplace_back(x, layout.floor_height(x, z) + kPathHeight, z);
+    }
+    path.add<Spline>().set_points(std::move(local), true);
+}
+
+Object& make_panel(Engine& engine, Object& parent, const std::string& name, Vec3 size) {
+    Object& panel = engine.create_object(name, &parent);
+    auto& back = panel.add<Sprite>();
+    back.image = "panel";
+    back.anchor = {0.5f, 0.5f, 0.0f};
+    back.offset = -size * 0.5f;
+    back.size = size;
+    back.color = {0.02f, 0.08f, 0.14f, 0.85f};
+    return panel;
+}
+
+}  // namespace
+
+void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
+    Application& app = engine.service<Application>();
+
+    // ---- world ----
+    Object& world = make_group(engine, "world", nullptr);
+    Object& floor = engine.create_object("sea floor", &world);
+    auto& ground = floor.add<TerrainCollider>();
+    ground.height = layout.floor_height;
+    ground.size = {600.0f, 120.0f, 600.0f};
+    floor.set_position({-300.0f, 0.0f, -300.0f});
+    auto& terrain = floor.add<Terrain>();
+    terrain.surface = layout.floor_surface;
+
+    Object& scenery = make_group(engine, "scenery", &world);
+    Object& quality_low = make_group(engine, "quality low", &world);
+    Object& quality_high = make_group(engine, "quality high", &world);
+    if (layout.build_scenery) {
+        layout.build_scenery(engine, scenery, quality_low, quality_high);
+    }
+
+    // ---- mode switch ----
+    Object& modes = engine.create_object("mode switch");
+    Object& online = make_group(engine, "online content", nullptr);
+    Object& single = make_group(engine, "single content", nullptr);
+    modes.add<typhry>().MPObjekty = {online.ref(), single.ref()};
+
+    // ---- adverts ----
+    Object& ads = make_group(engine, "adverts", &single);
+    Object& ads0 = engine.create_object("advert network 0", &ads);
+    ads0.set_tag("adsnet0");
+    ads0.add<AdsNetwork0>();
+    Object& ads1 = engine.create_object("advert network 1", &ads);
+    ads1.set_tag("adsnet1");
+    ads1.add<AdsNetwork1>().AdsGameId = app.setting("ads.game_id");
+    Object& ads2 = engine.create_object("advert network 2", &ads);
+    ads2.set_tag("adsnet2");
+    ads2.add<AdsNetwork2>();
+
+    // ---- paths ----
+    Object& paths = make_group(engine, "paths", &single);
+    std::vector<Ref<Spline>> animal_paths;
+    for (int i = 0; i < 12; ++i) {
+        const float a = kTwoPi * float(i) / 12.0f;
+        const float ring = 30.0f + 8.0f * float(i % 3);
+        const Vec3 centre{ring * std::cos(a), 0.0f, ring * std::sin(a)};
+        const std::string name = "animal path " + std::to_string(i + 1);
+        make_loop(engine, paths, name, centre, 12.0f + 3.0f * float(i % 3),
+                  8.0f + 2.0f * float(i % 4), 0.15f, 8, a, layout);
+        animal_paths.push_back(paths.find_child(name)->get_ref<Spline>());
+    }
+    std::vector<Ref<Spline>> people_paths;
+    for (int i = 0; i < 8; ++i) {
+        const float a = kTwoPi * (float(i) + 0.5f) / 8.0f;
+        const Vec3 centre{16.0f * std::cos(a), 0.0f, 16.0f * std::sin(a)};
+        const std::string name = "people path " + std::to_string(i + 1);
+        make_loop(engine, paths, name, centre, 6.0f + float(i % 3), 5.0f + float(i % 2), 0.1f, 6,
+                  a, layout);
+        people_paths.push_back(paths.find_child(name)->get_ref<Spline>());
+    }
+    Object& prey_parent = make_group(engine, "prey", &single);
+
+    // ---- screens ----
+    Object& screens = make_group(engine, "screens", &single);
+    Object& hud = make_group(engine, "hud", &screens);
+    auto& life = make_label(engine, hud, "life", {0, 0, 0}, {24, 18, 0}, 26, "LIFE: 100");
+    Object& food = engine.create_object("hunger bar", &hud);
+    auto& bar = food.add<ProgressBar>();
+    bar.anchor = {0, 0, 0};
+    bar.offset = {24, 58, 0};
+    bar.size = {260, 20, 0};
+    bar.color = {0.95f, 0.55f, 0.1f, 1.0f};
+    bar.value = 1.0f;
+    auto& task = make_label(engine, hud, "task", {0.5f, 0, 0}, {-210, 18, 0}, 30, "");
+    task.align = Label::Align::center;
+    auto& level = make_label(engine, hud, "level", {1, 0, 0}, {-444, 18, 0}, 26, "LEVEL: 0");
+    level.align = Label::Align::right;
+
+    Object& pause_group = make_group(engine, "pause button", &screens);
+    Object& pause_panel = make_panel(engine, screens, "pause panel", {460, 320, 0});
+    pause_panel.set_active(false);
+    make_label(engine, pause_panel, "paused", {0.5f, 0.5f, 0}, {-210, -130, 0}, 40, "PAUSED")
+        .align = Label::Align::center;
+    Object& game_over = make_panel(engine, screens, "game over panel", {520, 360, 0});
+    game_over.set_active(false);
+    make_label(engine, game_over, "game over", {0.5f, 0.5f, 0}, {-210, -150, 0}, 44, "GAME OVER")
+        .align = Label::Align::center;
+    make_label(engine, game_over, "starved", {0.5f, 0.5f, 0}, {-210, -90, 0}, 24,
+               "YOUR SHARK STARVED")
+        .align = Label::Align::center;
+
+    Object& joystick_object = engine.create_object("joystick", &screens);
+    auto& joystick = joystick_object.add<VirtualJoystick>();
+    auto& stick = joystick_object.add<Sprite>();
+    stick.image = "joystick";
+    stick.anchor = {0, 1, 0};
+    stick.offset = {50, -270, 0};
+    stick.size = {220, 220, 0};
+    Object& controls = make_group(engine, "controls", &screens);
+
+    // ---- shark ----
+    Object& shark = engine.create_object("shark", &single);
+    shark.set_tag("Shark");
+    shark.set_position({0.0f, layout.floor_height(0.0f, 0.0f) + 0.8f, 0.0f});
+    auto& mover = shark.add<CharacterMover>();
+    mover.radius = 0.6f;
+    mover.height = 1.6f;
+    auto& mouth = shark.add<SphereCollider>();
+    mouth.is_trigger = true;
+    mouth.radius = 1.1f;
+    mouth.center = {0.0f, 0.0f, 1.0f};
+    shark.add<AudioSource>();
+    Object& shark_body = engine.create_object("mesh", &shark);
+    shark_body.add<SkinnedMeshRenderer>().mesh = "shark";
+    shark_body.add<Animation>();
+    joystick.controlled = shark.ref();
+    joystick.axisY.speed = 8.5f;
+    joystick.axisX.speed = 110.0f;
+
+    auto& z = shark.add<zralok>();
+    z.ovladani = {joystick_object.ref(), controls.ref()};
+    z.pauseObj = {pause_panel.ref(), hud.ref(), game_over.ref(), pause_group.ref()};
+    z.reklamy = {ads0.ref(), ads1.ref(), ads2.ref()};
+    z.life = life.object().get_ref<Label>();
+    z.blood = Template{"blood"};
+    z.klipy = {SoundClip{"attack1"}, SoundClip{"attack2"}, SoundClip{"jump"}};
+    z.ukolLabel = task.object().get_ref<Label>();
+    z.levelLabel = level.object().get_ref<Label>();
+    for (const PreyKind& kind : kAnimalKinds) {
+        z.ryby.push_back(Template{kind.name});
+    }
+    for (const PreyKind& kind : kSwimmerKinds) {
+        z.lidiPlavci.push_back(Template{kind.name});
+    }
+    z.spliny = animal_paths;
+    z.splinyProLidi = people_paths;
+    z.zvirata = prey_parent.ref();
+    z.joystick = joystick_object.get_ref<VirtualJoystick>();
+    z.Quality = {quality_low.ref(), quality_high.ref()};
+    z.foodSlider = food.get_ref<ProgressBar>();
+    z.teren = floor.get_ref<Terrain>();
+    shark.add<screenshots>();
+
+    // Buttons: bound to the shark's operations by name, as a player presses them.
+    const ObjectRef shark_ref = shark.ref();
+    make_button(engine, pause_group, "pause", "II", {1, 0, 0}, {-84, 64, 0}, {60, 60, 0})
+        .bind(shark_ref, "pauza");
+    make_button(engine, pause_panel, "resume", "RESUME", {0.5f, 0.5f, 0}, {-120, -40, 0},
+                {240, 64, 0})
+        .bind(shark_ref, "pauza");
+    make_button(engine, pause_panel, "pause menu", "MENU", {0.5f, 0.5f, 0}, {-120, 50, 0},
+                {240, 64, 0})
+        .bind(shark_ref, "tomenu");
+    Object& loader = engine.create_object("scene loader", &single);
+    loader.add<SceneLoader>();
+    make_button(engine, game_over, "game over menu", "MENU", {0.5f, 0.5f, 0}, {-250, 60, 0},
+                {230, 64, 0})
+        .bind(loader.ref(), "load", Value("menu"));
+    make_button(engine, game_over, "play again", "PLAY AGAIN", {0.5f, 0.5f, 0}, {20, 60, 0},
+                {230, 64, 0})
+        .bind(loader.ref(), "reload");
+    make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
+        .bind(shark_ref, "attack");
+    make_button(engine, controls, "jump", "JUMP", {1, 1, 0}, {-350, -130, 0}, {110, 110, 0})
+        .bind(shark_ref, "skok");
+
+    // ---- camera and light ----
+    Object& camera_object = engine.create_object("main camera", &single);
+    camera_object.set_tag("MainCamera");
+    auto& camera = camera_object.add<Camera>();
+    camera.far_clip = layout.camera_far_clip;
+    camera.background = layout.water_colour;
+    camera_object.add<FollowCamera>().target = shark.ref();
+}
+
+}  // namespace fintide
