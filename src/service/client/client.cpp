@@ -1,0 +1,548 @@
+#include "service/client/client.h"
+
+#include <algorithm>
+
+#include "service/protocol/limits.h"
+#include "service/protocol/value_codec.h"
+
+namespace fintide::net {
+namespace {
+
+template <class... Fs>
+struct Overload : Fs... {
+    using Fs::operator()...;
+};
+
+void merge(ValueTable& target, const ValueTable& update) {
+    for (const auto& [key, value] : update) {
+        if (value.is_null()) {
+            target.erase(key);
+        } else {
+            target[key] = value;
+        }
+    }
+}
+
+}  // namespace
+
+const char* client_state_name(ClientState state) {
+    switch (state) {
+        case ClientState::created:
+            return "created";
+        case ClientState::connecting:
+            return "connecting";
+        case ClientState::initializing:
+            return "initializing";
+        case ClientState::connected:
+            return "connected";
+        case ClientState::joining_lobby:
+            return "joining lobby";
+        case ClientState::joined_lobby:
+            return "joined lobby";
+        case ClientState::joining:
+            return "joining";
+        case ClientState::joined:
+            return "joined";
+        case ClientState::leaving:
+            return "leaving";
+        case ClientState::disconnecting:
+            return "disconnecting";
+        case ClientState::disconnected:
+            return "disconnected";
+    }
+    return "?";
+}
+
+Client::Client(std::unique_ptr<ClientLink> link, ClientSettings settings)
+    : m_link(std::move(link)), m_settings(std::move(settings)) {}
+
+Client::~Client() {
+    if (m_link && m_link_open) {
+        m_link->disconnect();
+    }
+}
+
+bool Client::is_connected() const {
+    switch (m_state) {
+        case ClientState::connected:
+        case ClientState::joining_lobby:
+        case ClientState::joined_lobby:
+        case ClientState::joining:
+        case ClientState::joined:
+        case ClientState::leaving:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool Client::is_connecting() const {
+    return m_state == ClientState::connecting || m_state == ClientState::initializing;
+}
+
+void Client::connect(const std::string& game_version, const std::string& nickname) {
+    if (m_state != ClientState::created && m_state != ClientState::disconnected) {
+        return;
+    }
+    m_version = game_version;
+    m_nickname = nickname;
+    m_welcomed = false;
+    m_close_code = ErrorCode::ok;
+    m_close_message.clear();
+    m_queue.clear();
+    m_state = ClientState::connecting;
+    m_link->connect();
+}
+
+void Client::disconnect() {
+    if (m_state == ClientState::created || m_state == ClientState::disconnected ||
+        m_state == ClientState::disconnecting) {
+        return;
+    }
+    m_state = ClientState::disconnecting;
+    m_link->disconnect();
+    // The link says nothing more after a disconnect we asked for; finish it in order.
+    m_link_open = false;
+    m_queue.push_back(LinkClosed{});
+}
+
+void Client::service(std::int64_t now_ms) {
+    m_now = now_ms;
+    LinkEvent event;
+    while (m_link->poll(event)) {
+        switch (event.kind) {
+            case LinkEvent::Kind::connected:
+                m_link_open = true;
+                if (m_state == ClientState::connecting) {
+                    m_state = ClientState::initializing;
+                    send(Hello{protocol_magic, protocol_version, m_settings.app_id, m_version,
+                               m_nickname});
+                    send(Ping{m_now});
+                    m_next_ping = m_now + m_settings.ping_interval_ms;
+                }
+                break;
+            case LinkEvent::Kind::received: {
+                auto decoded = decode_server(event.data);
+                if (!decoded) {
+                    ++m_malformed;
+                    break;
+                }
+                // Time is kept apart from the queue so that it stays true while suspended.
+                if (auto* pong = std::get_if<Pong>(&*decoded.message)) {
+                    if (pong->client_time_ms <= m_now) {
+                        const auto sample = static_cast<std::int32_t>(m_now - pong->client_time_ms);
+                        m_rtt = m_have_rtt ? (m_rtt * 7 + sample * 3) / 10 : sample;
+                        m_have_rtt = true;
+                        m_server_offset = pong->server_time_ms + sample / 2 - m_now;
+                    }
+                    break;
+                }
+                if (auto* welcome = std::get_if<Welcome>(&*decoded.message);
+                    welcome && !m_have_rtt) {
+                    m_server_offset = welcome->server_time_ms - m_now;
+                }
+                m_queue.push_back(std::move(*decoded.message));
+                break;
+            }
+            case LinkEvent::Kind::disconnected:
+                if (m_link_open || m_state == ClientState::connecting) {
+                    m_queue.push_back(LinkClosed{});
+                }
+                m_link_open = false;
+                break;
+        }
+    }
+    if (m_link_open && m_state != ClientState::initializing && m_now >= m_next_ping) {
+        send(Ping{m_now});
+        m_next_ping = m_now + m_settings.ping_interval_ms;
+    }
+}
+
+void Client::dispatch(ClientListener& listener) {
+    while (!m_suspended && !m_queue.empty()) {
+        Queued item = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (auto* message = std::get_if<ServerMessage>(&item)) {
+            apply(*message, listener);
+        } else {
+            closed(listener);
+        }
+    }
+}
+
+void Client::closed(ClientListener& listener) {
+    const bool was_welcomed = m_welcomed;
+    const bool was_in_room = m_room.has_value();
+    m_state = ClientState::disconnected;
+    m_link_open = false;
+    m_welcomed = false;
+    m_have_rtt = false;
+    m_room.reset();
+    m_actor = 0;
+    m_queue.clear();
+    if (was_in_room) {
+        listener.on_left_room();
+    }
+    if (!was_welcomed) {
+        listener.on_connection_failed(m_close_code, m_close_message.empty()
+                                                        ? std::string("could not connect")
+                                                        : m_close_message);
+    } else {
+        listener.on_disconnected(m_close_code, m_close_message);
+    }
+}
+
+void Client::enter_room(JoinedRoom& joined, ClientListener& listener) {
+    ClientRoom room;
+    room.name = joined.name;
+    room.options = std::move(joined.options);
+    room.master = joined.master;
+    room.scene = joined.scene;
+    room.token = joined.token;
+    for (PlayerInfo& p : joined.players) {
+        room.players[p.actor] = {p.actor, std::move(p.name), p.active, std::move(p.properties)};
+    }
+    m_room = std::move(room);
+    m_actor = joined.actor;
+    m_last_room = joined.name;
+    m_last_token = joined.token;
+    m_next_view = 1;
+    m_out_sequence.clear();
+    m_in_sequence.clear();
+    m_state = ClientState::joined;
+    if (joined.created) {
+        listener.on_room_created();
+    }
+    listener.on_joined_room();
+}
+
+void Client::apply(ServerMessage& message, ClientListener& listener) {
+    std::visit(Overload{
+                   [&](Welcome& m) {
+                       m_welcomed = true;
+                       m_state = ClientState::connected;
+                       m_players_online = m.players_online;
+                       m_room_count = m.rooms;
+                       listener.on_connected();
+                   },
+                   [&](DisconnectNotice& m) {
+                       m_close_code = m.code;
+                       m_close_message = std::move(m.message);
+                   },
+                   [&](Counts& m) {
+                       m_players_online = m.players_online;
+                       m_room_count = m.rooms;
+                       listener.on_counts();
+                   },
+                   [&](LobbyJoined&) {
+                       if (m_state == ClientState::joining_lobby) {
+                           m_state = ClientState::joined_lobby;
+                       }
+                       listener.on_joined_lobby();
+                   },
+                   [&](RoomList& m) {
+                       m_room_list = std::move(m.rooms);
+                       listener.on_room_list();
+                   },
+                   [&](OperationFailed& m) {
+                       auto back_from_joining = [&] {
+                           if (m_state == ClientState::joining) {
+                               m_state = ClientState::connected;
+                           }
+                       };
+                       switch (m.operation) {
+                           case Operation::create_room:
+                               back_from_joining();
+                               listener.on_create_room_failed(m.code, m.message);
+                               break;
+                           case Operation::join_room:
+                           case Operation::rejoin_room:
+                               back_from_joining();
+                               listener.on_join_room_failed(m.code, m.message);
+                               break;
+                           case Operation::join_random:
+                               back_from_joining();
+                               listener.on_join_random_failed(m.code, m.message);
+                               break;
+                           default:
+                               listener.on_operation_failed(m.operation, m.code, m.message);
+                               break;
+                       }
+                   },
+                   [&](JoinedRoom& m) { enter_room(m, listener); },
+                   [&](PlayerEntered& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       ClientPlayer& p = m_room->players[m.player.actor];
+                       p.actor = m.player.actor;
+                       p.name = m.player.name;
+                       p.active = true;
+                       if (!m.rejoined) {
+                           p.properties = m.player.properties;
+                       }
+                       listener.on_player_entered(p);
+                   },
+                   [&](PlayerLeft& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       auto it = m_room->players.find(m.actor);
+                       if (it == m_room->players.end()) {
+                           return;
+                       }
+                       ClientPlayer gone = it->second;
+                       gone.active = false;
+                       if (m.inactive) {
+                           it->second.active = false;
+                       } else {
+                           m_room->players.erase(it);
+                       }
+                       listener.on_player_left(gone, m.inactive);
+                   },
+                   [&](MasterChanged& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       m_room->master = m.actor;
+                       if (const ClientPlayer* p = player(m.actor)) {
+                           listener.on_master_switched(*p);
+                       }
+                   },
+                   [&](RoomPropertiesChanged& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       merge(m_room->options.properties, m.properties);
+                       listener.on_room_properties_changed(m.properties);
+                   },
+                   [&](PlayerPropertiesChanged& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       auto it = m_room->players.find(m.actor);
+                       if (it == m_room->players.end()) {
+                           return;
+                       }
+                       merge(it->second.properties, m.properties);
+                       listener.on_player_properties_changed(it->second, m.properties);
+                   },
+                   [&](RpcEvent& m) {
+                       if (m_room) {
+                           listener.on_rpc(m);
+                       }
+                   },
+                   [&](SpawnEvent& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       if (m.owner == m_actor) {
+                           // Our own objects, replayed after a rejoin: new ids must not collide.
+                           m_next_view = std::max(m_next_view, m.view_id % view_id_base + 1);
+                       }
+                       listener.on_spawn(m);
+                   },
+                   [&](DestroyEvent& m) {
+                       if (m_room) {
+                           m_in_sequence.erase(m.view_id);
+                           listener.on_destroy(m.view_id);
+                       }
+                   },
+                   [&](StreamEvent& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       auto [it, fresh] = m_in_sequence.try_emplace(m.view_id, m.sequence);
+                       if (!fresh) {
+                           if (static_cast<std::int32_t>(m.sequence - it->second) <= 0) {
+                               return;  // stale: a newer one was already read
+                           }
+                           it->second = m.sequence;
+                       }
+                       listener.on_stream(m);
+                   },
+                   [&](LevelChanged& m) {
+                       if (!m_room) {
+                           return;
+                       }
+                       m_room->scene = m.scene;
+                       listener.on_level_changed(m.scene);
+                   },
+                   [&](Pong&) {},
+                   [&](LeftRoom&) {
+                       if (m_state == ClientState::leaving) {
+                           m_state = ClientState::connected;
+                       }
+                       listener.on_left_room();
+                   },
+               },
+               message);
+}
+
+// --- operations ---
+
+void Client::send(const ClientMessage& message, Channel channel) {
+    if (!m_link_open) {
+        return;
+    }
+    const auto bytes = encode(message);
+    m_link->send(channel, bytes);
+}
+
+void Client::send_message(const ClientMessage& message, Channel channel) {
+    send(message, channel);
+}
+
+bool Client::join_lobby() {
+    if (m_state != ClientState::connected) {
+        return false;
+    }
+    m_state = ClientState::joining_lobby;
+    send(JoinLobby{});
+    return true;
+}
+
+bool Client::create_room(const std::string& name, const RoomOptions& options) {
+    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+        return false;
+    }
+    if (name.size() > max_name_bytes || !table_within_limits(options.properties)) {
+        return false;
+    }
+    m_state = ClientState::joining;
+    send(CreateRoom{name, options});
+    return true;
+}
+
+bool Client::join_room(const std::string& name) {
+    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+        return false;
+    }
+    if (name.size() > max_name_bytes) {
+        return false;
+    }
+    m_state = ClientState::joining;
+    send(JoinRoom{name});
+    return true;
+}
+
+bool Client::join_random() {
+    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+        return false;
+    }
+    m_state = ClientState::joining;
+    send(JoinRandom{});
+    return true;
+}
+
+bool Client::rejoin_room() {
+    if ((m_state != ClientState::connected && m_state != ClientState::joined_lobby) ||
+        m_last_token == 0) {
+        return false;
+    }
+    m_state = ClientState::joining;
+    send(RejoinRoom{m_last_room, m_last_token});
+    return true;
+}
+
+bool Client::leave_room() {
+    if (!in_room()) {
+        return false;
+    }
+    m_state = ClientState::leaving;
+    m_room.reset();
+    m_actor = 0;
+    m_last_token = 0;
+    send(LeaveRoom{});
+    return true;
+}
+
+void Client::set_nickname(const std::string& name) {
+    m_nickname = name.substr(0, max_name_bytes);
+    send(SetNickname{m_nickname});
+}
+
+bool Client::set_room_properties(const ValueTable& update) {
+    if (!in_room() || !table_within_limits(update)) {
+        return false;
+    }
+    merge(m_room->options.properties, update);
+    send(SetRoomProperties{update});
+    return true;
+}
+
+bool Client::set_local_player_properties(const ValueTable& update) {
+    if (!in_room() || !table_within_limits(update)) {
+        return false;
+    }
+    merge(m_room->players[m_actor].properties, update);
+    send(SetPlayerProperties{m_actor, update});
+    return true;
+}
+
+bool Client::rpc(std::int32_t view_id, RpcTarget target, const std::string& method,
+                 const ValueArray& args) {
+    if (!in_room() || method.empty() || method.size() > max_method_bytes ||
+        !value_within_limits(Value(args))) {
+        return false;
+    }
+    const bool local = target == RpcTarget::all || target == RpcTarget::all_buffered ||
+                       (target == RpcTarget::master_client && is_master());
+    if (!(target == RpcTarget::master_client && is_master())) {
+        send(RpcRequest{view_id, target, method, args});
+    }
+    return local;
+}
+
+std::int32_t Client::allocate_view_id() {
+    if (!in_room() || m_next_view >= view_id_base) {
+        return 0;
+    }
+    return m_actor * view_id_base + m_next_view++;
+}
+
+bool Client::spawn(std::int32_t view_id, const std::string& template_name, Vec3 position,
+                   Quat rotation, std::uint8_t group) {
+    if (!in_room() || template_name.empty() || template_name.size() > max_name_bytes) {
+        return false;
+    }
+    send(SpawnRequest{view_id, template_name, position, rotation, group});
+    return true;
+}
+
+bool Client::destroy(std::int32_t view_id) {
+    if (!in_room()) {
+        return false;
+    }
+    m_out_sequence.erase(view_id);
+    send(DestroyRequest{view_id});
+    return true;
+}
+
+bool Client::write_stream(std::int32_t view_id, const ValueArray& values) {
+    if (!in_room() || !value_within_limits(Value(values))) {
+        return false;
+    }
+    const std::uint32_t sequence = ++m_out_sequence[view_id];
+    send(StreamWrite{view_id, sequence, values}, Channel::unreliable);
+    return true;
+}
+
+bool Client::load_level(const std::string& scene) {
+    if (!is_master() || scene.size() > max_name_bytes) {
+        return false;
+    }
+    m_room->scene = scene;
+    send(LoadLevel{scene});
+    return true;
+}
+
+const ClientPlayer* Client::player(std::int32_t actor) const {
+    if (!m_room) {
+        return nullptr;
+    }
+    auto it = m_room->players.find(actor);
+    return it == m_room->players.end() ? nullptr : &it->second;
+}
+
+}  // namespace fintide::net

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "service/protocol/messages.h"
+#include "service/transport/link.h"
+
+namespace fintide::net {
+
+// One player's place in a room. A dropped player's slot stays (inactive, no peer) for the
+// room's player TTL and may be taken back with its token.
+struct RoomSlot {
+    std::int32_t actor = 0;
+    std::string name;
+    std::optional<PeerId> peer;  // empty while inactive
+    ValueTable properties;
+    std::uint64_t token = 0;
+    std::int64_t inactive_since_ms = 0;
+    bool active() const { return peer.has_value(); }
+};
+
+// A spawn or a buffered call kept for late joiners, in the order they happened; `bytes` is
+// the encoded server message, sent as is.
+struct ReplayEntry {
+    bool spawn = false;
+    std::int32_t view_id = 0;
+    std::int32_t actor = 0;  // the spawn's owner, or the call's sender
+    std::vector<std::uint8_t> bytes;
+};
+
+struct RoomView {
+    std::int32_t owner = 0;
+    std::uint32_t last_sequence = 0;
+    bool has_sequence = false;
+};
+
+struct Room {
+    std::string name;
+    std::string version;
+    RoomOptions options;                     // options.properties: the room's current properties
+    std::map<std::int32_t, RoomSlot> slots;  // by actor number: lowest first
+    std::int32_t master = 0;
+    std::int32_t next_actor = 1;
+    std::string scene;
+    std::vector<ReplayEntry> replay;
+    std::map<std::int32_t, RoomView> views;  // spawned views only
+
+    RoomSlot* slot(std::int32_t actor) {
+        auto it = slots.find(actor);
+        return it == slots.end() ? nullptr : &it->second;
+    }
+    std::size_t active_count() const {
+        std::size_t n = 0;
+        for (const auto& [actor, s] : slots) {
+            n += s.active() ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+}  // namespace fintide::net

@@ -1,0 +1,804 @@
+#include "service/server/server.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "service/protocol/limits.h"
+
+namespace fintide::net {
+namespace {
+
+std::uint64_t seed_from(std::uint64_t configured) {
+    if (configured != 0) {
+        return configured;
+    }
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+}
+
+template <class... Fs>
+struct Overload : Fs... {
+    using Fs::operator()...;
+};
+
+}  // namespace
+
+Server::Server(ServerConfig config, ServerLink& link, Directory& directory)
+    : m_config(std::move(config)),
+      m_link(link),
+      m_directory(directory),
+      m_tokens(seed_from(m_config.token_seed)) {}
+
+Server::~Server() = default;
+
+const Room* Server::room(const std::string& version, const std::string& name) const {
+    auto it = m_rooms.find({version, name});
+    return it == m_rooms.end() ? nullptr : it->second.get();
+}
+
+Server::Session* Server::session(PeerId peer) {
+    auto it = m_sessions.find(peer);
+    return it == m_sessions.end() ? nullptr : &it->second;
+}
+
+std::uint64_t Server::new_token() {
+    std::uint64_t t = 0;
+    while (t == 0) {
+        t = m_tokens();
+    }
+    return t;
+}
+
+// --- transport events ---
+
+void Server::peer_connected(PeerId peer, std::int64_t now_ms) {
+    m_now_ms = now_ms;
+    ++m_stats.connections;
+    if (m_sessions.size() >= m_config.max_sessions) {
+        send(peer, DisconnectNotice{ErrorCode::server_full, "server full"});
+        m_link.disconnect(peer);
+        return;
+    }
+    Session& s = m_sessions[peer];
+    s.peer = peer;
+    s.connected_ms = now_ms;
+    s.window_start_ms = now_ms;
+    m_stats.sessions = m_sessions.size();
+}
+
+void Server::peer_received(PeerId peer, Channel /*channel*/, std::span<const std::uint8_t> bytes,
+                           std::int64_t now_ms) {
+    m_now_ms = now_ms;
+    Session* s = session(peer);
+    if (!s) {
+        return;  // closed by us; late packets are ignored
+    }
+    ++m_stats.messages_in;
+    m_stats.bytes_in += bytes.size();
+
+    if (now_ms - s->window_start_ms >= 1000) {
+        s->window_start_ms = now_ms;
+        s->window_count = 0;
+    }
+    if (++s->window_count > m_config.max_messages_per_second) {
+        ++m_stats.rate_limited;
+        kick(*s, ErrorCode::rate_limit,
+             fmt::format("more than {} messages per second", m_config.max_messages_per_second));
+        return;
+    }
+    if (bytes.size() > m_config.max_message_bytes) {
+        ++m_stats.oversized;
+        kick(*s, ErrorCode::message_too_large,
+             fmt::format("message of {} bytes; the limit is {}", bytes.size(),
+                         m_config.max_message_bytes));
+        return;
+    }
+    auto decoded = decode_client(bytes);
+    if (!decoded) {
+        ++m_stats.malformed;
+        return;
+    }
+    handle(*s, *decoded.message, now_ms);
+}
+
+void Server::peer_disconnected(PeerId peer, std::int64_t now_ms) {
+    m_now_ms = now_ms;
+    Session* s = session(peer);
+    if (!s) {
+        return;
+    }
+    if (s->room) {
+        leave_room(*s, true, now_ms);
+    }
+    if (s->ready) {
+        --m_online[s->version];
+        publish_counts();
+    }
+    m_sessions.erase(peer);
+    m_stats.sessions = m_sessions.size();
+}
+
+void Server::tick(std::int64_t now_ms) {
+    m_now_ms = now_ms;
+    // Handshakes that never came.
+    std::vector<PeerId> late;
+    for (auto& [peer, s] : m_sessions) {
+        if (!s.ready && now_ms - s.connected_ms >= m_config.handshake_timeout_ms) {
+            late.push_back(peer);
+        }
+    }
+    for (PeerId peer : late) {
+        ++m_stats.handshake_timeouts;
+        kick(m_sessions.at(peer), ErrorCode::handshake_timeout, "no hello in time");
+    }
+    // Expired slots of dropped players; rooms may close, so collect first.
+    std::vector<Room*> rooms;
+    for (auto& [key, room] : m_rooms) {
+        rooms.push_back(room.get());
+    }
+    for (Room* room : rooms) {
+        std::vector<std::int32_t> expired;
+        for (auto& [actor, slot] : room->slots) {
+            if (!slot.active() && now_ms - slot.inactive_since_ms >= room->options.player_ttl_ms) {
+                expired.push_back(actor);
+            }
+        }
+        for (std::int32_t actor : expired) {
+            remove_slot(*room, actor);
+        }
+        if (!expired.empty()) {
+            close_room_if_empty(*room);
+        }
+    }
+    if (now_ms - m_last_push_ms >= m_config.lobby_push_interval_ms) {
+        m_last_push_ms = now_ms;
+        for (const auto& [version, n] : m_online) {
+            push_lobby(version);
+        }
+    }
+}
+
+void Server::shutdown() {
+    for (auto& [peer, s] : m_sessions) {
+        send(peer, DisconnectNotice{ErrorCode::server_shutdown, "server shutting down"});
+        m_link.disconnect(peer);
+    }
+    m_sessions.clear();
+    m_stats.sessions = 0;
+}
+
+// --- dispatch ---
+
+void Server::handle(Session& s, ClientMessage& message, std::int64_t now) {
+    if (!s.ready && !std::holds_alternative<Hello>(message)) {
+        ++m_stats.refused;
+        return;
+    }
+    const PeerId peer = s.peer;
+    std::visit(Overload{
+                   [&](Hello& m) { on_hello(s, m, now); },
+                   [&](JoinLobby&) { on_join_lobby(s); },
+                   [&](LeaveLobby&) { s.in_lobby = false; },
+                   [&](CreateRoom& m) { on_create(s, m, now); },
+                   [&](JoinRoom& m) { on_join(s, m.name, now); },
+                   [&](JoinRandom&) { on_join_random(s, now); },
+                   [&](RejoinRoom& m) { on_rejoin(s, m, now); },
+                   [&](LeaveRoom&) {
+                       if (!s.room) {
+                           ++m_stats.refused;
+                           return;
+                       }
+                       leave_room(s, false, now);
+                       send(peer, LeftRoom{});
+                   },
+                   [&](SetRoomProperties& m) { on_room_properties(s, m); },
+                   [&](SetPlayerProperties& m) { on_player_properties(s, m); },
+                   [&](SetNickname& m) {
+                       // Takes effect for the next room; names in a room are fixed at join.
+                       s.nickname = m.name;
+                   },
+                   [&](RpcRequest& m) { on_rpc(s, m); },
+                   [&](SpawnRequest& m) { on_spawn(s, m); },
+                   [&](DestroyRequest& m) { on_destroy(s, m); },
+                   [&](StreamWrite& m) { on_stream(s, m); },
+                   [&](LoadLevel& m) { on_load_level(s, m); },
+                   [&](Ping& m) {
+                       send(peer, Pong{m.client_time_ms, now});
+                   },
+               },
+               message);
+}
+
+void Server::on_hello(Session& s, Hello& m, std::int64_t now) {
+    if (s.ready) {
+        ++m_stats.refused;
+        return;
+    }
+    if (m.magic != protocol_magic || m.version != protocol_version) {
+        ++m_stats.refused;
+        kick(s, ErrorCode::protocol_mismatch,
+             fmt::format("protocol version {} is not {}", m.version, protocol_version));
+        return;
+    }
+    if (m.app_id != m_config.app_id) {
+        ++m_stats.refused;
+        kick(s, ErrorCode::app_mismatch, "unknown application");
+        return;
+    }
+    s.ready = true;
+    s.version = m.game_version;
+    s.nickname = m.nickname;
+    ++m_online[s.version];
+    publish_counts();
+    send(s.peer,
+         Welcome{now, m_directory.players_online(s.version), m_directory.room_count(s.version)});
+}
+
+void Server::on_join_lobby(Session& s) {
+    if (s.room) {
+        ++m_stats.refused;
+        fail(s, Operation::join_lobby, ErrorCode::already_in_room, "leave the room first");
+        return;
+    }
+    s.in_lobby = true;
+    send(s.peer, LobbyJoined{});
+    // The first list goes at once; later ones when the directory changes.
+    RoomList list;
+    for (const DirectoryEntry& e : m_directory.list(s.version)) {
+        if (list.rooms.size() >= max_room_list) {
+            break;
+        }
+        list.rooms.push_back({e.name, e.lobby_properties, e.players, e.max_players, e.open});
+    }
+    send(s.peer, list);
+    send(s.peer, Counts{m_directory.players_online(s.version), m_directory.room_count(s.version)});
+}
+
+void Server::push_lobby(const std::string& version) {
+    const std::uint64_t revision = m_directory.revision(version);
+    auto& pushed = m_pushed_revision[version];
+    if (pushed == revision) {
+        return;
+    }
+    pushed = revision;
+    RoomList list;
+    for (const DirectoryEntry& e : m_directory.list(version)) {
+        if (list.rooms.size() >= max_room_list) {
+            break;
+        }
+        list.rooms.push_back({e.name, e.lobby_properties, e.players, e.max_players, e.open});
+    }
+    const auto list_bytes = encode(ServerMessage(list));
+    const auto count_bytes = encode(ServerMessage(
+        Counts{m_directory.players_online(version), m_directory.room_count(version)}));
+    for (auto& [peer, s] : m_sessions) {
+        if (s.ready && s.in_lobby && !s.room && s.version == version) {
+            send_bytes(peer, list_bytes, Channel::reliable);
+            send_bytes(peer, count_bytes, Channel::reliable);
+        }
+    }
+}
+
+void Server::publish_counts() {
+    for (const auto& [version, n] : m_online) {
+        m_directory.set_players_online(m_config.server_id, version, n);
+    }
+}
+
+// --- rooms ---
+
+void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
+    if (s.room) {
+        fail(s, Operation::create_room, ErrorCode::already_in_room, "already in a room");
+        return;
+    }
+    RoomOptions& o = m.options;
+    if (o.player_ttl_ms < 0 || o.player_ttl_ms > m_config.max_player_ttl_ms) {
+        fail(s, Operation::create_room, ErrorCode::invalid_argument,
+             fmt::format("player TTL must be 0 to {} ms", m_config.max_player_ttl_ms));
+        return;
+    }
+    if (o.properties.size() > m_config.max_properties_per_table) {
+        fail(s, Operation::create_room, ErrorCode::too_many_properties,
+             fmt::format("at most {} room properties", m_config.max_properties_per_table));
+        return;
+    }
+    if (o.max_players == 0 || o.max_players > m_config.max_room_players) {
+        o.max_players = m_config.max_room_players;
+    }
+    std::erase_if(o.properties, [](const auto& kv) { return kv.second.is_null(); });
+    std::string name = m.name;
+    if (name.empty()) {
+        name = fmt::format("room-{}-{:x}", ++m_room_serial, new_token() & 0xFFFFFF);
+    }
+    DirectoryEntry entry;
+    entry.name = name;
+    entry.max_players = o.max_players;
+    entry.open = o.open;
+    entry.visible = o.visible;
+    entry.server_id = m_config.server_id;
+    if (!m_directory.claim(s.version, entry)) {
+        fail(s, Operation::create_room, ErrorCode::room_name_taken,
+             fmt::format("a room named \"{}\" exists", name));
+        return;
+    }
+    auto room = std::make_unique<Room>();
+    room->name = name;
+    room->version = s.version;
+    room->options = std::move(o);
+    Room& r = *room;
+    m_rooms[{s.version, name}] = std::move(room);
+    m_stats.rooms = m_rooms.size();
+    s.in_lobby = false;
+    enter_room(s, r, true, now);
+}
+
+void Server::on_join(Session& s, const std::string& name, std::int64_t now) {
+    if (s.room) {
+        fail(s, Operation::join_room, ErrorCode::already_in_room, "already in a room");
+        return;
+    }
+    auto it = m_rooms.find({s.version, name});
+    if (it == m_rooms.end()) {
+        if (auto e = m_directory.find(s.version, name); e && e->server_id != m_config.server_id) {
+            fail(s, Operation::join_room, ErrorCode::room_on_other_server, e->server_id);
+            return;
+        }
+        fail(s, Operation::join_room, ErrorCode::room_not_found,
+             fmt::format("no room named \"{}\"", name));
+        return;
+    }
+    Room& room = *it->second;
+    if (!room.options.open) {
+        fail(s, Operation::join_room, ErrorCode::room_closed, "the room is closed");
+        return;
+    }
+    if (room.slots.size() >= room.options.max_players) {
+        fail(s, Operation::join_room, ErrorCode::room_full, "the room is full");
+        return;
+    }
+    if (room.next_actor > max_actor_number) {
+        fail(s, Operation::join_room, ErrorCode::actors_exhausted, "the room has run too long");
+        return;
+    }
+    s.in_lobby = false;
+    enter_room(s, room, false, now);
+}
+
+void Server::on_join_random(Session& s, std::int64_t now) {
+    if (s.room) {
+        fail(s, Operation::join_random, ErrorCode::already_in_room, "already in a room");
+        return;
+    }
+    // Oldest first, so rooms fill up before new ones are used.
+    for (const DirectoryEntry& e : m_directory.list(s.version)) {
+        auto it = m_rooms.find({s.version, e.name});
+        if (it == m_rooms.end()) {
+            continue;  // held by another server; redirection is not served yet
+        }
+        Room& room = *it->second;
+        if (room.options.open && room.slots.size() < room.options.max_players &&
+            room.next_actor <= max_actor_number) {
+            s.in_lobby = false;
+            enter_room(s, room, false, now);
+            return;
+        }
+    }
+    fail(s, Operation::join_random, ErrorCode::no_match_found, "no open room");
+}
+
+void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
+    if (s.room) {
+        fail(s, Operation::rejoin_room, ErrorCode::already_in_room, "already in a room");
+        return;
+    }
+    auto it = m_rooms.find({s.version, m.name});
+    RoomSlot* slot = nullptr;
+    if (it != m_rooms.end()) {
+        for (auto& [actor, candidate] : it->second->slots) {
+            if (candidate.token == m.token) {
+                slot = &candidate;
+            }
+        }
+    }
+    if (!slot) {
+        ++m_stats.refused;
+        fail(s, Operation::rejoin_room, ErrorCode::rejoin_refused, "no slot for that token");
+        return;
+    }
+    Room& room = *it->second;
+    if (slot->active()) {
+        // The old connection has not timed out yet: the newer one wins.
+        if (Session* old = session(*slot->peer)) {
+            old->room = nullptr;
+            old->actor = 0;
+            kick(*old, ErrorCode::replaced, "replaced by a newer connection");
+        }
+    }
+    slot->peer = s.peer;
+    slot->token = new_token();
+    s.room = &room;
+    s.actor = slot->actor;
+    s.in_lobby = false;
+    update_master(room);
+
+    JoinedRoom joined{room.name,   false,      true,         slot->actor, slot->token,
+                      room.master, room.scene, room.options, {}};
+    for (const auto& [actor, other] : room.slots) {
+        joined.players.push_back({actor, other.name, other.active(), other.properties});
+    }
+    send(s.peer, joined);
+    for (const ReplayEntry& e : room.replay) {
+        send_bytes(s.peer, e.bytes, Channel::reliable);
+    }
+    broadcast(room, PlayerEntered{{slot->actor, slot->name, true, slot->properties}, true},
+              slot->actor);
+    publish_room(room);
+    (void)now;
+}
+
+void Server::enter_room(Session& s, Room& room, bool created, std::int64_t /*now*/) {
+    RoomSlot slot;
+    slot.actor = room.next_actor++;
+    slot.name = s.nickname;
+    slot.peer = s.peer;
+    slot.token = new_token();
+    const std::int32_t actor = slot.actor;
+    room.slots[actor] = std::move(slot);
+    s.room = &room;
+    s.actor = actor;
+    update_master(room);
+
+    RoomSlot& mine = room.slots[actor];
+    JoinedRoom joined{room.name,   created,    false,        actor, mine.token,
+                      room.master, room.scene, room.options, {}};
+    for (const auto& [a, other] : room.slots) {
+        joined.players.push_back({a, other.name, other.active(), other.properties});
+    }
+    send(s.peer, joined);
+    // Late joiners see spawns and buffered calls in their original order.
+    for (const ReplayEntry& e : room.replay) {
+        send_bytes(s.peer, e.bytes, Channel::reliable);
+    }
+    broadcast(room, PlayerEntered{{actor, mine.name, true, {}}, false}, actor);
+    publish_room(room);
+}
+
+void Server::leave_room(Session& s, bool keep_slot, std::int64_t now) {
+    Room& room = *s.room;
+    const std::int32_t actor = s.actor;
+    s.room = nullptr;
+    s.actor = 0;
+    RoomSlot* slot = room.slot(actor);
+    if (!slot) {
+        return;
+    }
+    if (keep_slot && room.options.player_ttl_ms > 0) {
+        slot->peer.reset();
+        slot->inactive_since_ms = now;
+        broadcast(room, PlayerLeft{actor, true}, 0);
+        update_master(room);
+        publish_room(room);
+        return;
+    }
+    remove_slot(room, actor);
+    close_room_if_empty(room);
+}
+
+void Server::remove_slot(Room& room, std::int32_t actor) {
+    room.slots.erase(actor);
+    // The departed player's objects go for everyone; so do the buffered calls they sent.
+    std::vector<std::int32_t> owned;
+    for (const auto& [id, view] : room.views) {
+        if (view.owner == actor) {
+            owned.push_back(id);
+        }
+    }
+    for (std::int32_t id : owned) {
+        destroy_view(room, id, 0);
+    }
+    std::erase_if(room.replay, [&](const ReplayEntry& e) { return !e.spawn && e.actor == actor; });
+    broadcast(room, PlayerLeft{actor, false}, 0);
+    update_master(room);
+    publish_room(room);
+}
+
+void Server::destroy_view(Room& room, std::int32_t view_id, std::int32_t except_actor) {
+    room.views.erase(view_id);
+    std::erase_if(room.replay, [&](const ReplayEntry& e) { return e.view_id == view_id; });
+    broadcast(room, DestroyEvent{view_id}, except_actor);
+}
+
+void Server::update_master(Room& room) {
+    RoomSlot* current = room.slot(room.master);
+    if (current && current->active()) {
+        return;
+    }
+    std::int32_t next = 0;
+    for (const auto& [actor, slot] : room.slots) {
+        if (slot.active()) {
+            next = actor;  // slots are ordered: the lowest active actor
+            break;
+        }
+    }
+    if (next == 0) {
+        return;  // nobody to hand it to; the next to (re)join gets it
+    }
+    room.master = next;
+    broadcast(room, MasterChanged{next}, 0);
+}
+
+void Server::close_room_if_empty(Room& room) {
+    if (!room.slots.empty()) {
+        return;
+    }
+    m_directory.release(room.version, room.name);
+    m_rooms.erase({room.version, room.name});  // `room` dangles from here
+    m_stats.rooms = m_rooms.size();
+}
+
+void Server::publish_room(Room& room) {
+    DirectoryEntry e;
+    e.name = room.name;
+    for (const std::string& key : room.options.lobby_keys) {
+        if (auto it = room.options.properties.find(key); it != room.options.properties.end()) {
+            e.lobby_properties.emplace(key, it->second);
+        }
+    }
+    e.players = static_cast<std::uint16_t>(room.active_count());
+    e.max_players = room.options.max_players;
+    e.open = room.options.open;
+    e.visible = room.options.visible;
+    e.server_id = m_config.server_id;
+    m_directory.update(room.version, e);
+}
+
+// --- in-room operations ---
+
+bool Server::merge_properties(Session& s, ValueTable& target, const ValueTable& update) {
+    ValueTable merged = target;
+    for (const auto& [key, value] : update) {
+        if (value.is_null()) {
+            merged.erase(key);
+        } else {
+            merged[key] = value;
+        }
+    }
+    if (merged.size() > m_config.max_properties_per_table) {
+        kick(
+            s, ErrorCode::too_many_properties,
+            fmt::format("more than {} properties in one table", m_config.max_properties_per_table));
+        return false;
+    }
+    target = std::move(merged);
+    return true;
+}
+
+void Server::on_room_properties(Session& s, SetRoomProperties& m) {
+    if (!s.room) {
+        fail(s, Operation::set_properties, ErrorCode::not_in_room, "not in a room");
+        return;
+    }
+    Room& room = *s.room;
+    const std::int32_t actor = s.actor;
+    if (!merge_properties(s, room.options.properties, m.properties)) {
+        return;
+    }
+    broadcast(room, RoomPropertiesChanged{actor, std::move(m.properties)}, 0);
+    publish_room(room);
+}
+
+void Server::on_player_properties(Session& s, SetPlayerProperties& m) {
+    if (!s.room) {
+        fail(s, Operation::set_properties, ErrorCode::not_in_room, "not in a room");
+        return;
+    }
+    if (m.actor != s.actor) {
+        ++m_stats.refused;
+        ++m_stats.foreign_property_writes;
+        fail(s, Operation::set_properties, ErrorCode::not_allowed,
+             "only your own player's properties are writable");
+        return;
+    }
+    Room& room = *s.room;
+    RoomSlot* slot = room.slot(s.actor);
+    const std::int32_t actor = s.actor;
+    if (!slot || !merge_properties(s, slot->properties, m.properties)) {
+        return;
+    }
+    broadcast(room, PlayerPropertiesChanged{actor, actor, std::move(m.properties)}, 0);
+}
+
+void Server::on_rpc(Session& s, RpcRequest& m) {
+    if (!s.room) {
+        ++m_stats.refused;
+        return;
+    }
+    Room& room = *s.room;
+    const bool scene_view = m.view_id > 0 && m.view_id < view_id_base;
+    if (!scene_view && !room.views.contains(m.view_id)) {
+        ++m_stats.unknown_views;
+        fail(s, Operation::rpc, ErrorCode::unknown_view, fmt::format("no view {}", m.view_id));
+        return;
+    }
+    if (m.method.empty()) {
+        ++m_stats.refused;
+        return;
+    }
+    const bool buffered =
+        m.target == RpcTarget::all_buffered || m.target == RpcTarget::others_buffered;
+    if (buffered && room.replay.size() >= m_config.max_buffered_per_room) {
+        ++m_stats.refused;
+        fail(s, Operation::rpc, ErrorCode::invalid_argument, "the room's call buffer is full");
+        return;
+    }
+    // The sender runs calls to itself locally; the server forwards to the others only, with
+    // the real sender stamped (never a sender the client claims).
+    RpcEvent event{s.actor, m.view_id, std::move(m.method), std::move(m.args)};
+    const auto bytes = encode(ServerMessage(event));
+    if (m.target == RpcTarget::master_client) {
+        if (room.master != s.actor) {
+            if (RoomSlot* master = room.slot(room.master); master && master->active()) {
+                send_bytes(*master->peer, bytes, Channel::reliable);
+            }
+        }
+        return;
+    }
+    for (auto& [actor, slot] : room.slots) {
+        if (actor != s.actor && slot.active()) {
+            send_bytes(*slot.peer, bytes, Channel::reliable);
+        }
+    }
+    if (buffered) {
+        room.replay.push_back({false, m.view_id, s.actor, bytes});
+    }
+}
+
+void Server::on_spawn(Session& s, SpawnRequest& m) {
+    if (!s.room) {
+        ++m_stats.refused;
+        return;
+    }
+    Room& room = *s.room;
+    const bool in_range = m.view_id / view_id_base == s.actor && m.view_id % view_id_base != 0;
+    if (!in_range || m.template_name.empty()) {
+        ++m_stats.refused;
+        fail(s, Operation::spawn, ErrorCode::invalid_argument,
+             fmt::format("view {} is not in actor {}'s range", m.view_id, s.actor));
+        return;
+    }
+    if (room.views.contains(m.view_id)) {
+        ++m_stats.refused;
+        fail(s, Operation::spawn, ErrorCode::view_exists, fmt::format("view {} exists", m.view_id));
+        return;
+    }
+    if (room.views.size() >= m_config.max_views_per_room ||
+        room.replay.size() >= m_config.max_buffered_per_room) {
+        ++m_stats.refused;
+        fail(s, Operation::spawn, ErrorCode::invalid_argument, "the room holds too many objects");
+        return;
+    }
+    room.views[m.view_id] = RoomView{s.actor};
+    SpawnEvent event{s.actor,    m.view_id,  std::move(m.template_name),
+                     m.position, m.rotation, m.group};
+    const auto bytes = encode(ServerMessage(event));
+    room.replay.push_back({true, m.view_id, s.actor, bytes});
+    for (auto& [actor, slot] : room.slots) {
+        if (actor != s.actor && slot.active()) {
+            send_bytes(*slot.peer, bytes, Channel::reliable);
+        }
+    }
+}
+
+void Server::on_destroy(Session& s, const DestroyRequest& m) {
+    if (!s.room) {
+        ++m_stats.refused;
+        return;
+    }
+    Room& room = *s.room;
+    auto it = room.views.find(m.view_id);
+    if (it == room.views.end()) {
+        ++m_stats.unknown_views;
+        fail(s, Operation::destroy, ErrorCode::unknown_view, fmt::format("no view {}", m.view_id));
+        return;
+    }
+    const RoomSlot* owner = room.slot(it->second.owner);
+    const bool owner_gone = !owner || !owner->active();
+    if (it->second.owner != s.actor && !(s.actor == room.master && owner_gone)) {
+        ++m_stats.refused;
+        ++m_stats.foreign_destroys;
+        fail(s, Operation::destroy, ErrorCode::not_allowed,
+             "only the owner, or the master for an owner who left, may destroy it");
+        return;
+    }
+    destroy_view(room, m.view_id, s.actor);
+}
+
+void Server::on_stream(Session& s, StreamWrite& m) {
+    if (!s.room) {
+        ++m_stats.refused;
+        return;
+    }
+    Room& room = *s.room;
+    auto it = room.views.find(m.view_id);
+    if (it == room.views.end() || it->second.owner != s.actor) {
+        // Scene views stream from the master; their sequence is not tracked per room.
+        const bool scene_view = m.view_id > 0 && m.view_id < view_id_base;
+        if (!(scene_view && s.actor == room.master)) {
+            ++m_stats.unknown_views;
+            return;
+        }
+    } else {
+        RoomView& view = it->second;
+        // Serial-number order, so the sequence may wrap.
+        if (view.has_sequence && static_cast<std::int32_t>(m.sequence - view.last_sequence) <= 0) {
+            ++m_stats.stale_streams;
+            return;
+        }
+        view.has_sequence = true;
+        view.last_sequence = m.sequence;
+    }
+    broadcast(room, StreamEvent{s.actor, m.view_id, m.sequence, std::move(m.values)}, s.actor,
+              Channel::unreliable);
+}
+
+void Server::on_load_level(Session& s, const LoadLevel& m) {
+    if (!s.room) {
+        fail(s, Operation::load_level, ErrorCode::not_in_room, "not in a room");
+        return;
+    }
+    Room& room = *s.room;
+    if (room.master != s.actor) {
+        ++m_stats.refused;
+        fail(s, Operation::load_level, ErrorCode::not_allowed, "only the master client may");
+        return;
+    }
+    room.scene = m.scene;
+    broadcast(room, LevelChanged{m.scene}, s.actor);
+}
+
+// --- sending ---
+
+void Server::fail(Session& s, Operation op, ErrorCode code, std::string message) {
+    send(s.peer, OperationFailed{op, code, std::move(message)});
+}
+
+void Server::kick(Session& s, ErrorCode code, const std::string& message) {
+    ++m_stats.limit_disconnects;
+    const PeerId peer = s.peer;
+    send(peer, DisconnectNotice{code, message});
+    m_link.disconnect(peer);
+    if (s.room) {
+        leave_room(s, false, m_now_ms);
+    }
+    if (s.ready) {
+        --m_online[s.version];
+        publish_counts();
+    }
+    m_sessions.erase(peer);  // `s` dangles from here
+    m_stats.sessions = m_sessions.size();
+}
+
+void Server::send(PeerId peer, const ServerMessage& message, Channel channel) {
+    const auto bytes = encode(message);
+    send_bytes(peer, bytes, channel);
+}
+
+void Server::send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
+    ++m_stats.messages_out;
+    m_stats.bytes_out += bytes.size();
+    m_link.send(peer, channel, bytes);
+}
+
+void Server::broadcast(Room& room, const ServerMessage& message, std::int32_t except,
+                       Channel channel) {
+    const auto bytes = encode(message);
+    for (auto& [actor, slot] : room.slots) {
+        if (actor != except && slot.active()) {
+            send_bytes(*slot.peer, bytes, channel);
+        }
+    }
+}
+
+}  // namespace fintide::net

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "service/protocol/messages.h"
+#include "service/server/directory.h"
+#include "service/server/room.h"
+#include "service/server/server_config.h"
+#include "service/server/server_stats.h"
+#include "service/transport/link.h"
+
+namespace fintide::net {
+
+// The room service, independent of any transport: a transport feeds it peer events with the
+// current server time and carries what it sends through the ServerLink. Not thread-safe: one
+// thread drives one Server. It knows rooms, players, views and calls — no game rules.
+class Server {
+public:
+    Server(ServerConfig config, ServerLink& link, Directory& directory);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // `now_ms`: server time, milliseconds, monotonic for the server's life.
+    void peer_connected(PeerId peer, std::int64_t now_ms);
+    void peer_received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes,
+                       std::int64_t now_ms);
+    void peer_disconnected(PeerId peer, std::int64_t now_ms);
+    // Expires player slots and handshakes, pushes lobby lists. Call a few times per second.
+    void tick(std::int64_t now_ms);
+    // Tells every client why, then closes every connection.
+    void shutdown();
+
+    const ServerStats& stats() const { return m_stats; }
+    const ServerConfig& config() const { return m_config; }
+    // For tests and tools: a room held here, or nullptr.
+    const Room* room(const std::string& version, const std::string& name) const;
+
+private:
+    struct Session {
+        PeerId peer = 0;
+        bool ready = false;  // hello accepted
+        std::int64_t connected_ms = 0;
+        std::string version;
+        std::string nickname;
+        bool in_lobby = false;
+        Room* room = nullptr;
+        std::int32_t actor = 0;
+        std::int64_t window_start_ms = 0;
+        std::uint32_t window_count = 0;
+    };
+    using RoomKey = std::pair<std::string, std::string>;  // version, name
+
+    void handle(Session& s, ClientMessage& message, std::int64_t now);
+    void on_hello(Session& s, Hello& m, std::int64_t now);
+    void on_join_lobby(Session& s);
+    void on_create(Session& s, CreateRoom& m, std::int64_t now);
+    void on_join(Session& s, const std::string& name, std::int64_t now);
+    void on_join_random(Session& s, std::int64_t now);
+    void on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now);
+    void on_room_properties(Session& s, SetRoomProperties& m);
+    void on_player_properties(Session& s, SetPlayerProperties& m);
+    void on_rpc(Session& s, RpcRequest& m);
+    void on_spawn(Session& s, SpawnRequest& m);
+    void on_destroy(Session& s, const DestroyRequest& m);
+    void on_stream(Session& s, StreamWrite& m);
+    void on_load_level(Session& s, const LoadLevel& m);
+
+    void enter_room(Session& s, Room& room, bool created, std::int64_t now);
+    // The player leaves for good (false) or drops with the slot kept (true, TTL > 0).
+    void leave_room(Session& s, bool keep_slot, std::int64_t now);
+    void remove_slot(Room& room, std::int32_t actor);
+    void destroy_view(Room& room, std::int32_t view_id, std::int32_t except_actor);
+    void update_master(Room& room);
+    void close_room_if_empty(Room& room);
+    void publish_room(Room& room);
+    void publish_counts();
+    void push_lobby(const std::string& version);
+
+    bool merge_properties(Session& s, ValueTable& target, const ValueTable& update);
+    void fail(Session& s, Operation op, ErrorCode code, std::string message);
+    void kick(Session& s, ErrorCode code, const std::string& message);
+    void send(PeerId peer, const ServerMessage& message, Channel channel = Channel::reliable);
+    void send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel);
+    // To every active player of the room except `except` (0: nobody excepted).
+    void broadcast(Room& room, const ServerMessage& message, std::int32_t except,
+                   Channel channel = Channel::reliable);
+    Session* session(PeerId peer);
+    std::uint64_t new_token();
+
+    ServerConfig m_config;
+    ServerLink& m_link;
+    Directory& m_directory;
+    ServerStats m_stats;
+    std::unordered_map<PeerId, Session> m_sessions;
+    std::map<RoomKey, std::unique_ptr<Room>> m_rooms;
+    std::map<std::string, std::uint32_t> m_online;  // ready sessions by version
+    std::map<std::string, std::uint64_t> m_pushed_revision;
+    std::int64_t m_last_push_ms = 0;
+    std::int64_t m_now_ms = 0;
+    std::uint64_t m_room_serial = 0;
+    std::mt19937_64 m_tokens;
+};
+
+}  // namespace fintide::net

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "service/protocol/limits.h"
+
+namespace fintide::net {
+
+struct ServerConfig {
+    std::string app_id = "fintide";   // clients of another application are refused
+    std::string server_id = "local";  // this server's name in the directory
+    std::size_t max_sessions = 16000;
+    std::size_t max_message_bytes = 16 * 1024;    // per message; larger: disconnect
+    std::uint32_t max_messages_per_second = 300;  // per client; more: disconnect
+    std::size_t max_properties_per_table = 64;    // room and player tables
+    std::uint8_t max_room_players = 64;           // when a room asks for 0 or more
+    std::int32_t max_player_ttl_ms = 5 * 60 * 1000;
+    std::size_t max_buffered_per_room = 4096;  // spawns and buffered calls kept for late joiners
+    std::size_t max_views_per_room = 8192;
+    std::int64_t handshake_timeout_ms = 10'000;
+    std::int64_t lobby_push_interval_ms = 250;  // lobby lists are pushed at most this often
+    std::uint64_t token_seed = 0;  // 0: from the OS; tests set one for repeatable tokens
+};
+
+}  // namespace fintide::net

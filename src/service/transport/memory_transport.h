@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "service/transport/link.h"
+
+namespace fintide::net {
+
+class Server;
+
+// A whole network in one process for tests: one server and any number of clients, moved
+// forward only by advance(), with a simulated clock. Packets take `latency_ms` each way;
+// unreliable ones are lost with probability `loss` (seeded); reliable ones always arrive, in
+// order. Nothing here reads a wall clock, so a many-player test is exact and repeatable.
+class MemoryNetwork {
+public:
+    struct Options {
+        std::int64_t latency_ms = 0;  // one way
+        double loss = 0.0;            // unreliable packets only
+        std::uint64_t seed = 1;
+    };
+
+    MemoryNetwork() : MemoryNetwork(Options{}) {}
+    explicit MemoryNetwork(Options options);
+    ~MemoryNetwork();
+    MemoryNetwork(const MemoryNetwork&) = delete;
+    MemoryNetwork& operator=(const MemoryNetwork&) = delete;
+
+    // The server the network delivers to (ticked on every advance) and the link it sends on.
+    void attach(Server& server) { m_server = &server; }
+    ServerLink& server_link() { return m_server_link; }
+
+    // A new client end; it connects when its connect() is called.
+    std::unique_ptr<ClientLink> make_client();
+
+    // Moves the clock by `ms` in steps of 1 ms, delivering every packet that falls due.
+    void advance(std::int64_t ms);
+    std::int64_t now() const { return m_now; }
+
+    // The client's connection vanishes without a word, as when a phone loses its network:
+    // the server notices after `notice_ms` (a transport timeout), the client at once.
+    void cut(ClientLink& client, std::int64_t notice_ms = 0);
+
+    std::uint64_t packets_lost() const { return m_lost; }
+
+private:
+    class ServerEnd final : public ServerLink {
+    public:
+        explicit ServerEnd(MemoryNetwork& net) : m_net(net) {}
+        void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
+        void disconnect(PeerId peer) override;
+
+    private:
+        MemoryNetwork& m_net;
+    };
+    class ClientEnd;
+
+    enum class Kind : std::uint8_t { connect, data, disconnect };
+    struct Packet {
+        std::int64_t due = 0;
+        std::uint64_t order = 0;
+        bool to_server = true;
+        PeerId peer = 0;
+        Kind kind = Kind::data;
+        Channel channel = Channel::reliable;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void post(bool to_server, PeerId peer, Kind kind, Channel channel,
+              std::span<const std::uint8_t> bytes, std::int64_t delay);
+    void deliver_due();
+
+    Options m_options;
+    ServerEnd m_server_link{*this};
+    Server* m_server = nullptr;
+    std::map<PeerId, ClientEnd*> m_clients;
+    std::map<PeerId, bool> m_server_sees;  // connections the server knows as open
+    std::deque<Packet> m_in_flight;        // kept sorted by (due, order)
+    std::int64_t m_now = 0;
+    std::uint64_t m_order = 0;
+    PeerId m_next_peer = 1;
+    std::mt19937_64 m_random;
+    std::uint64_t m_lost = 0;
+};
+
+}  // namespace fintide::net
