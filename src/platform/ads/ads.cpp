@@ -1,0 +1,64 @@
+#include "platform/ads/ads.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace fintide {
+
+namespace {
+constexpr const char* kDefaultPlacement = "default";
+}
+
+// The house placeholder has its card at hand at once, so every show shows, loaded or not;
+// the load calls are kept only to mirror the game's calls in the debug log.
+
+void Ads::network0_initialize() {
+    log::debug("ads: network 0 initialized");
+}
+
+void Ads::network0_preload_fullscreen() {
+    m_network0_loaded = true;
+    log::debug("ads: network 0 full-screen advert preloaded");
+}
+
+void Ads::network0_show_fullscreen() {
+    show(0, "fullscreen");
+}
+
+void Ads::network1_initialize(const std::string& game_id) {
+    if (game_id.empty()) {
+        log::warn("ads: network 1 initialized without a game id; set ads.game_id in the settings");
+    }
+    m_network1_initialized = true;
+    log::debug("ads: network 1 initialized with game id \"{}\"", game_id);
+}
+
+void Ads::network1_show() {
+    show(1, kDefaultPlacement);
+}
+
+void Ads::network2_cache_fullscreen(const std::string& placement) {
+    m_network2_cached = true;
+    log::debug("ads: network 2 cached \"{}\"", placement.empty() ? kDefaultPlacement : placement);
+}
+
+void Ads::network2_show_fullscreen(const std::string& placement) {
+    show(2, placement.empty() ? kDefaultPlacement : placement);
+}
+
+void Ads::close_card() {
+    m_card_open = false;
+    m_card_network = -1;
+}
+
+void Ads::show(int network, const std::string& placement) {
+    ++m_shown;
+    m_engine.trace().emit("advert", {{"network", network}, {"placement", placement}});
+    log::debug("ads: network {} shows \"{}\"", network, placement);
+    if (present_cards) {
+        m_card_open = true;
+        m_card_network = network;
+    }
+}
+
+}  // namespace fintide
