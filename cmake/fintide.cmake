@@ -23,6 +23,8 @@ function(fintide_add_test folder)
   add_executable(test_${name} ${files})
   target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # GoogleTest's parameterized-test macros name a lambda parameter like their own.
+  target_compile_options(test_${name} PRIVATE -Wno-shadow)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -11,7 +11,10 @@
 namespace fintide {
 
 namespace {
-constexpr float kAttackRange = 7.0f;     // units: lunge from this close
+constexpr float kAttackRange = 8.0f;     // units: lunge from this close ...
+constexpr float kTooClose = 2.5f;        // ... but not from inside the prey
+constexpr double kFollowThrough = 0.7;   // seconds straight on after a lunge
+constexpr double kBreakOff = 1.3;        // seconds turning away before hunting again
 constexpr float kAttackCone = 20.0f;     // degrees either side of the heading
 constexpr double kAttackEvery = 1.2;     // seconds of game time between lunges
 
@@ -50,6 +53,21 @@ void Autopilot::feed(Engine& engine) {
         input->set_axis("Vertical", 0.0f);
         return;
     }
+    const double now = engine.game_time();
+    if (m_phase != Phase::hunt && now >= m_phase_until) {
+        m_phase = m_phase == Phase::follow_through ? Phase::break_off : Phase::hunt;
+        m_phase_until = now + kBreakOff;
+    }
+    if (m_phase == Phase::follow_through) {
+        input->set_axis("Horizontal", 0.0f);
+        input->set_axis("Vertical", 1.0f);
+        return;
+    }
+    if (m_phase == Phase::break_off) {
+        input->set_axis("Horizontal", 1.0f);
+        input->set_axis("Vertical", 1.0f);
+        return;
+    }
     Object* target = pick_target(engine, *shark);
     if (!target) {
         input->set_axis("Horizontal", 0.3f);
@@ -68,12 +86,16 @@ void Autopilot::feed(Engine& engine) {
     }
     input->set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
     input->set_axis("Vertical", std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f));
-    const double now = engine.game_time();
-    if (distance < kAttackRange && std::abs(angle) < kAttackCone &&
-        now - m_last_attack > kAttackEvery) {
+    if (distance < kTooClose) {
+        m_phase = Phase::break_off;
+        m_phase_until = now + kBreakOff;
+    } else if (distance < kAttackRange && std::abs(angle) < kAttackCone &&
+               now - m_last_attack > kAttackEvery) {
         input->press("space");
         m_space_down = true;
         m_last_attack = now;
+        m_phase = Phase::follow_through;
+        m_phase_until = now + kFollowThrough;
     }
 }
 
