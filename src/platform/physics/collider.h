@@ -19,11 +19,13 @@ struct Bounds {
     }
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 closest_point(Vec3 p) const { return glm::clamp(p, min, max); }
+    Bounds expanded(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
 };
 
 // A collision shape on a scene object. A trigger reports contacts (begin, persist, end) to
 // the behaviours of both objects and never blocks; a solid collider blocks character movers.
-// Shapes are placed at the object's world position plus `center` (rotated by the object).
+// Shapes are placed at the object's world position plus `center` rotated by the object and
+// scaled by the object's own scale (its largest axis for round shapes).
 class Collider : public Component {
 public:
     explicit Collider(ColliderShape shape) : m_shape(shape) {}
@@ -32,9 +34,14 @@ public:
     bool is_trigger = false;
     Vec3 center{0.0f};  // local offset of the shape
 
+    // The world point the shape is centred on.
+    Vec3 world_center() const;
     virtual Bounds bounds() const = 0;
     // The point of the shape nearest to `p` (p itself when inside).
     virtual Vec3 closest_point(Vec3 p) const = 0;
+
+protected:
+    float world_scale() const;  // largest absolute axis of the object's scale
 
 private:
     ColliderShape m_shape;
@@ -44,12 +51,13 @@ class SphereCollider : public Collider {
 public:
     SphereCollider() : Collider(ColliderShape::sphere) {}
     float radius = 0.5f;
-    Vec3 world_center() const;
+    float world_radius() const { return radius * world_scale(); }
     Bounds bounds() const override;
     Vec3 closest_point(Vec3 p) const override;
 };
 
-// A capsule along the object's local Y axis (or `axis`): `height` is tip to tip.
+// A capsule along the object's local Y axis (or `axis`): `height` is tip to tip, and never
+// less than two radii in effect.
 class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() : Collider(ColliderShape::capsule) {}
@@ -58,32 +66,41 @@ public:
     enum class Axis : std::uint8_t { x, y, z } axis = Axis::y;
     // The two end points of the capsule's inner segment, in world space.
     void segment(Vec3& a, Vec3& b) const;
+    float world_radius() const { return radius * world_scale(); }
     Bounds bounds() const override;
     Vec3 closest_point(Vec3 p) const override;
 };
 
-// An oriented box of full extents `size`.
+// An oriented box of full extents `size`, turned with its object.
 class BoxCollider : public Collider {
 public:
     BoxCollider() : Collider(ColliderShape::box) {}
     Vec3 size{1.0f};
+    Vec3 half_extents() const;  // world units, along the box's own axes
+    Quat world_rotation() const;
     Bounds bounds() const override;
     Vec3 closest_point(Vec3 p) const override;
 };
 
-// A height field over the XZ plane: the ground is y = height(x, z) in world space, within
-// the rectangle [origin.x, origin.x + size.x] × [origin.z, origin.z + size.z] of the object.
+// A height field over the XZ plane. Its origin is the object's world position plus `center`
+// (not rotated or scaled); the ground is y = origin.y + height(x, z) for world x, z within
+// the rectangle [origin.x, origin.x + size.x] × [origin.z, origin.z + size.z].
 class TerrainCollider : public Collider {
 public:
     using HeightFunction = std::function<float(float x, float z)>;
     TerrainCollider() : Collider(ColliderShape::terrain) {}
 
-    HeightFunction height;  // world x, z → world y; set by the scene
-    Vec3 size{1000.0f, 100.0f, 1000.0f};  // extent along x and z; y bounds the height range
-    float height_at(float x, float z) const;  // the object's y added
+    HeightFunction height;  // world x, z → height above the origin; none is a flat plane
+    Vec3 size{1000.0f, 100.0f, 1000.0f};      // extent along x and z; y bounds the height range
+    float height_at(float x, float z) const;  // world y of the ground, the origin's y added
     bool contains_xz(float x, float z) const;
     Bounds bounds() const override;
+    // Below the ground: `p` itself; above it: the ground point under `p` (nearest edge
+    // point outside the rectangle). Close enough for the gentle fields this game uses.
     Vec3 closest_point(Vec3 p) const override;
 };
+
+// Exact overlap of two colliders' shapes (terrain: any part of the other below its surface).
+bool colliders_overlap(const Collider& a, const Collider& b);
 
 }  // namespace fintide
