@@ -1,0 +1,19 @@
+#include "platform/core/application.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace fintide {
+
+std::string Application::setting(const std::string& key) const {
+    auto it = m_settings.find(key);
+    return it == m_settings.end() ? std::string() : it->second;
+}
+
+void Application::open_url(const std::string& url) {
+    // Headless: nothing opens; the trace is what a test sees.
+    m_engine.trace().emit("open_url", {{"url", url}});
+    log::info("open url {}", url);
+}
+
+}  // namespace fintide
