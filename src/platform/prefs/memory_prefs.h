@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -22,8 +21,6 @@ public:
     void set_int(const std::string& key, int value) override;
     void set_float(const std::string& key, float value) override;
     void set_string(const std::string& key, const std::string& value) override;
-
-    std::size_t size() const { return m_values.size(); }
 
 private:
     using Value = std::variant<int, float, std::string>;
