@@ -1,0 +1,280 @@
+#include "service/transport/enet_transport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+#include <enet/enet.h>
+
+#include "service/server/server.h"
+
+namespace fintide::net {
+namespace {
+
+constexpr std::size_t channel_count = 2;
+
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+ENetPacket* make_packet(Channel channel, std::span<const std::uint8_t> bytes) {
+    // Unreliable packets on their own channel are sequenced by ENet: late ones are dropped.
+    const enet_uint32 flags = channel == Channel::reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    return enet_packet_create(bytes.data(), bytes.size(), flags);
+}
+
+void apply_timeouts(ENetPeer* peer, const EnetTimeouts& t) {
+    enet_peer_ping_interval(peer, t.ping_interval_ms);
+    enet_peer_timeout(peer, 0, t.timeout_min_ms, t.timeout_max_ms);
+}
+
+}  // namespace
+
+bool enet_ready() {
+    static std::once_flag once;
+    static bool ok = false;
+    std::call_once(once, [] {
+        ok = enet_initialize() == 0;
+        if (ok) {
+            std::atexit(enet_deinitialize);
+        }
+    });
+    return ok;
+}
+
+bool parse_host_port(const std::string& text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
+        return false;
+    }
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const long value = std::strtol(digits.c_str(), nullptr, 10);
+    if (value < 1 || value > 65535) {
+        return false;
+    }
+    host = text.substr(0, colon);
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// --- server host ---
+
+EnetServerHost::~EnetServerHost() {
+    if (m_host) {
+        enet_host_flush(m_host);
+        enet_host_destroy(m_host);
+    }
+}
+
+bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size_t max_peers,
+                          std::size_t max_packet_bytes, EnetTimeouts timeouts) {
+    if (!enet_ready()) {
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, host.c_str()) != 0 &&
+        enet_address_set_host(&address, host.c_str()) != 0) {
+        return false;
+    }
+    address.port = port;
+    // One ENet host holds at most ENET_PROTOCOL_MAXIMUM_PEER_ID peers.
+    const std::size_t peers = std::min<std::size_t>(max_peers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    m_host = enet_host_create(&address, peers, channel_count, 0, 0);
+    if (!m_host) {
+        return false;
+    }
+    // Bigger packets are dropped by ENet before they cost us reassembly memory.
+    m_host->maximumPacketSize = max_packet_bytes + 64;
+    ENetAddress bound{};
+    if (enet_socket_get_address(m_host->socket, &bound) == 0) {
+        m_port = bound.port;
+    } else {
+        m_port = port;
+    }
+    m_timeouts = timeouts;
+    m_start_ns = steady_ns();
+    return true;
+}
+
+std::int64_t EnetServerHost::now_ms() const {
+    return (steady_ns() - m_start_ns) / 1'000'000;
+}
+
+void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
+    if (!m_host) {
+        return;
+    }
+    ENetEvent event;
+    int got = enet_host_service(m_host, &event, wait_ms);
+    while (got > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                const PeerId id = m_next++;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+                apply_timeouts(event.peer, m_timeouts);
+                m_peers[id] = event.peer;
+                server.peer_connected(id, now_ms());
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const auto id =
+                    static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+                if (id != 0) {
+                    const Channel channel =
+                        event.channelID == 0 ? Channel::reliable : Channel::unreliable;
+                    server.peer_received(id, channel,
+                                         std::span(event.packet->data, event.packet->dataLength),
+                                         now_ms());
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const auto id =
+                    static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+                event.peer->data = nullptr;
+                if (id != 0 && m_peers.erase(id) > 0) {
+                    server.peer_disconnected(id, now_ms());
+                }
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+        got = enet_host_check_events(m_host, &event);
+    }
+    server.tick(now_ms());
+    enet_host_flush(m_host);
+}
+
+void EnetServerHost::flush() {
+    if (m_host) {
+        enet_host_flush(m_host);
+    }
+}
+
+void EnetServerHost::send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
+    auto it = m_peers.find(peer);
+    if (it == m_peers.end()) {
+        return;
+    }
+    ENetPacket* packet = make_packet(channel, bytes);
+    if (enet_peer_send(it->second, channel == Channel::reliable ? 0 : 1, packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void EnetServerHost::disconnect(PeerId peer) {
+    auto it = m_peers.find(peer);
+    if (it == m_peers.end()) {
+        return;
+    }
+    it->second->data = nullptr;  // its disconnect event is not the server's news
+    enet_peer_disconnect_later(it->second, 0);
+    m_peers.erase(it);
+}
+
+// --- client link ---
+
+EnetClientLink::EnetClientLink(std::string host, std::uint16_t port, EnetTimeouts timeouts)
+    : m_address(std::move(host)), m_port(port), m_timeouts(timeouts) {}
+
+EnetClientLink::~EnetClientLink() {
+    if (m_peer) {
+        enet_peer_disconnect_now(m_peer, 0);
+    }
+    if (m_host) {
+        enet_host_destroy(m_host);
+    }
+}
+
+void EnetClientLink::connect() {
+    if (m_peer || !enet_ready()) {
+        return;
+    }
+    if (!m_host) {
+        m_host = enet_host_create(nullptr, 1, channel_count, 0, 0);
+        if (!m_host) {
+            return;
+        }
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, m_address.c_str()) != 0) {
+        return;
+    }
+    address.port = m_port;
+    m_peer = enet_host_connect(m_host, &address, channel_count, 0);
+    if (m_peer) {
+        apply_timeouts(m_peer, m_timeouts);
+    }
+}
+
+void EnetClientLink::send(Channel channel, std::span<const std::uint8_t> bytes) {
+    if (!m_peer) {
+        return;
+    }
+    ENetPacket* packet = make_packet(channel, bytes);
+    if (enet_peer_send(m_peer, channel == Channel::reliable ? 0 : 1, packet) != 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
+void EnetClientLink::disconnect() {
+    if (m_peer) {
+        enet_peer_disconnect_later(m_peer, 0);
+        enet_host_flush(m_host);
+        m_peer = nullptr;  // ENet finishes the goodbye on the next service, or never
+    }
+}
+
+bool EnetClientLink::poll(LinkEvent& out) {
+    if (!m_host) {
+        return false;
+    }
+    ENetEvent event;
+    while (enet_host_service(m_host, &event, 0) > 0) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                if (event.peer == m_peer) {
+                    out = {LinkEvent::Kind::connected, Channel::reliable, {}};
+                    return true;
+                }
+                break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const bool ours = event.peer == m_peer;
+                if (ours) {
+                    out.kind = LinkEvent::Kind::received;
+                    out.channel = event.channelID == 0 ? Channel::reliable : Channel::unreliable;
+                    out.data.assign(event.packet->data,
+                                    event.packet->data + event.packet->dataLength);
+                }
+                enet_packet_destroy(event.packet);
+                if (ours) {
+                    return true;
+                }
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (event.peer == m_peer) {
+                    m_peer = nullptr;
+                    out = {LinkEvent::Kind::disconnected, Channel::reliable, {}};
+                    return true;
+                }
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+    return false;
+}
+
+std::int32_t EnetClientLink::transport_rtt_ms() const {
+    return m_peer ? static_cast<std::int32_t>(m_peer->roundTripTime) : -1;
+}
+
+}  // namespace fintide::net
