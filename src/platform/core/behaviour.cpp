@@ -16,9 +16,13 @@ const OperationTable& Behaviour::table() {
 bool Behaviour::has_operation(const std::string& name) { return table().has(name); }
 
 bool Behaviour::call(const std::string& name, const Value& arg) {
-    bool found = false;
-    engine().guarded(*this, name.c_str(), [&] { found = table().call(*this, name, arg); });
-    return found;
+    const OperationTable& ops = table();
+    if (!ops.has(name)) {
+        return false;
+    }
+    // A call abandoned by a wrong argument still found its operation.
+    engine().guarded(*this, name.c_str(), [&] { ops.call(*this, name, arg); });
+    return true;
 }
 
 void Behaviour::invoke(const std::string& name, double delay) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/operation_table.h"
+#include "platform/core/ref.h"
 #include "platform/core/routine.h"
 
 namespace fintide {
@@ -38,6 +39,7 @@ public:
 
     // Operations by name on this behaviour.
     bool has_operation(const std::string& name);
+    // False when there is no such operation; an EngineError inside is logged, not thrown.
     bool call(const std::string& name, const Value& arg = {});
 
     // Deferred calls by name, in game time; they stop while the time scale is 0.

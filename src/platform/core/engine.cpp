@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,10 +19,15 @@ constexpr int kMaxStepsPerFrame = 8;
 Engine::Engine(std::uint64_t seed) : m_random(seed) {}
 
 Engine::~Engine() {
-    for (auto& o : m_objects) {
-        o->m_destroyed = true;
+    // Every object still gets on_destroy before the services go; a few passes also free
+    // what those callbacks spawn.
+    for (int pass = 0; pass < 4 && !m_objects.empty(); ++pass) {
+        for (auto& o : m_objects) {
+            o->m_destroyed = true;
+        }
+        m_has_destroyed = true;
+        free_destroyed();
     }
-    free_destroyed();
     m_scheduler.clear();
     m_systems.clear();
     m_services.clear();
@@ -246,6 +252,10 @@ bool Engine::load_scene_now(const std::string& name) {
 // ---- frame -----------------------------------------------------------------------------
 
 void Engine::set_time_scale(float scale) {
+    if (!std::isfinite(scale)) {
+        log::error("set_time_scale({}): the time scale must be a finite number; ignored", scale);
+        return;
+    }
     scale = std::max(scale, 0.0f);
     if (scale == m_time.time_scale) {
         return;
@@ -277,11 +287,15 @@ void Engine::run_physics_steps() {
 }
 
 void Engine::step(float real_dt) {
-    real_dt = std::max(real_dt, 0.0f);
+    // A NaN or infinite frame time would poison game time for good.
+    if (!std::isfinite(real_dt) || real_dt < 0.0f) {
+        real_dt = 0.0f;
+    }
     m_time.unscaled_delta = real_dt;
     m_time.delta_time = real_dt * m_time.time_scale;
     m_time.time += m_time.delta_time;
     ++m_time.frame;
+    m_scheduler.begin_frame(m_time.frame);
     m_trace.set_clock(m_time.time, m_time.frame);
 
     for (EngineSystem* s : m_systems) {
@@ -323,26 +337,34 @@ void Engine::step(float real_dt) {
 }
 
 void Engine::free_destroyed() {
-    if (!m_has_destroyed) {
-        return;
-    }
-    m_has_destroyed = false;
+    // on_destroy may destroy more objects: take them out of the list batch by batch until a
+    // pass finds none, so each freed object got its on_destroy and left its parent's children.
     std::vector<std::shared_ptr<Object>> doomed;
-    for (auto& o : m_objects) {
-        if (o->m_destroyed) {
-            doomed.push_back(o);
-        }
-    }
-    for (auto& o : doomed) {
-        for (auto& c : o->m_components) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->m_created) {
-                guarded(*b, "on_destroy", [&] { b->on_destroy(); });
+    while (m_has_destroyed) {
+        m_has_destroyed = false;
+        const std::size_t first = doomed.size();
+        for (auto& o : m_objects) {
+            if (o->m_destroyed) {
+                doomed.push_back(o);
             }
         }
-        for (EngineSystem* s : m_systems) {
-            s->object_destroyed(*o);
+        std::erase_if(m_objects, [](const std::shared_ptr<Object>& o) { return o->m_destroyed; });
+        for (std::size_t i = first; i < doomed.size(); ++i) {
+            Object& o = *doomed[i];
+            for (auto& c : o.m_components) {
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->m_created) {
+                    guarded(*b, "on_destroy", [&] { b->on_destroy(); });
+                }
+            }
+            for (EngineSystem* s : m_systems) {
+                s->object_destroyed(o);
+            }
         }
     }
+    if (doomed.empty()) {
+        return;
+    }
+    m_scheduler.forget_dead();
     std::erase_if(m_behaviours, [](Behaviour* b) { return b->object().m_destroyed; });
     std::erase_if(m_pending_create, [](Behaviour* b) { return b->object().m_destroyed; });
     for (auto& o : doomed) {
@@ -350,7 +372,6 @@ void Engine::free_destroyed() {
             std::erase(o->m_parent->m_children, o.get());
         }
     }
-    std::erase_if(m_objects, [](const std::shared_ptr<Object>& o) { return o->m_destroyed; });
     // `doomed` goes last: objects are freed here, after no list points at them.
 }
 

@@ -61,6 +61,10 @@ void Object::set_active(bool active) {
     }
     m_active = active;
     m_engine.trace().emit("active", {{"object", m_name}, {"active", active}});
+    // Behaviours that waited for this object to become active come to life now.
+    if (active && !m_engine.m_building) {
+        m_engine.flush_lifecycle();
+    }
 }
 
 Vec3 Object::position() const {
@@ -80,7 +84,7 @@ void Object::set_position(Vec3 world) {
         return;
     }
     const Vec3 offset = world - m_parent->position();
-    m_position = glm::inverse(m_parent->rotation()) * offset / m_parent->m_scale;
+    m_position = glm::inverse(m_parent->rotation()) * offset / m_parent->lossy_scale();
 }
 
 void Object::set_rotation(Quat world) {
@@ -88,9 +92,13 @@ void Object::set_rotation(Quat world) {
     m_rotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world;
 }
 
+Vec3 Object::lossy_scale() const {
+    return m_parent ? m_parent->lossy_scale() * m_scale : m_scale;
+}
+
 Vec3 Object::transform_point(Vec3 local) const {
-    // Parent scale applies to the child's offset, not to its own scale (no shear).
-    return position() + rotation() * (local * m_scale);
+    // Every ancestor's scale applies to the offset, axis by axis (no shear).
+    return position() + rotation() * (local * lossy_scale());
 }
 
 Vec3 Object::forward() const { return rotation() * Vec3(0.0f, 0.0f, 1.0f); }

@@ -63,6 +63,8 @@ public:
     Vec3 forward() const;  // world +Z of the object
     Vec3 right() const;    // world +X
     Vec3 up() const;       // world +Y
+    // The product of the local scales up the chain, axis by axis.
+    Vec3 lossy_scale() const;
     Vec3 transform_point(Vec3 local) const;
 
     // Components.

@@ -51,7 +51,7 @@ void Scheduler::start(Behaviour& owner, Routine routine, const std::string& name
 }
 
 void Scheduler::step_routine(Running& r, double now) {
-    r.stepped_in = m_epoch;
+    r.stepped_frame = m_frame;
     try {
         r.routine.resume();
     } catch (const EngineError& e) {
@@ -132,8 +132,8 @@ void Scheduler::run(double now) {
             r.stopped = true;
             continue;
         }
-        // A routine that stepped since the last run (started this frame) waits a frame.
-        if (r.stepped_in == m_epoch || r.resume_at > now ||
+        // A routine that stepped in this frame (started this frame) waits a frame.
+        if (r.stepped_frame == m_frame || r.resume_at > now ||
             !r.owner->object().active_in_hierarchy()) {
             continue;
         }
@@ -142,8 +142,21 @@ void Scheduler::run(double now) {
     std::erase_if(m_routines, [](const std::unique_ptr<Running>& r) {
         return r->stopped || !alive(r->object);
     });
-    ++m_epoch;
     m_running = false;
+}
+
+void Scheduler::forget_dead() {
+    if (m_running) {
+        // A routine may be mid-step: mark now, run() erases at its end.
+        for (auto& r : m_routines) {
+            r->stopped = r->stopped || !alive(r->object);
+        }
+        return;
+    }
+    std::erase_if(m_calls, [](const Call& c) { return c.cancelled || !alive(c.object); });
+    std::erase_if(m_routines, [](const std::unique_ptr<Running>& r) {
+        return r->stopped || !alive(r->object);
+    });
 }
 
 void Scheduler::clear() {

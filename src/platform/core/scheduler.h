@@ -24,9 +24,15 @@ public:
     void stop(const Behaviour& owner, const std::string& name);
     void stop_all(const Behaviour& owner);
 
+    // The engine's frame number; call at the start of each frame, before any callback.
+    // A routine that stepped in this frame resumes no sooner than the next one.
+    void begin_frame(std::uint64_t frame) { m_frame = frame; }
     // Runs what is due at game time `now` (deferred calls first, in due order, then
     // routines). Entries added while running wait for the next frame.
     void run(double now);
+    // Drops the entries of destroyed objects: call before freeing them, so a routine's frame
+    // (and its locals' destructors, which may touch the behaviour) goes while `this` is valid.
+    void forget_dead();
     void clear();
     std::size_t pending() const { return m_calls.size() + m_routines.size(); }
 
@@ -46,7 +52,7 @@ private:
         std::string name;
         Routine routine;
         double resume_at;
-        std::uint64_t stepped_in = 0;  // the epoch (runs ended so far) of its last step
+        std::uint64_t stepped_frame = 0;  // engine frame of its last step
         bool stopped = false;
     };
 
@@ -56,7 +62,7 @@ private:
     std::vector<Call> m_calls;
     std::vector<std::unique_ptr<Running>> m_routines;
     std::uint64_t m_order = 0;
-    std::uint64_t m_epoch = 0;
+    std::uint64_t m_frame = 0;
     bool m_running = false;
 };
 
