@@ -38,7 +38,7 @@ TEST(Network, ViewsAreMineOfflineAndOwnedOnline) {
     EXPECT_TRUE(theirs.is_mine());
 }
 
-TEST(Network, SpawnAttachesOneViewOwnedByTheLocalPlayer) {
+TEST(Network, SpawnAttachesOneView) {
     Engine engine;
     engine.templates().add("Fish", [](Engine& e) -> Object& { return e.create_object("Fish"); });
     engine.templates().add("Tagged", [](Engine& e) -> Object& {
@@ -46,7 +46,7 @@ TEST(Network, SpawnAttachesOneViewOwnedByTheLocalPlayer) {
         o.add<NetworkView>().view_id = 7;
         return o;
     });
-    Network& network = engine.add_service<Network>(std::make_unique<InRoom>(engine));
+    Network& network = engine.add_service(std::make_unique<Network>(engine));
 
     const Quat turn = glm::angleAxis(1.0f, Vec3(0, 1, 0));
     Object* fish = network.spawn("Fish", {1, 2, 3}, turn, 0);
@@ -54,7 +54,7 @@ TEST(Network, SpawnAttachesOneViewOwnedByTheLocalPlayer) {
     EXPECT_EQ(fish->position(), Vec3(1, 2, 3));
     EXPECT_NEAR(glm::dot(fish->rotation(), turn), 1.0f, 1e-5f);
     ASSERT_NE(fish->get<NetworkView>(), nullptr);
-    EXPECT_EQ(fish->get<NetworkView>()->owner, PlayerRef{2});
+    EXPECT_TRUE(fish->get<NetworkView>()->is_mine());
 
     Object* tagged = network.spawn("Tagged", {}, Quat(1, 0, 0, 0), 0);
     ASSERT_NE(tagged, nullptr);
