@@ -1,0 +1,115 @@
+#pragma once
+
+// Small helpers shared by the engine core tests: a journal of callbacks, a behaviour that
+// writes every hook into it, and a capture of the engine log.
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "platform/core/engine.h"
+
+namespace fintide::test {
+
+// Declare it before the Engine whose behaviours write to it: shutdown calls on_destroy.
+struct Journal {
+    std::vector<std::string> events;
+
+    void note(std::string event) { events.push_back(std::move(event)); }
+    int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+    // Events joined by spaces, for readable failures.
+    std::string str() const {
+        std::string out;
+        for (const auto& e : events) {
+            out += (out.empty() ? "" : " ") + e;
+        }
+        return out;
+    }
+    void clear() { events.clear(); }
+};
+
+// Writes "<label>.<hook>" for every lifecycle hook. Its fields are set after add<Counting>(),
+// as a builder does: on_create records what it saw of them.
+class Counting : public Behaviour {
+public:
+    Journal* journal = nullptr;
+    std::string label = "c";
+    int field = 0;
+
+    int field_at_create = -1;
+    Vec3 position_at_create{-1.0f};
+    float physics_dt = 0.0f;
+    bool physics_flag = false;
+
+    void on_create() override {
+        field_at_create = field;
+        position_at_create = object().position();
+        note("create");
+    }
+    void on_start() override { note("start"); }
+    void on_physics_step() override {
+        physics_dt = engine().delta_time();
+        physics_flag = engine().in_physics_step();
+        note("physics");
+    }
+    void on_update() override { note("update"); }
+    void on_late_update() override { note("late"); }
+    void on_gui() override { note("gui"); }
+    void on_destroy() override { note("destroy"); }
+
+    void note(const std::string& hook) {
+        if (journal) {
+            journal->note(label + "." + hook);
+        }
+    }
+};
+
+// Collects what the engine logs while it lives.
+class LogCapture {
+public:
+    LogCapture() : m_sink(std::make_shared<Sink>()) {
+        spdlog::default_logger()->sinks().push_back(m_sink);
+    }
+    ~LogCapture() { std::erase(spdlog::default_logger()->sinks(), m_sink); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool contains(const std::string& text) const {
+        return std::any_of(m_sink->lines.begin(), m_sink->lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    std::size_t size() const { return m_sink->lines.size(); }
+    std::string str() const {
+        std::string out;
+        for (const auto& l : m_sink->lines) {
+            out += l + "\n";
+        }
+        return out;
+    }
+
+private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        std::vector<std::string> lines;
+        void sink_it_(const spdlog::details::log_msg& msg) override {
+            lines.emplace_back(msg.payload.data(), msg.payload.size());
+        }
+        void flush_() override {}
+    };
+    std::shared_ptr<Sink> m_sink;
+};
+
+inline void step_frames(Engine& engine, int frames, float dt = 0.02f) {
+    for (int i = 0; i < frames; ++i) {
+        engine.step(dt);
+    }
+}
+
+}  // namespace fintide::test
