@@ -1,52 +1,160 @@
 #include "content/menu_scene.h"
 
-#include "content/scene_loader.h"
+#include <cmath>
+
+#include "frontend/mainmenu.h"
+#include "lobby/WorkerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
-#include "platform/prefs/prefs.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/spline/spline.h"
+#include "platform/spline/spline_follower.h"
 
 namespace fintide {
 
 namespace {
 
-// Stands in for the main menu until it exists: choose a map and play it in single player.
-class MenuStandIn : public Behaviour {
-public:
-    void on_start() override { engine().set_time_scale(1.0f); }
-    void operations(OperationTable& table) override {
-        table.add("play", &MenuStandIn::play);
+Object& group(Engine& e, const std::string& name, Object& parent, bool active = true) {
+    Object& o = e.create_object(name, &parent);
+    o.set_active(active);
+    return o;
+}
+
+Label& label(Engine& e, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
+             int size, const std::string& text) {
+    auto& l = e.create_object(name, &parent).add<Label>();
+    l.anchor = anchor;
+    l.offset = offset;
+    l.size = {600.0f, float(size) + 14.0f, 0.0f};
+    l.font_size = size;
+    l.align = Label::Align::center;
+    l.set_text(text);
+    return l;
+}
+
+Button& button(Engine& e, Object& parent, const std::string& name, const std::string& caption,
+               Vec3 anchor, Vec3 offset, Vec3 size, const ObjectRef& target,
+               const std::string& operation) {
+    auto& b = e.create_object(name, &parent).add<Button>();
+    b.caption = caption;
+    b.anchor = anchor;
+    b.offset = offset;
+    b.size = size;
+    b.bind(target, operation);
+    return b;
+}
+
+// The sea behind the menu: sand, a camera, and at the higher qualities a shark on patrol.
+void backdrop(Engine& e, Object& root, Object& low, Object& high) {
+    Object& floor = e.create_object("menu floor", &root);
+    auto& ground = floor.add<TerrainCollider>();
+    ground.height = [](float x, float z) {
+        return 0.6f * std::sin(x * 0.08f) * std::cos(z * 0.06f);
+    };
+    ground.size = {200.0f, 40.0f, 200.0f};
+    floor.set_position({-100.0f, 0.0f, -100.0f});
+    floor.add<Terrain>().detail_density = 0.5f;
+
+    Object& camera = e.create_object("menu camera", &root);
+    camera.set_tag("MainCamera");
+    camera.set_position({0.0f, 4.0f, -16.0f});
+    camera.set_rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.15f, 1.0f)),
+                                          Vec3(0.0f, 1.0f, 0.0f)));
+    camera.add<Camera>().far_clip = 150.0f;
+
+    (void)low;  // the low-quality menu is the bare sea
+    Object& patrol = e.create_object("patrol", &high);
+    std::vector<Vec3> loop;
+    for (int i = 0; i < 8; ++i) {
+        const float a = 6.2831853f * float(i) / 8.0f;
+        loop.emplace_back(10.0f * std::cos(a), 2.0f, 12.0f + 6.0f * std::sin(a));
     }
-    void play(const std::string& scene) {
-        engine().service<Prefs>().set_int("single", 1);
-        engine().load_scene(scene);
+    patrol.add<Spline>().set_points(loop, true);
+    Object& shark = e.create_object("menu shark", &high);
+    auto& follower = shark.add<SplineFollower>();
+    follower.speed = 3.0f;
+    follower.set_spline(patrol.get_ref<Spline>());
+    Object& body = e.create_object("mesh", &shark);
+    body.add<SkinnedMeshRenderer>().mesh = "shark";
+    body.add<Animation>().speed = 3.0f;
+}
+
+void build_menu(Engine& e) {
+    Object& root = e.create_object("menu");
+    auto& menu = root.add<mainmenu>();
+    root.add<WorkerMenu>();
+    const ObjectRef target = root.ref();
+
+    Object& low = group(e, "menu quality low", root);
+    Object& high = group(e, "menu quality high", root);
+    backdrop(e, root, low, high);
+    menu.Quality = {low.ref(), high.ref()};
+
+    const Vec3 centre{0.5f, 0.5f, 0.0f};
+    const Vec3 top{0.5f, 0.0f, 0.0f};
+    Object& title = group(e, "title", root);
+    label(e, title, "game title", top, {-300, 40, 0}, 72, "FINTIDE");
+    label(e, title, "tagline", top, {-300, 128, 0}, 24, "THE SEA IS YOUR HUNTING GROUND");
+
+    Object& settings = group(e, "level and quality", root);
+    auto& level = label(e, settings, "level", {0, 1, 0}, {24, -110, 0}, 28, "LEVEL: 1");
+    level.align = Label::Align::left;
+    label(e, settings, "quality caption", {0, 1, 0}, {-130, -66, 0}, 20, "GRAPHICS")
+        .align = Label::Align::center;
+    auto& slider = e.create_object("quality slider", &settings).add<Slider>();
+    slider.anchor = {0, 1, 0};
+    slider.offset = {24, -40, 0};
+    slider.size = {280, 26, 0};
+    slider.min = 0.0f;
+    slider.max = 1.0f;
+    slider.steps = 2;
+    menu.levell = level.object().get_ref<Label>();
+    menu.SetQualityLevelSlider = slider.object().get_ref<Slider>();
+
+    Object& links = group(e, "links", root);
+    const char* link_captions[] = {"RATE", "MORE GAMES", "SOCIAL", "VIDEO", "WEB", "QUIT"};
+    const char* link_operations[] = {"rate", "moregames", "facebook", "youtube", "google", "exit"};
+    for (int i = 0; i < 6; ++i) {
+        button(e, links, std::string("link ") + link_operations[i], link_captions[i], {1, 1, 0},
+               {-150.0f, -60.0f - 52.0f * float(5 - i), 0}, {130, 44, 0}, target,
+               link_operations[i]);
     }
-};
+
+    Object& mode_title = group(e, "mode title", root);
+    label(e, mode_title, "mode caption", centre, {-300, -150, 0}, 34, "CHOOSE YOUR HUNT");
+    Object& mode_buttons = group(e, "mode buttons", root);
+    button(e, mode_buttons, "single player", "SINGLE PLAYER", centre, {-160, -70, 0},
+           {320, 70, 0}, target, "singleplayer");
+    button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
+           "multiplayer");
+
+    Object& map_title = group(e, "map title", root, false);
+    label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");
+    Object& map_buttons = group(e, "map buttons", root, false);
+    button(e, map_buttons, "play Hra", "OPEN SEA", centre, {-340, -70, 0}, {320, 90, 0},
+           target, "Play");
+    button(e, map_buttons, "play island scene", "ISLAND", centre, {20, -70, 0}, {320, 90, 0},
+           target, "Play2");
+    Object& back = group(e, "map back", root, false);
+    button(e, back, "back", "BACK", centre, {-100, 60, 0}, {200, 56, 0}, target, "back");
+
+    Object& connecting = group(e, "connecting panel", root, false);
+    label(e, connecting, "connecting caption", centre, {-300, 200, 0}, 26, "CONNECTING...");
+    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -80, 0},
+           {200, 52, 0}, target, "back2");
+    Object& entering = group(e, "entering panel", root, false);
+    label(e, entering, "entering caption", centre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
+
+    menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(),  map_buttons.ref(),
+                    back.ref(),       title.ref(),        settings.ref(),   links.ref(),
+                    connecting.ref(), entering.ref()};
+}
 
 }  // namespace
 
-void register_menu_scene(Engine& engine) {
-    engine.scenes().add("menu", [](Engine& e) {
-        Object& menu = e.create_object("menu");
-        menu.add<MenuStandIn>();
-        Object& title = e.create_object("title", &menu);
-        auto& label = title.add<Label>();
-        label.anchor = {0.5f, 0.2f, 0};
-        label.offset = {-210, 0, 0};
-        label.size = {420, 80, 0};
-        label.font_size = 64;
-        label.align = Label::Align::center;
-        label.set_text("FINTIDE");
-        const char* maps[] = {"Hra", "island scene"};
-        for (int i = 0; i < 2; ++i) {
-            Object& o = e.create_object(std::string("play ") + maps[i], &menu);
-            auto& button = o.add<Button>();
-            button.caption = i == 0 ? "OPEN SEA" : "ISLAND";
-            button.anchor = {0.5f, 0.5f, 0};
-            button.offset = {-150, float(i) * 90.0f, 0};
-            button.size = {300, 70, 0};
-            button.bind(menu.ref(), "play", Value(maps[i]));
-        }
-    });
-}
+void register_menu_scene(Engine& engine) { engine.scenes().add("menu", build_menu); }
 
 }  // namespace fintide

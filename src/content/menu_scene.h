@@ -4,7 +4,7 @@ namespace fintide {
 
 class Engine;
 
-// The scene "menu".
+// The scene "menu": the main menu over a quiet stretch of sea.
 void register_menu_scene(Engine& engine);
 
 }  // namespace fintide

@@ -22,6 +22,8 @@ public:
     std::filesystem::path data_dir;
 
     virtual void open_url(const std::string& url);
+    // Keeps the display from dimming or sleeping while the game runs (window back ends).
+    virtual void keep_screen_on() {}
     void quit() { m_quit = true; }
     bool quit_requested() const { return m_quit; }
 

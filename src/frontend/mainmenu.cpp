@@ -1,0 +1,188 @@
+#include "frontend/mainmenu.h"
+
+#include "lobby/WorkerMenu.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gui/widgets.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/quality.h"
+
+namespace fintide {
+
+void mainmenu::operations(OperationTable& table) {
+    table.add("singleplayer", &mainmenu::singleplayer);
+    table.add("multiplayer", &mainmenu::multiplayer);
+    table.add("back", &mainmenu::back);
+    table.add("Play", &mainmenu::Play);
+    table.add("Play2", &mainmenu::Play2);
+    table.add("back2", &mainmenu::back2);
+    table.add("pripojit", &mainmenu::pripojit);
+    table.add("QualityLevelSlider", &mainmenu::QualityLevelSlider);
+    table.add("rate", &mainmenu::rate);
+    table.add("moregames", &mainmenu::moregames);
+    table.add("facebook", &mainmenu::facebook);
+    table.add("youtube", &mainmenu::youtube);
+    table.add("google", &mainmenu::google);
+    table.add("google2", &mainmenu::google2);
+    table.add("exit", &mainmenu::exit);
+}
+
+void mainmenu::show(int index, bool visible) {
+    if (objekty[index]) {
+        objekty[index]->set_active(visible);
+    }
+}
+
+void mainmenu::on_start() {
+    engine().set_time_scale(1.0f);
+    Application& app = engine().service<Application>();
+    app.keep_screen_on();
+    Prefs& prefs = engine().service<Prefs>();
+    if (!prefs.has_key("ad")) {
+        prefs.set_int("ad", 0);
+        prefs.set_int("showToast", 0);
+        prefs.set_int("remindValue", 0);
+        prefs.set_float("SetQualityLevel", 0.0f);
+        prefs.set_int("level", 1);
+    }
+    if (!prefs.has_key("single")) {
+        prefs.set_int("single", 1);
+    }
+    if (levell) {
+        levell->set_text("LEVEL: " + std::to_string(prefs.get_int("level")));
+    }
+    const int skore = prefs.get_int("skore");
+    if (skore > 3 && prefs.get_int("showToast") == 0 && prefs.get_int("remindValue") < skore) {
+        rate();
+    }
+    if (SetQualityLevelSlider) {
+        SetQualityLevelSlider->set_value(prefs.get_float("SetQualityLevel"));
+    }
+    QualityLevelSlider();
+}
+
+void mainmenu::on_update() {
+    // The slider's change callback: apply a value the player moved it to.
+    if (SetQualityLevelSlider && SetQualityLevelSlider->value() != m_applied_slider) {
+        QualityLevelSlider();
+    }
+    const double now = engine().game_time();
+    if (now - cas > 1.0 && odpocet) {
+        cas = now;
+        cas2 -= 1.0f;
+        if (cas2 <= 0.0f) {
+            back2();
+            odpocet = false;
+        }
+    }
+}
+
+void mainmenu::QualityLevelSlider() {
+    if (!SetQualityLevelSlider) {
+        log::error("mainmenu: no quality slider in the scene");
+        return;
+    }
+    const float value = SetQualityLevelSlider->value();
+    m_applied_slider = value;
+    QualitySettings& quality = engine().service<QualitySettings>();
+    auto set = [&](int level, bool low) {
+        quality.set_level(level);
+        if (Quality[0]) Quality[0]->set_active(low);
+        if (Quality[1]) Quality[1]->set_active(!low);
+    };
+    if (value == 0.0f) {
+        set(3, true);
+    } else if (value == 0.5f) {
+        set(4, false);
+    } else if (value == 1.0f) {
+        set(5, false);
+    }
+    engine().service<Prefs>().set_float("SetQualityLevel", value);
+}
+
+void mainmenu::singleplayer() {
+    engine().service<Prefs>().set_int("single", 1);
+    show(0, false);
+    show(1, false);
+    show(2, true);
+    show(3, true);
+    show(4, true);
+}
+
+void mainmenu::multiplayer() {
+    engine().service<Prefs>().set_int("single", 0);
+    show(0, false);
+    show(1, false);
+    show(2, true);
+    show(3, true);
+    show(4, true);
+}
+
+void mainmenu::back() {
+    show(0, true);
+    show(1, true);
+    show(2, false);
+    show(3, false);
+    show(4, false);
+}
+
+void mainmenu::play_map(const char* scene, int level_index) {
+    if (engine().service<Prefs>().get_int("single") == 1) {
+        engine().load_scene(scene);
+        return;
+    }
+    pripojit();
+    if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
+        lobby->indexCheckboxu = level_index;
+    }
+    show(5, false);
+    show(6, false);
+    show(7, false);
+    show(8, true);
+}
+
+void mainmenu::Play() { play_map("Hra", 0); }
+void mainmenu::Play2() { play_map("island scene", 1); }
+
+void mainmenu::pripojit() {
+    odpocet = true;
+    cas2 = 30.0f;
+    if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
+        lobby->show = true;
+    }
+}
+
+void mainmenu::back2() {
+    cas2 = 30.0f;
+    if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
+        lobby->play2 = false;
+        lobby->show = false;
+    }
+    show(8, false);
+    show(5, true);
+    show(6, true);
+    show(7, true);
+}
+
+void mainmenu::open_setting(const char* key) {
+    Application& app = engine().service<Application>();
+    const std::string address = app.setting(key);
+    if (address.empty()) {
+        log::warn("no address set for {}", key);
+        return;
+    }
+    app.open_url(address);
+}
+
+void mainmenu::rate() { open_setting("store.page"); }
+void mainmenu::moregames() {
+    open_setting(amazon ? "store.second_store_search" : "store.publisher_search");
+}
+void mainmenu::facebook() { open_setting("maker.social_page"); }
+void mainmenu::youtube() { open_setting("maker.video_page"); }
+void mainmenu::google() { open_setting("maker.web_page"); }
+void mainmenu::google2() {}
+void mainmenu::exit() { engine().service<Application>().quit(); }
+
+}  // namespace fintide
