@@ -1,6 +1,8 @@
 #include "platform/network/network.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/network/network_behaviour.h"
 
 namespace fintide {
 
@@ -9,7 +11,31 @@ bool NetworkView::is_mine() const {
     if (!network || !network->in_room()) {
         return true;
     }
+    if (owner.actor == 0) {
+        return network->is_master_client();
+    }
     return owner == network->local_player();
+}
+
+void NetworkView::rpc(const std::string& method, RpcTarget target, ValueArray args) {
+    Network* network = engine().find_service<Network>();
+    if (!network) {
+        log::error("rpc \"{}\": no Network service; add one to the engine", method);
+        return;
+    }
+    network->rpc(*this, method, target, args);
+}
+
+NetworkView* NetworkBehaviour::network_view() const {
+    return object().get<NetworkView>();
+}
+
+double Network::server_time() const {
+    return m_engine.time().time;
+}
+
+void Network::load_level(const std::string& scene) {
+    m_engine.load_scene(scene);
 }
 
 Object* Network::spawn(const std::string& name, Vec3 position, Quat rotation, int /*group*/) {
@@ -27,6 +53,35 @@ Object* Network::spawn(const std::string& name, Vec3 position, Quat rotation, in
 
 void Network::destroy(Object& object) {
     m_engine.destroy(object);
+}
+
+void Network::rpc(NetworkView& view, const std::string& method, RpcTarget target,
+                  const ValueArray& args) {
+    if (target == RpcTarget::others || target == RpcTarget::others_buffered) {
+        return;  // nobody else offline
+    }
+    run_rpc(view.object(), method, args, local_player());
+}
+
+void Network::run_rpc(Object& object, const std::string& method, const ValueArray& args,
+                      PlayerRef sender) {
+    const Value arg = args.empty() ? Value() : args.size() == 1 ? args[0] : Value(args);
+    const PlayerRef previous = m_rpc_sender;
+    m_rpc_sender = sender;
+    int receivers = 0;
+    for (const auto& component : object.components()) {
+        auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+        if (!behaviour || !behaviour->has_operation(method)) {
+            continue;
+        }
+        ++receivers;
+        m_engine.guarded(*behaviour, "remote call", [&] { behaviour->call(method, arg); });
+    }
+    m_rpc_sender = previous;
+    if (receivers == 0) {
+        log::warn("remote call \"{}\" on \"{}\": no behaviour has that operation", method,
+                  object.name());
+    }
 }
 
 }  // namespace fintide
