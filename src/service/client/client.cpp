@@ -12,6 +12,8 @@ template <class... Fs>
 struct Overload : Fs... {
     using Fs::operator()...;
 };
+template <class... Fs>
+Overload(Fs...) -> Overload<Fs...>;
 
 void merge(ValueTable& target, const ValueTable& update) {
     for (const auto& [key, value] : update) {

@@ -21,6 +21,8 @@ template <class... Fs>
 struct Overload : Fs... {
     using Fs::operator()...;
 };
+template <class... Fs>
+Overload(Fs...) -> Overload<Fs...>;
 
 }  // namespace
 
@@ -165,7 +167,12 @@ void Server::shutdown() {
         m_link.disconnect(peer);
     }
     m_sessions.clear();
+    for (auto& [key, room] : m_rooms) {
+        m_directory.release(key.first, key.second);
+    }
+    m_rooms.clear();
     m_stats.sessions = 0;
+    m_stats.rooms = 0;
 }
 
 // --- dispatch ---

@@ -1,0 +1,165 @@
+// Integration: the real fintide-server over ENet on loopback, with wall-clock waits.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "service/client/client.h"
+#include "service/server/embedded_server.h"
+#include "service/transport/enet_transport.h"
+
+extern char** environ;
+
+using namespace fintide;
+using namespace fintide::net;
+
+namespace {
+
+std::string server_binary() {
+    if (const char* env = std::getenv("FINTIDE_SERVER")) {
+        return env;
+    }
+    for (const char* path :
+         {"src/fintide-server", "../src/fintide-server", "build/src/fintide-server"}) {
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// A UDP port free on loopback right now.
+std::uint16_t free_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
+int wait_exit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Player : ClientListener {
+    Player(const std::string& host, std::uint16_t port)
+        : client(std::make_unique<EnetClientLink>(host, port)) {}
+    Client client;
+    std::vector<std::string> seen;
+    void on_joined_room() override { seen.push_back("joined"); }
+    void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
+    void on_rpc(const RpcEvent& e) override { seen.push_back(e.method); }
+};
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Services both players until `done` or 5 s.
+bool pump(Player& a, Player& b, const std::function<bool()>& done) {
+    const auto end = now_ms() + 5000;
+    while (now_ms() < end) {
+        for (Player* p : {&a, &b}) {
+            p->client.service(now_ms());
+            p->client.dispatch(*p);
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void meet_in_a_room(const std::string& host, std::uint16_t port) {
+    Player a(host, port);
+    Player b(host, port);
+    a.client.connect("0.9", "Ann");
+    b.client.connect("0.9", "Bob");
+    ASSERT_TRUE(pump(a, b, [&] { return a.client.is_connected() && b.client.is_connected(); }));
+    RoomOptions o;
+    o.max_players = 6;
+    o.player_ttl_ms = 5000;
+    ASSERT_TRUE(a.client.create_room("BEACH 7", o));
+    ASSERT_TRUE(pump(a, b, [&] { return a.client.in_room(); }));
+    ASSERT_TRUE(b.client.join_room("BEACH 7"));
+    ASSERT_TRUE(pump(a, b, [&] { return b.client.in_room() && a.seen.size() >= 2; }));
+    EXPECT_EQ(a.seen, (std::vector<std::string>{"joined", "entered Bob"}));
+    EXPECT_EQ(b.client.local_actor(), 2);
+    b.client.rpc(7, RpcTarget::others, "networkAddMessage", {Value("Bob")});
+    ASSERT_TRUE(pump(a, b, [&] { return a.seen.size() == 3; }));
+    EXPECT_EQ(a.seen.back(), "networkAddMessage");
+    EXPECT_GE(a.client.rtt_ms(), 0);
+    EXPECT_GT(a.client.server_time_ms(), 0);
+}
+
+}  // namespace
+
+TEST(ServerIntegration, TwoClientsMeetThroughTheRealServer) {
+    const std::string binary = server_binary();
+    if (binary.empty()) {
+        GTEST_SKIP() << "fintide-server not built";
+    }
+    const std::uint16_t port = free_port();
+    const pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port)});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    meet_in_a_room("127.0.0.1", port);
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
+TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
+    const std::string binary = server_binary();
+    if (binary.empty()) {
+        GTEST_SKIP() << "fintide-server not built";
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{binary, "--no-such-flag"},
+          std::vector<std::string>{binary, "--port", "70000"},
+          std::vector<std::string>{binary, "--port", "many"}}) {
+        const pid_t pid = start(args);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(wait_exit(pid), 2) << args.back();
+    }
+}
+
+TEST(ServerIntegration, EmbeddedServerServesOnLoopback) {
+    EmbeddedServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_NE(server.port(), 0);
+    meet_in_a_room("127.0.0.1", server.port());
+    server.stop();
+}
