@@ -33,6 +33,7 @@ void Object::set_parent(Object* parent) {
     if (m_parent) {
         m_parent->m_children.push_back(this);
     }
+    invalidate_world();
     set_position(world_position);
     set_rotation(world_rotation);
 }
@@ -67,38 +68,75 @@ void Object::set_active(bool active) {
     }
 }
 
-Vec3 Object::position() const {
-    if (!m_parent) {
-        return m_position;
+void Object::invalidate_world() {
+    if (m_world_stale) {
+        return;
     }
-    return m_parent->transform_point(m_position);
+    m_world_stale = true;
+    for (Object* child : m_children) {
+        child->invalidate_world();
+    }
+}
+
+void Object::refresh_world() const {
+    if (!m_world_stale) {
+        return;
+    }
+    if (!m_parent) {
+        m_world_position = m_position;
+        m_world_rotation = m_rotation;
+        m_world_scale = m_scale;
+    } else {
+        m_parent->refresh_world();
+        // Every ancestor's scale applies to the offset, axis by axis (no shear).
+        m_world_position = m_parent->m_world_position +
+                           m_parent->m_world_rotation * (m_position * m_parent->m_world_scale);
+        m_world_rotation = glm::normalize(m_parent->m_world_rotation * m_rotation);
+        m_world_scale = m_parent->m_world_scale * m_scale;
+    }
+    m_world_stale = false;
+}
+
+Vec3 Object::position() const {
+    refresh_world();
+    return m_world_position;
 }
 
 Quat Object::rotation() const {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_rotation) : m_rotation;
+    refresh_world();
+    return m_world_rotation;
 }
 
 void Object::set_position(Vec3 world) {
     if (!m_parent) {
         m_position = world;
-        return;
+    } else {
+        m_parent->refresh_world();
+        const Vec3 offset = world - m_parent->m_world_position;
+        m_position = glm::inverse(m_parent->m_world_rotation) * offset / m_parent->m_world_scale;
     }
-    const Vec3 offset = world - m_parent->position();
-    m_position = glm::inverse(m_parent->rotation()) * offset / m_parent->lossy_scale();
+    invalidate_world();
 }
 
 void Object::set_rotation(Quat world) {
     world = glm::normalize(world);
-    m_rotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : world;
+    if (!m_parent) {
+        m_rotation = world;
+    } else {
+        m_parent->refresh_world();
+        m_rotation = glm::normalize(glm::inverse(m_parent->m_world_rotation) * world);
+    }
+    invalidate_world();
 }
 
 Vec3 Object::lossy_scale() const {
-    return m_parent ? m_parent->lossy_scale() * m_scale : m_scale;
+    refresh_world();
+    return m_world_scale;
 }
 
 Vec3 Object::transform_point(Vec3 local) const {
-    // Every ancestor's scale applies to the offset, axis by axis (no shear).
-    return position() + rotation() * (local * lossy_scale());
+    refresh_world();
+    return m_world_position + m_world_rotation * (local * m_world_scale);
 }
 
 Vec3 Object::forward() const { return rotation() * Vec3(0.0f, 0.0f, 1.0f); }

@@ -53,9 +53,18 @@ public:
     Vec3 local_position() const { return m_position; }
     Quat local_rotation() const { return m_rotation; }
     Vec3 local_scale() const { return m_scale; }
-    void set_local_position(Vec3 p) { m_position = p; }
-    void set_local_rotation(Quat r) { m_rotation = glm::normalize(r); }
-    void set_local_scale(Vec3 s) { m_scale = s; }
+    void set_local_position(Vec3 p) {
+        m_position = p;
+        invalidate_world();
+    }
+    void set_local_rotation(Quat r) {
+        m_rotation = glm::normalize(r);
+        invalidate_world();
+    }
+    void set_local_scale(Vec3 s) {
+        m_scale = s;
+        invalidate_world();
+    }
     Vec3 position() const;
     Quat rotation() const;
     void set_position(Vec3 world);
@@ -115,6 +124,10 @@ private:
     friend class Engine;
     void attach(std::unique_ptr<Component> component);
     int deliver(const std::string& name, const Value& arg);
+    // The world pose is cached. Invariant: a stale object's descendants are all stale, so
+    // invalidating stops at the first one that already is.
+    void invalidate_world();
+    void refresh_world() const;
 
     Engine& m_engine;
     std::string m_name;
@@ -127,6 +140,10 @@ private:
     Vec3 m_position{0.0f};
     Quat m_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_scale{1.0f};
+    mutable Vec3 m_world_position{0.0f};
+    mutable Quat m_world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 m_world_scale{1.0f};
+    mutable bool m_world_stale = true;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
