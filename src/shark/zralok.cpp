@@ -25,7 +25,7 @@
 namespace fintide {
 
 namespace {
-// Prey words by kind index: the word for a count below 2, then the one for other counts.
+// Prey words by kind index: the word for a count of 1, then the one for other counts.
 constexpr const char* kPreyWords[6][2] = {
     {" BEAKED WHALE", " BEAKED WHALES"}, {" DOLPHIN", " DOLPHINS"}, {" FIN WHALE", " FIN WHALES"},
     {" ORCA", " ORCAS"},                 {" SQUID", " SQUIDS"},     {" HUMAN", " PEOPLE"},
@@ -371,7 +371,8 @@ void zralok::updateLabel() {
     if (vylosovanyRyba < 0 || vylosovanyRyba > 5 || !ukolLabel) {
         return;
     }
-    const char* word = kPreyWords[vylosovanyRyba][currentCounter < 2 ? 0 : 1];
+    // Only a count of 1 is singular: "KILL 0 ORCAS", not "KILL 0 ORCA".
+    const char* word = kPreyWords[vylosovanyRyba][currentCounter == 1 ? 0 : 1];
     ukolLabel->set_text("KILL " + std::to_string(currentCounter) + word);
 }
 

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "frontend/AdsNetwork0.h"
+#include "frontend/AdsNetwork1.h"
+#include "frontend/AdsNetwork2.h"
+#include "platform/ads/ads.h"
+#include "platform/gui/widgets.h"
+#include "platform/prefs/prefs.h"
+#include "shark/zralok.h"
+#include "support/game_fixture.h"
+
+namespace fintide::test {
+namespace {
+
+void press(GameFixture& game, const std::string& button) {
+    ASSERT_TRUE(game.object(button).get<Button>()->press()) << button;
+}
+
+void starve_soon(GameFixture& game) {
+    game.shark().hlad = 1.0f;
+    ASSERT_TRUE(game.step_until([&] { return game.shark().dead; }, 200));
+}
+
+TEST(AdvertRotation, AFreshInstallServesTheNetworksInTurnAcrossScenes) {
+    GameFixture game;
+    for (int scene = 0; scene < 4; ++scene) {
+        game.load("Hra");
+        game.step();
+    }
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(game.pref_writes("ad"), (std::vector<int>{1, 2, 0, 1}));
+}
+
+TEST(AdvertRotation, PausingWithinFiveSecondsRequestsNothingAndLaterPausesNeither) {
+    GameFixture game;
+    game.load("Hra");
+    game.run_for(1.0);
+    press(game, "pause");  // the set-up request still blocks
+    press(game, "resume");
+    game.run_for(10.0);
+    press(game, "pause");  // only the first pause asks
+    press(game, "resume");
+    EXPECT_EQ(game.adverts(), std::vector<int>{0});
+    EXPECT_EQ(game.prefs().get_int("ad"), 1);
+}
+
+TEST(AdvertRotation, TheFirstPauseLaterAndStarvingLaterStillServeTheNextNetworks) {
+    GameFixture game;
+    game.load("Hra");
+    game.run_for(6.0);
+    press(game, "pause");
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1}));
+    game.run_for(3.0);
+    press(game, "resume");
+    press(game, "pause");
+    press(game, "resume");
+    game.run_for(5.5);  // the pause's request is more than 5 s of game time old
+    starve_soon(game);
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(game.prefs().get_int("ad"), 0);
+}
+
+TEST(AdvertRotation, AGamePausedRightAfterARequestKeepsItBlocking) {
+    GameFixture game;
+    game.load("Hra");
+    game.run_for(6.0);
+    press(game, "pause");  // a request at 6 s of game time
+    game.run_for(30.0);    // paused: the 5 s do not pass
+    press(game, "resume");
+    starve_soon(game);  // about 2 s of game time later
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(game.prefs().get_int("ad"), 2);
+}
+
+TEST(AdvertRotation, StarvingWithinFiveSecondsOfARequestShowsNone) {
+    GameFixture game;
+    game.load("Hra");
+    game.step();
+    starve_soon(game);
+    EXPECT_LT(game.engine().game_time(), 5.0);
+    EXPECT_EQ(game.adverts(), std::vector<int>{0});
+    EXPECT_EQ(game.prefs().get_int("ad"), 1);
+}
+
+struct StoredIndex {
+    int stored;
+    int written;
+};
+
+class AdvertStoredOutOfRange : public testing::TestWithParam<StoredIndex> {};
+
+TEST_P(AdvertStoredOutOfRange, ShowsNothingAndStoresTheNextIndex) {
+    GameFixture game(StoredInts{{"ad", GetParam().stored}});
+    game.load("Hra");
+    game.step();
+    EXPECT_TRUE(game.adverts().empty());
+    EXPECT_EQ(game.pref_writes("ad"), std::vector<int>{GetParam().written});
+}
+
+// Above the range the next index is 0 at once; below it the index counts up towards 0.
+INSTANTIATE_TEST_SUITE_P(Indexes, AdvertStoredOutOfRange,
+                         testing::Values(StoredIndex{3, 0}, StoredIndex{7, 0}, StoredIndex{-1, 0},
+                                         StoredIndex{-5, -4}));
+
+TEST(AdvertRotation, AfterAnOutOfRangeIndexTheNextSceneServesNetworkZero) {
+    GameFixture game(StoredInts{{"ad", 9}});
+    game.load("Hra");
+    game.step();
+    game.load("Hra");
+    game.step();
+    EXPECT_EQ(game.adverts(), std::vector<int>{0});
+}
+
+TEST(AdvertRotation, AMissingCarrierShowsNothingButTheRotationMovesOn) {
+    GameFixture game;
+    game.load("Hra");
+    game.shark().reklamy = {};  // before its set-up
+    game.step();
+    EXPECT_TRUE(game.adverts().empty());
+    EXPECT_EQ(game.prefs().get_int("ad"), 1);
+}
+
+TEST(AdvertRotation, OnlineTheCarriersAreFoundByTheirTags) {
+    GameFixture game(StoredInts{{"single", 0}, {"ad", 2}});
+    game.load("Hra");
+    game.object("single content").set_active(true);  // the shark, as on an online map
+    game.shark().reklamy = {};
+    game.step();
+    EXPECT_EQ(game.adverts(), std::vector<int>{2});
+    EXPECT_EQ(game.prefs().get_int("ad"), 0);
+}
+
+// ---- the three networks' behaviours ---------------------------------------------------
+
+class AdsNetworks : public testing::Test {
+protected:
+    AdsNetworks() { game.load("menu"); }
+    template <class T>
+    T& carrier() {
+        return game.engine().create_object("carrier").add<T>();
+    }
+    GameFixture game;
+};
+
+TEST_F(AdsNetworks, EachShowOperationShowsItsOwnNetwork) {
+    auto& n0 = carrier<AdsNetwork0>();
+    auto& n1 = carrier<AdsNetwork1>();
+    auto& n2 = carrier<AdsNetwork2>();
+    n1.AdsGameId = "1234567";
+    game.step();  // their set-up
+    n0.showAddFullScreen();
+    n1.ShowAd();
+    n2.ShowCachedAd();
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(AdsNetworks, NetworkOneShowsNothingBeforeItIsInitialised) {
+    auto& n1 = carrier<AdsNetwork1>();
+    n1.ShowAd();  // before its set-up: no advert ready
+    EXPECT_TRUE(game.adverts().empty());
+    game.step();
+    EXPECT_TRUE(game.engine().service<Ads>().network1_initialized());
+    n1.ShowAd();
+    EXPECT_EQ(game.adverts(), std::vector<int>{1});
+}
+
+TEST_F(AdsNetworks, ShowOperationsAreReachableByName) {
+    Object& o = game.engine().create_object("carrier");
+    o.add<AdsNetwork0>();
+    o.add<AdsNetwork1>();
+    o.add<AdsNetwork2>();
+    game.step();
+    for (const char* op : {"showAddFullScreen", "ShowAd", "ShowCachedAd"}) {
+        o.send_message(op);
+    }
+    EXPECT_EQ(game.adverts(), (std::vector<int>{0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace fintide::test
