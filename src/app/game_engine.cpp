@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/network/network.h"
+#include "platform/network/online_network.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/sqlite_prefs.h"
@@ -50,10 +50,15 @@ EngineBuild make_game_engine(const EngineOptions& options) {
         options.add_back_ends(*engine);
     } else {
         engine->add_service(std::make_unique<Audio>());
-        engine->add_service(std::make_unique<Renderer>());
+        engine->add_service(std::make_unique<Renderer>(*engine));
     }
     engine->service<Audio>().master_volume = options.settings.get_float("audio.volume");
-    engine->add_service(std::make_unique<Network>(*engine));
+    OnlineNetwork& network = OnlineNetwork::install(*engine);
+    const std::string server = options.settings.get("server.address");
+    if (!network.set_server_address(server)) {
+        out.error = "server address \"" + server + "\" is not HOST:PORT";
+        return out;
+    }
 
     register_content(*engine);
     out.engine = std::move(engine);

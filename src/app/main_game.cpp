@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settings_file, "settings file (default: the config folder's)");
     cli.add_option("--input", input_file, "headless: JSON-lines file of timed inputs");
     cli.add_option("--trace", trace, "headless: write JSON-lines trace to FILE, or - for stdout");
+    std::string server;
+    cli.add_option("--server", server, "HOST:PORT of a fintide-server (default: embedded)");
     cli.add_flag("--autopilot", run.autopilot, "headless: hunt as a player would");
     cli.add_flag("--story", run.story, "headless: print the hunt as it happens");
     cli.add_option("--log", log_level, "log level: debug, info, warn, error, off")
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
         log::warn("{}", warning);
     }
     run.settings = settings.settings;
+    if (!server.empty()) {
+        run.settings.values["server.address"] = server;
+    }
     if (!input_file.empty()) {
         run.input = input_file;
     }

@@ -167,7 +167,7 @@ void zralok::hunger_and_blood() {
     const double now = engine().game_time();
     if (now - cas > 2.0 && !dead && single_player()) {
         if (foodSlider) {
-            foodSlider->value = hlad / 100.0f;
+            foodSlider->set_value(hlad / 100.0f);
         }
         cas = now;
         hlad -= 1.0f;

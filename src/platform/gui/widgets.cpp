@@ -32,6 +32,16 @@ void Slider::set_value(float v) {
     m_value = v;
 }
 
+void ProgressBar::set_value(float v) {
+    if (v == value) {
+        return;
+    }
+    value = v;
+    // Four decimals: a float's binary tail is noise in a trace.
+    engine().trace().emit("bar", {{"object", object().name()},
+                                  {"value", std::round(double(v) * 1e4) / 1e4}});
+}
+
 float ProgressBar::fill() const {
     return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }

@@ -50,7 +50,8 @@ private:
 // Shows `value` as a filled fraction; values above 1 show full, below 0 empty.
 class ProgressBar : public Widget {
 public:
-    float value = 0.0f;
+    float value = 0.0f;  // write it through set_value() to have the change traced
+    void set_value(float v);
     float fill() const;
 };
 
