@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
+#include "platform/network/network.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 
@@ -148,13 +149,34 @@ void mainmenu::Play2() { play_map("island scene", 1); }
 void mainmenu::pripojit() {
     odpocet = true;
     cas2 = 30.0f;
-    if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
+    WorkerMenu* lobby = object().get<WorkerMenu>();
+    if (lobby) {
         lobby->show = true;
+    }
+    Network& network = engine().service<Network>();
+    network.automatic_scene_sync = true;
+    network.set_message_queue_running(true);
+    if (network.state() == net::ClientState::created) {
+        network.connect(kGameVersion);
+    }
+    if (network.nickname().empty()) {
+        network.set_nickname("SHARK " + std::to_string(engine().random().range_int(1, 9999)));
+        if (lobby) {
+            lobby->play2 = true;
+        }
+    }
+    if (lobby) {
+        lobby->allRooms = network.room_list();
     }
 }
 
 void mainmenu::back2() {
     cas2 = 30.0f;
+    Network& network = engine().service<Network>();
+    if (network.connected()) {
+        network.leave_room();
+        network.disconnect();
+    }
     if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
         lobby->play2 = false;
         lobby->show = false;

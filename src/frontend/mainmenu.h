@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/behaviour.h"
+#include "platform/network/network_behaviour.h"
 
 namespace fintide {
 
@@ -11,8 +11,11 @@ class Slider;
 
 // The main menu: first-run preferences, the stored level, graphics quality, the choice of
 // mode and map, links, and the hand-over to the online lobby.
-class mainmenu : public Behaviour {
+class mainmenu : public NetworkBehaviour {
 public:
+    // Players meet only players of the same game version.
+    static constexpr const char* kGameVersion = "0.9";
+
     bool amazon = false;  // a build for the second store: "more games" opens that store
     Ref<Label> levell;
     Ref<Slider> SetQualityLevelSlider;
