@@ -1,0 +1,81 @@
+#include "platform/window/gl_mesh.h"
+
+#include <vector>
+
+namespace fintide {
+
+GpuMesh::GpuMesh(const MeshData& mesh) {
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.positions.size() * 10);
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        const glm::vec4 c = mesh.colors[i];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        m_radius = std::max(m_radius, glm::length(p));
+    }
+    m_nose_z = mesh.max_z();
+    m_swim_length = mesh.swim_axis_length;
+    m_count = GLsizei(mesh.indices.size());
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    bind_vertex_layout();
+    glBindVertexArray(0);
+}
+
+void GpuMesh::bind_vertex_layout() const {
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+}
+
+GpuMesh::~GpuMesh() {
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteBuffers(1, &m_ibo);
+    glDeleteVertexArrays(1, &m_vao);
+    if (m_instanced_vao) {
+        glDeleteVertexArrays(1, &m_instanced_vao);
+    }
+}
+
+void GpuMesh::draw() const {
+    glBindVertexArray(m_vao);
+    glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::draw_instanced(GLuint instances, GLsizei count) const {
+    auto& self = const_cast<GpuMesh&>(*this);  // the instanced layout is a cache of drawing
+    if (!m_instanced_vao || m_instanced_for != instances) {
+        if (!m_instanced_vao) {
+            glGenVertexArrays(1, &self.m_instanced_vao);
+        }
+        glBindVertexArray(m_instanced_vao);
+        bind_vertex_layout();
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), (void*)0);
+        glVertexAttribDivisor(3, 1);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              (void*)(4 * sizeof(float)));
+        glVertexAttribDivisor(4, 1);
+        self.m_instanced_for = instances;
+    }
+    glBindVertexArray(m_instanced_vao);
+    glDrawElementsInstanced(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr, count);
+}
+
+}  // namespace fintide

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <epoxy/gl.h>
+#include <glm/vec3.hpp>
+
+#include "platform/render/mesh.h"
+
+namespace fintide {
+
+// A mesh on the GPU: one interleaved buffer (position, normal, colour) and its indices.
+class GpuMesh {
+public:
+    explicit GpuMesh(const MeshData& mesh);
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    // Binds its arrays; with `instances` set, attributes 3 and 4 come from that buffer
+    // (vec4 position and scale, float yaw; 5 floats per instance).
+    void draw() const;
+    void draw_instanced(GLuint instances, GLsizei count) const;
+
+    float radius() const { return m_radius; }  // of the sphere about the origin holding it
+    float nose_z() const { return m_nose_z; }
+    float swim_length() const { return m_swim_length; }
+    GLsizei triangles() const { return m_count / 3; }
+
+private:
+    GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_instanced_vao = 0;
+    GLuint m_instanced_for = 0;
+    GLsizei m_count = 0;
+    float m_radius = 0, m_nose_z = 0, m_swim_length = 0;
+    void bind_vertex_layout() const;
+};
+
+}  // namespace fintide

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/engine_system.h"
+#include "platform/render/renderer.h"
+#include "platform/window/gl_program.h"
+#include "platform/window/widget_input.h"
+
+namespace fintide {
+
+class Engine;
+class GlTerrain;
+class GpuMesh;
+class TerrainCollider;
+class UiPainter;
+class WindowBackend;
+
+// What the quality levels change. 3 is the fast one the game starts at.
+struct RenderQuality {
+    bool caustics = false;
+    bool details = false;
+    float detail_distance_factor = 0.0f;  // of Terrain::detail_distance
+    float detail_density_factor = 0.0f;   // of Terrain::detail_density
+    int max_details = 0;
+    float fog_factor = 0.6f;  // fog closes in at this fraction of the camera's far clip
+    static RenderQuality for_level(int level);
+};
+
+// The OpenGL 3.3 renderer of the window version. In the render phase it draws the main
+// camera's view: terrain with its detail objects, every visible MeshRenderer (swaying with its
+// Animation when skinned), the water surface, fog and light from above; in the GUI phase the
+// widget kit, the on-screen joystick, the blood overlay and the house-ad card, and takes the
+// pointer for widgets. Create it with install_window_back_ends().
+class GlRenderer : public Renderer, public EngineSystem {
+public:
+    GlRenderer(Engine& engine, WindowBackend& window);
+    ~GlRenderer() override;
+
+    int screen_width() const override;
+    int screen_height() const override;
+    // Writes this frame, as drawn by the end of its GUI phase, as PNG (a capture asked for
+    // between frames takes the next one). False (logged) when the file cannot be created.
+    bool capture_screenshot(const std::filesystem::path& path) override;
+
+    void render(Engine& engine) override;
+    void gui(Engine& engine) override;
+    void object_destroyed(Object& object) override;
+
+    float water_level = 30.0f;  // world y of the sea surface
+
+    struct Stats {
+        int draw_calls = 0;
+        int triangles = 0;
+        int details = 0;
+    };
+    const Stats& last_frame() const { return m_stats; }
+    bool ready() const { return m_ready; }  // false: shaders failed; draws the clear colour only
+
+private:
+    GpuMesh* mesh_for(Engine& engine, const std::string& name);
+    GlTerrain* terrain_for(const TerrainCollider& collider, const std::string& surface);
+    void write_capture();
+    void draw_widgets(Engine& engine);
+
+    Engine& m_engine_ref;
+    WindowBackend& m_window;
+    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_water_fast;
+    std::unique_ptr<UiPainter> m_ui;
+    WidgetInput m_widget_input;
+    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
+    std::unique_ptr<GpuMesh> m_fallback;
+    std::uint64_t m_mesh_revision = ~std::uint64_t(0);
+    std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
+    std::filesystem::path m_pending_capture;
+    unsigned m_instances[2] = {0, 0};
+    std::unique_ptr<GpuMesh> m_water_quad;
+    bool m_ready = false;
+    bool m_drawn = false;
+    Stats m_stats;
+};
+
+// Adds the window version's back ends to the engine: the GlRenderer (a frame system, also
+// found as the Renderer service) and SdlAudio as the Audio service. Call once, after the
+// window is open and before the first engine.step(); the window must outlive the engine.
+GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window);
+
+}  // namespace fintide

@@ -1,0 +1,184 @@
+#include "platform/window/gl_terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/collider.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr int kCellsPerChunk = 16;
+constexpr float kTargetCells = 160.0f;  // across the longer side
+constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
+
+float hash01(int x, int z, unsigned salt) {
+    unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
+                 salt * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffffu) / float(0x1000000);
+}
+
+glm::vec3 ground_colour(const std::string& surface, float y, float water_level, float steep,
+                        float lo, float hi, float jitter) {
+    const glm::vec3 sand(0.78f, 0.71f, 0.52f);
+    const glm::vec3 dark_sand(0.6f, 0.55f, 0.4f);
+    const glm::vec3 grass(0.3f, 0.52f, 0.22f);
+    const glm::vec3 rock(0.46f, 0.44f, 0.41f);
+    const glm::vec3 seagrass(0.42f, 0.52f, 0.32f);
+    glm::vec3 c;
+    if (surface == "island") {
+        if (y > water_level + 1.5f) {
+            c = grass;
+        } else if (y > water_level - 1.5f) {
+            c = sand * 1.1f;
+        } else {
+            c = glm::mix(dark_sand, sand,
+                         std::clamp((y - lo) / std::max(water_level - lo, 1.0f), 0.0f, 1.0f));
+        }
+    } else {
+        const float t = std::clamp((y - lo) / std::max(hi - lo, 0.5f), 0.0f, 1.0f);
+        // Seagrass gathers in the hollows; the crests are bleached lighter.
+        c = t < 0.25f ? glm::mix(seagrass, dark_sand, t / 0.25f) : glm::mix(dark_sand, sand, t);
+    }
+    if (steep > 0.3f) {
+        c = glm::mix(c, rock, std::min((steep - 0.3f) * 3.0f, 1.0f));
+    }
+    return c * (0.96f + 0.08f * jitter);
+}
+
+}  // namespace
+
+GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface,
+                     float water_level) {
+    m_origin = collider.world_center();
+    m_size = collider.size;
+    const float longest = std::max({m_size.x, m_size.z, 1.0f});
+    const float cell = longest / kTargetCells;
+    const int nx = std::max(1, int(std::ceil(m_size.x / cell)));
+    const int nz = std::max(1, int(std::ceil(m_size.z / cell)));
+    const float dx = m_size.x / float(nx), dz = m_size.z / float(nz);
+
+    std::vector<float> heights(std::size_t(nx + 1) * std::size_t(nz + 1));
+    float lo = 1e9f, hi = -1e9f;
+    for (int j = 0; j <= nz; ++j) {
+        for (int i = 0; i <= nx; ++i) {
+            float y = collider.height_at(m_origin.x + float(i) * dx, m_origin.z + float(j) * dz);
+            if (!std::isfinite(y)) {
+                y = m_origin.y;  // a broken height function flattens, never poisons the mesh
+            }
+            heights[std::size_t(j) * std::size_t(nx + 1) + std::size_t(i)] = y;
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+    }
+    auto point = [&](int i, int j) {
+        return Vec3(m_origin.x + float(i) * dx,
+                    heights[std::size_t(j) * std::size_t(nx + 1) + std::size_t(i)],
+                    m_origin.z + float(j) * dz);
+    };
+
+    std::vector<float> vertices;
+    auto emit_triangle = [&](Vec3 a, Vec3 b, Vec3 c, float jitter) {
+        Vec3 n = glm::cross(b - a, c - a);
+        n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+        if (n.y < 0) {
+            n = -n;
+        }
+        const float y = (a.y + b.y + c.y) / 3.0f;
+        const glm::vec3 col = ground_colour(surface, y, water_level, 1.0f - n.y, lo, hi, jitter);
+        for (const Vec3& p : {a, b, c}) {
+            vertices.insert(vertices.end(),
+                            {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});
+        }
+    };
+    for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
+        for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
+            Chunk chunk;
+            chunk.first = GLint(vertices.size() / 10);
+            chunk.lo = Vec3(1e9f);
+            chunk.hi = Vec3(-1e9f);
+            for (int j = cz; j < std::min(cz + kCellsPerChunk, nz); ++j) {
+                for (int i = cx; i < std::min(cx + kCellsPerChunk, nx); ++i) {
+                    const Vec3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
+                               d = point(i, j + 1);
+                    emit_triangle(a, c, b, hash01(i, j, 1));
+                    emit_triangle(a, d, c, hash01(i, j, 2));
+                    for (const Vec3& p : {a, b, c, d}) {
+                        chunk.lo = glm::min(chunk.lo, p);
+                        chunk.hi = glm::max(chunk.hi, p);
+                    }
+                }
+            }
+            chunk.count = GLsizei(vertices.size() / 10) - chunk.first;
+            // Detail spots of this chunk's area, on a jittered grid.
+            chunk.first_spot = m_spots.size();
+            const int sx0 = int(std::floor((chunk.lo.x - m_origin.x) / kSpotSpacing));
+            const int sx1 = int(std::floor((chunk.hi.x - m_origin.x) / kSpotSpacing));
+            const int sz0 = int(std::floor((chunk.lo.z - m_origin.z) / kSpotSpacing));
+            const int sz1 = int(std::floor((chunk.hi.z - m_origin.z) / kSpotSpacing));
+            for (int sz = sz0; sz < sz1; ++sz) {
+                for (int sx = sx0; sx < sx1; ++sx) {
+                    if (hash01(sx, sz, 3) > 0.5f) {
+                        continue;
+                    }
+                    DetailSpot s;
+                    const float x = m_origin.x + (float(sx) + hash01(sx, sz, 4)) * kSpotSpacing;
+                    const float z = m_origin.z + (float(sz) + hash01(sx, sz, 5)) * kSpotSpacing;
+                    const float y = collider.height_at(x, z);
+                    if (!std::isfinite(y) || y > water_level - 1.5f) {
+                        continue;  // no weed on dry land or in the surf
+                    }
+                    s.rock = hash01(sx, sz, 6) < 0.22f;
+                    s.position = Vec3(x, y, z);
+                    s.scale =
+                        s.rock ? 0.3f + 0.6f * hash01(sx, sz, 7) : 0.6f + 0.8f * hash01(sx, sz, 7);
+                    s.yaw = 6.2831853f * hash01(sx, sz, 8);
+                    s.rank = hash01(sx, sz, 9);
+                    m_spots.push_back(s);
+                }
+            }
+            chunk.spot_count = m_spots.size() - chunk.first_spot;
+            m_chunks.push_back(chunk);
+        }
+    }
+
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlTerrain::~GlTerrain() {
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteVertexArrays(1, &m_vao);
+}
+
+int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
+    glBindVertexArray(m_vao);
+    int triangles = 0;
+    for (const Chunk& chunk : m_chunks) {
+        const Vec3 nearest = glm::clamp(camera, chunk.lo, chunk.hi);
+        if (glm::length(nearest - camera) > far || !frustum.box_visible(chunk.lo, chunk.hi)) {
+            continue;
+        }
+        glDrawArrays(GL_TRIANGLES, chunk.first, chunk.count);
+        triangles += chunk.count / 3;
+    }
+    return triangles;
+}
+
+}  // namespace fintide

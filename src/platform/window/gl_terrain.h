@@ -1,0 +1,72 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/value.h"
+#include "platform/window/frustum.h"
+
+namespace fintide {
+
+class TerrainCollider;
+
+// One place a detail object (weed or rock) may stand, fixed for the terrain's lifetime.
+struct DetailSpot {
+    Vec3 position;
+    float scale;
+    float yaw;   // radians about +Y
+    float rank;  // in [0, 1): drawn while rank < the terrain's density
+    bool rock;
+};
+
+// The ground of one TerrainCollider as flat-shaded chunks, built once from its height
+// function, and the detail spots on it. Colours follow height: sand below, grass above the
+// surface on islands, rock where it is steep.
+class GlTerrain {
+public:
+    GlTerrain(const TerrainCollider& collider, const std::string& surface, float water_level);
+    ~GlTerrain();
+    GlTerrain(const GlTerrain&) = delete;
+    GlTerrain& operator=(const GlTerrain&) = delete;
+
+    // Draws the chunks in view and nearer than `far`; returns the triangles drawn.
+    int draw(const Frustum& frustum, Vec3 camera, float far) const;
+    // Calls `fn(spot)` for every spot within `distance` of `camera` (on the XZ plane).
+    template <class Fn>
+    void for_each_spot_near(Vec3 camera, float distance, Fn&& fn) const {
+        for (const Chunk& chunk : m_chunks) {
+            const float dx = std::max({chunk.lo.x - camera.x, 0.0f, camera.x - chunk.hi.x});
+            const float dz = std::max({chunk.lo.z - camera.z, 0.0f, camera.z - chunk.hi.z});
+            if (dx * dx + dz * dz > distance * distance) {
+                continue;
+            }
+            for (std::size_t i = chunk.first_spot; i < chunk.first_spot + chunk.spot_count; ++i) {
+                const DetailSpot& s = m_spots[i];
+                const float sx = s.position.x - camera.x, sz = s.position.z - camera.z;
+                if (sx * sx + sz * sz <= distance * distance) {
+                    fn(s);
+                }
+            }
+        }
+    }
+    // Built for this collider at this size: rebuilt when either changes.
+    Vec3 built_origin() const { return m_origin; }
+    Vec3 built_size() const { return m_size; }
+
+private:
+    struct Chunk {
+        GLint first = 0;
+        GLsizei count = 0;
+        Vec3 lo{0.0f}, hi{0.0f};
+        std::size_t first_spot = 0, spot_count = 0;
+    };
+    std::vector<Chunk> m_chunks;
+    std::vector<DetailSpot> m_spots;
+    GLuint m_vao = 0, m_vbo = 0;
+    Vec3 m_origin{0.0f}, m_size{0.0f};
+};
+
+}  // namespace fintide

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/window/screen_layout.h"
+
+namespace fintide {
+
+// Every shown widget in draw order: by depth, then creation order (later on top).
+inline std::vector<Widget*> shown_widgets(Engine& engine) {
+    std::vector<Widget*> out;
+    for (Object* object : engine.objects()) {
+        if (!object->active_in_hierarchy() || object->is_destroyed()) {
+            continue;
+        }
+        for (const auto& c : object->components()) {
+            if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->enabled()) {
+                out.push_back(w);
+            }
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
+    return out;
+}
+
+// The pointer on the widget kit: a button or toggle acts when the pointer goes down and up on
+// it, a slider follows a drag that began on it, the ad card's close button closes the card.
+// Runs once a frame after the behaviours' updates (the GUI phase), on the Input service's
+// pointer. Header-only so headless tests drive it without the window library.
+class WidgetInput {
+public:
+    // `width`, `height`: the screen in pixels.
+    void update(Engine& engine, int width, int height) {
+        place_joysticks(engine, width, height);
+        const Input* input = engine.find_service<Input>();
+        if (!input) {
+            return;
+        }
+        const Vec3 p = input->pointer();
+        if (Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {
+            // The card is modal: nothing under it takes the pointer.
+            m_pressed = {};
+            m_dragged = {};
+            if (input->pointer_up() && ad_close_rect(width, height).contains(p)) {
+                ads->close_card();
+            }
+            return;
+        }
+        const std::vector<Widget*> widgets = shown_widgets(engine);
+        m_hovered = nullptr;
+        for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+            if (takes_pointer(**it) && widget_rect(**it, width, height).contains(p)) {
+                m_hovered = *it;
+                break;
+            }
+        }
+        if (input->pointer_down()) {
+            m_pressed = {};
+            m_dragged = {};
+            if (m_hovered) {
+                if (dynamic_cast<Slider*>(m_hovered)) {
+                    m_dragged = Ref<Slider>(m_hovered->object().weak_from_this(),
+                                            static_cast<Slider*>(m_hovered));
+                } else {
+                    m_pressed = Ref<Widget>(m_hovered->object().weak_from_this(), m_hovered);
+                }
+            }
+        }
+        if (Slider* slider = m_dragged.get()) {
+            const ScreenRect r = widget_rect(*slider, width, height);
+            const float t = r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+            slider->set_value(slider->min + t * (slider->max - slider->min));
+            if (!input->pointer_held()) {
+                m_dragged = {};
+            }
+        }
+        if (input->pointer_up()) {
+            Widget* pressed = m_pressed.get();
+            m_pressed = {};
+            if (pressed && pressed == m_hovered) {
+                if (auto* button = dynamic_cast<Button*>(pressed)) {
+                    button->press();
+                } else if (auto* toggle = dynamic_cast<Toggle*>(pressed)) {
+                    toggle->set_value(!toggle->value());
+                }
+            }
+        }
+    }
+
+    // For drawing: the widget under the pointer, and the one held down. Valid until the
+    // next update; compare only, never dereference after the scene changed.
+    const Widget* hovered() const { return m_hovered; }
+    const Widget* pressed() const { return m_pressed.get(); }
+
+    static bool takes_pointer(const Widget& w) {
+        if (auto* button = dynamic_cast<const Button*>(&w)) {
+            return button->interactable;
+        }
+        return dynamic_cast<const Slider*>(&w) || dynamic_cast<const Toggle*>(&w);
+    }
+
+    // A joystick that shares its object with a sprite sits where that sprite is drawn, so its
+    // touch area follows the screen's size.
+    static void place_joysticks(Engine& engine, int width, int height) {
+        for (Behaviour* b : engine.behaviours()) {
+            auto* stick = dynamic_cast<VirtualJoystick*>(b);
+            if (!stick) {
+                continue;
+            }
+            if (const Sprite* sprite = stick->object().get<Sprite>()) {
+                const ScreenRect r = widget_rect(*sprite, width, height);
+                stick->screen_center = r.center();
+                stick->screen_radius = std::min(r.w, r.h) * 0.5f;
+            }
+        }
+    }
+
+private:
+    Widget* m_hovered = nullptr;
+    Ref<Widget> m_pressed;
+    Ref<Slider> m_dragged;
+};
+
+}  // namespace fintide

@@ -1,0 +1,204 @@
+// The widget kit, the on-screen joystick, the blood overlay and the house-ad card, drawn over
+// the scene in the GUI phase.
+#include <algorithm>
+#include <sstream>
+
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/render/blood_overlay.h"
+#include "platform/window/gl_renderer.h"
+#include "platform/window/screen_layout.h"
+#include "platform/window/ui_painter.h"
+#include "platform/window/window_backend.h"
+
+namespace fintide {
+
+namespace {
+
+using Colour = glm::vec4;
+const Colour kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+const Colour kButton{0.07f, 0.3f, 0.42f, 0.92f};
+const Colour kButtonEdge{0.55f, 0.85f, 0.95f, 0.9f};
+const Colour kTrack{0.02f, 0.08f, 0.12f, 0.7f};
+
+Colour tint(Colour base, Colour by) {
+    return {base.r * by.r, base.g * by.g, base.b * by.b, base.a * by.a};
+}
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+        if (end == std::string_view::npos) {
+            return out;
+        }
+        start = end + 1;
+    }
+}
+
+enum class HAlign : std::uint8_t { left, center, right };
+
+// Text lines centred vertically in `r`, with a soft shadow so they read over the sea.
+void draw_text(UiPainter& ui, std::string_view text, const ScreenRect& r, float size, HAlign align,
+               Colour colour, bool shadow = true) {
+    FontAtlas& font = ui.font();
+    if (!font.loaded() || text.empty() || size <= 0.5f) {
+        return;
+    }
+    const float k = size / FontAtlas::kBakeSize;
+    const std::vector<std::string_view> lines = lines_of(text);
+    const float line_height = font.line_height() * k;
+    float y = r.y + (r.h - line_height * float(lines.size())) * 0.5f + font.ascent() * k;
+    for (std::string_view line : lines) {
+        const float w = font.measure(line, size);
+        float x = r.x;
+        if (align == HAlign::center) {
+            x = r.x + (r.w - w) * 0.5f;
+        } else if (align == HAlign::right) {
+            x = r.x + r.w - w;
+        }
+        if (shadow) {
+            const float d = std::max(1.0f, size * 0.06f);
+            ui.text(line, x + d, y + d, size,
+                    Colour(kShadow.r, kShadow.g, kShadow.b, kShadow.a * colour.a));
+        }
+        ui.text(line, x, y, size, colour);
+        y += line_height;
+    }
+}
+
+// A caption's size: half the height, shrunk until it fits the width.
+float fitted_size(UiPainter& ui, std::string_view text, const ScreenRect& r, float k) {
+    float size = std::min(r.h * 0.48f, 30.0f * k);
+    const float w = ui.font().measure(text, size);
+    if (w > r.w * 0.88f && w > 0) {
+        size *= r.w * 0.88f / w;
+    }
+    return size;
+}
+
+}  // namespace
+
+void GlRenderer::draw_widgets(Engine& engine) {
+    UiPainter& ui = *m_ui;
+    const int width = std::max(m_window.width(), 1);
+    const int height = std::max(m_window.height(), 1);
+    const float k = ui_scale(width, height);
+
+    for (Widget* widget : shown_widgets(engine)) {
+        const ScreenRect r = widget_rect(*widget, width, height);
+        const Colour c = widget->color;
+        if (auto* button = dynamic_cast<Button*>(widget)) {
+            Colour body = tint(kButton, c);
+            if (!button->interactable) {
+                body = {0.25f, 0.27f, 0.3f, 0.75f * c.a};
+            } else if (m_widget_input.pressed() == widget) {
+                body = body * Colour(0.7f, 0.7f, 0.7f, 1.0f);
+            } else if (m_widget_input.hovered() == widget) {
+                body = body * Colour(1.4f, 1.4f, 1.4f, 1.0f);
+            }
+            const float radius = std::min(r.h * 0.3f, 14.0f * k);
+            ui.rect(r.x - 2 * k, r.y - 2 * k, r.w + 4 * k, r.h + 4 * k, radius + 2 * k,
+                    button->interactable ? tint(kButtonEdge, c) : Colour(0.4f, 0.4f, 0.45f, 0.6f));
+            ui.rect(r.x, r.y, r.w, r.h, radius, body);
+            draw_text(ui, button->caption, r, fitted_size(ui, button->caption, r, k),
+                      HAlign::center,
+                      button->interactable ? Colour(1.0f) : Colour(0.7f, 0.7f, 0.7f, 1.0f));
+        } else if (auto* label = dynamic_cast<Label*>(widget)) {
+            const HAlign align = label->align == Label::Align::center  ? HAlign::center
+                                 : label->align == Label::Align::right ? HAlign::right
+                                                                       : HAlign::left;
+            draw_text(ui, label->text(), r, float(label->font_size) * k, align, c);
+        } else if (auto* slider = dynamic_cast<Slider*>(widget)) {
+            const float span = slider->max - slider->min;
+            const float t =
+                span != 0 ? std::clamp((slider->value() - slider->min) / span, 0.0f, 1.0f) : 0.0f;
+            const float track_h = std::max(r.h * 0.28f, 4.0f * k);
+            const float ty = r.y + (r.h - track_h) * 0.5f;
+            ui.rect(r.x, ty, r.w, track_h, track_h * 0.5f, kTrack);
+            ui.rect(r.x, ty, r.w * t, track_h, track_h * 0.5f,
+                    tint(Colour(0.3f, 0.8f, 0.95f, 1.0f), c));
+            const float knob = std::max(r.h * 0.45f, 6.0f * k);
+            const bool held = m_widget_input.hovered() == widget;
+            ui.circle(r.x + r.w * t, r.y + r.h * 0.5f, knob + 2 * k, kShadow);
+            ui.circle(r.x + r.w * t, r.y + r.h * 0.5f, knob,
+                      held ? Colour(1.0f) : Colour(0.88f, 0.95f, 1.0f, 1.0f));
+        } else if (auto* bar = dynamic_cast<ProgressBar*>(widget)) {
+            const float radius = r.h * 0.5f;
+            ui.rect(r.x - 2 * k, r.y - 2 * k, r.w + 4 * k, r.h + 4 * k, radius + 2 * k, kTrack);
+            ui.rect(r.x, r.y, r.w * bar->fill(), r.h, radius, c);
+        } else if (auto* toggle = dynamic_cast<Toggle*>(widget)) {
+            const float box = std::min(r.h, r.w) * 0.8f;
+            const float bx = r.x, by = r.y + (r.h - box) * 0.5f;
+            ui.rect(bx, by, box, box, box * 0.2f, tint(kButtonEdge, c));
+            ui.rect(bx + 2 * k, by + 2 * k, box - 4 * k, box - 4 * k, box * 0.18f,
+                    tint(kButton, c));
+            if (toggle->value()) {
+                ui.rect(bx + box * 0.25f, by + box * 0.25f, box * 0.5f, box * 0.5f, box * 0.1f,
+                        Colour(1.0f));
+            }
+            const ScreenRect caption{bx + box + 12 * k, r.y, r.w - box - 12 * k, r.h};
+            draw_text(ui, toggle->caption, caption, std::min(r.h * 0.55f, 28.0f * k), HAlign::left,
+                      Colour(1.0f));
+        } else if (auto* sprite = dynamic_cast<Sprite*>(widget)) {
+            if (sprite->object().get<VirtualJoystick>()) {
+                continue;  // the joystick draws itself, with its knob
+            }
+            if (sprite->image == "joystick") {
+                ui.ring(r.center().x, r.center().y, std::min(r.w, r.h) * 0.5f, 3 * k, c);
+            } else {
+                ui.rect(r.x, r.y, r.w, r.h, std::min({18.0f * k, r.w * 0.5f, r.h * 0.5f}), c);
+            }
+        }
+    }
+
+    // The joysticks: ring, pad and knob at their deflection.
+    for (Behaviour* b : engine.behaviours()) {
+        auto* stick = dynamic_cast<VirtualJoystick*>(b);
+        if (!stick || !stick->is_active_and_enabled()) {
+            continue;
+        }
+        const Vec3 centre = stick->screen_center;
+        const float radius = stick->screen_radius;
+        const bool active = stick->stick_active();
+        ui.circle(centre.x, centre.y, radius, Colour(0.0f, 0.05f, 0.1f, active ? 0.35f : 0.22f));
+        ui.ring(centre.x, centre.y, radius, 3 * k,
+                Colour(0.85f, 0.95f, 1.0f, active ? 0.8f : 0.5f));
+        const float knob = radius * 0.38f;
+        const float reach = radius - knob;
+        const float kx = centre.x + std::clamp(stick->axisX.value, -1.0f, 1.0f) * reach;
+        const float ky = centre.y - std::clamp(stick->axisY.value, -1.0f, 1.0f) * reach;
+        ui.circle(kx, ky, knob, Colour(0.9f, 0.97f, 1.0f, active ? 0.85f : 0.55f));
+    }
+
+    if (const BloodOverlay* blood = engine.find_service<BloodOverlay>()) {
+        if (const float shown = blood->shown(); shown > 0.0f) {
+            ui.vignette(width, height, Colour(0.55f, 0.0f, 0.02f, shown * 0.9f));
+        }
+    }
+
+    if (const Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {
+        ui.rect(0, 0, float(width), float(height), 0, Colour(0.0f, 0.02f, 0.05f, 0.78f));
+        const ScreenRect card = ad_card_rect(width, height);
+        ui.rect(card.x, card.y, card.w, card.h, 24 * k, Colour(0.93f, 0.96f, 0.98f, 1.0f));
+        ui.rect(card.x, card.y, card.w, 120 * k, 24 * k, Colour(0.05f, 0.35f, 0.5f, 1.0f));
+        ui.rect(card.x, card.y + 96 * k, card.w, 24 * k, 0, Colour(0.05f, 0.35f, 0.5f, 1.0f));
+        draw_text(ui, "ADVERTISEMENT", {card.x, card.y, card.w, 120 * k}, 40 * k, HAlign::center,
+                  Colour(1.0f));
+        const std::string network = "House advert · network " + std::to_string(ads->card_network());
+        draw_text(ui, network, {card.x, card.y + 160 * k, card.w, 60 * k}, 32 * k, HAlign::center,
+                  Colour(0.1f, 0.2f, 0.28f, 1.0f), false);
+        draw_text(ui, "Thank you for playing Fintide.\nClose this card to carry on.",
+                  {card.x, card.y + 250 * k, card.w, 150 * k}, 26 * k, HAlign::center,
+                  Colour(0.25f, 0.32f, 0.38f, 1.0f), false);
+        const ScreenRect close = ad_close_rect(width, height);
+        ui.circle(close.center().x, close.center().y, close.w * 0.5f,
+                  Colour(0.9f, 0.3f, 0.25f, 1.0f));
+        draw_text(ui, "✕", close, 34 * k, HAlign::center, Colour(1.0f), false);
+    }
+}
+
+}  // namespace fintide

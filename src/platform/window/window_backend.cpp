@@ -1,0 +1,374 @@
+#include "platform/window/window_backend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_joystick.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+
+// The first enabled joystick on an active object: the one the screen shows.
+VirtualJoystick* active_joystick(Engine& engine) {
+    for (Behaviour* b : engine.behaviours()) {
+        if (auto* j = dynamic_cast<VirtualJoystick*>(b); j && j->is_active_and_enabled()) {
+            return j;
+        }
+    }
+    return nullptr;
+}
+
+float stick_value(Sint16 raw) {
+    const float v = std::max(float(raw) / 32767.0f, -1.0f);
+    if (std::abs(v) < kStickDeadZone) {
+        return 0.0f;
+    }
+    // Rescale past the dead zone so a small push still starts from zero, not from 0.2.
+    return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+}  // namespace
+
+std::string key_name(std::int32_t code) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return std::string(1, char('a' + (code - SDLK_a)));
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return std::string(1, char('0' + (code - SDLK_0)));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return "f" + std::to_string(code - SDLK_F1 + 1);
+    }
+    switch (code) {
+        case SDLK_SPACE:
+            return "space";
+        case SDLK_ESCAPE:
+            return "escape";
+        case SDLK_TAB:
+            return "tab";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return "return";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_AC_BACK:
+            return "escape";  // a phone's back key
+        default:
+            return {};
+    }
+}
+
+std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options) {
+    // Touch is handled as touch: a finger on the stick and another on a button at once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+        log::error("window: cannot start SDL video: {}; is a display available (DISPLAY)?",
+                   SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    std::unique_ptr<WindowBackend> backend(new WindowBackend());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    backend->m_window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 64), std::max(options.height, 64), flags);
+    if (!backend->m_window) {
+        log::error("window: cannot open a window: {}", SDL_GetError());
+        return nullptr;  // the destructor quits SDL
+    }
+    backend->m_context = SDL_GL_CreateContext(backend->m_window);
+    if (!backend->m_context) {
+        log::error("window: no OpenGL 3.3 core context: {}; try LIBGL_ALWAYS_SOFTWARE=1",
+                   SDL_GetError());
+        return nullptr;
+    }
+    backend->m_fullscreen = options.fullscreen;
+    backend->set_vsync(options.vsync);
+    backend->refresh_size();
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        backend->open_controller(i);
+    }
+    log::info("window: {}×{} pixels, vsync {}", backend->m_width, backend->m_height,
+              options.vsync ? "on" : "off");
+    return backend;
+}
+
+WindowBackend::~WindowBackend() {
+    for (auto& [id, controller] : m_controllers) {
+        SDL_GameControllerClose(controller);
+    }
+    if (m_context) {
+        SDL_GL_DeleteContext(m_context);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void WindowBackend::set_vsync(bool on) {
+    // Adaptive vsync first where the driver has it; plain vsync otherwise.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) {
+        return;
+    }
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0) {
+        log::warn("window: cannot set vsync {}: {}", on ? "on" : "off", SDL_GetError());
+    }
+}
+
+void WindowBackend::set_fullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
+        return;
+    }
+    m_fullscreen = on;
+    refresh_size();
+}
+
+void WindowBackend::refresh_size() {
+    SDL_GL_GetDrawableSize(m_window, &m_width, &m_height);
+}
+
+float WindowBackend::pixel_scale_x() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return w > 0 ? float(m_width) / float(w) : 1.0f;
+}
+
+float WindowBackend::pixel_scale_y() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    return h > 0 ? float(m_height) / float(h) : 1.0f;
+}
+
+void WindowBackend::open_controller(int device_index) {
+    if (!SDL_IsGameController(device_index)) {
+        return;
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) {
+        log::warn("window: cannot open gamepad {}: {}", device_index, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (m_controllers.contains(id)) {
+        SDL_GameControllerClose(controller);  // already open: added events repeat at start-up
+        return;
+    }
+    m_controllers[id] = controller;
+    log::info("window: gamepad \"{}\" connected", SDL_GameControllerName(controller));
+}
+
+bool WindowBackend::pump(Engine& engine) {
+    Input* input = engine.find_service<Input>();
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            open = false;
+            continue;
+        }
+        if (input) {
+            handle(engine, *input, event);
+        } else if (event.type == SDL_WINDOWEVENT) {
+            refresh_size();
+        }
+    }
+    return open;
+}
+
+void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                refresh_size();
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys released while another window had focus would otherwise stay held.
+                for (const char* key :
+                     {"w", "a", "s", "d", "up", "down", "left", "right", "space"}) {
+                    input.release(key);
+                }
+                input.set_pointer_button(false);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = event.type == SDL_KEYDOWN;
+            const SDL_Keycode code = event.key.keysym.sym;
+            const bool alt_enter = code == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
+            if (code == SDLK_F11 || alt_enter) {
+                if (down && !event.key.repeat) {
+                    set_fullscreen(!m_fullscreen);
+                }
+                break;  // the toggle is the window's own, not a game key
+            }
+            if (down && event.key.repeat) {
+                break;
+            }
+            const std::string name = key_name(code);
+            if (!name.empty()) {
+                down ? input.press(name) : input.release(name);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                input.set_pointer({float(event.motion.x) * pixel_scale_x(),
+                                   float(event.motion.y) * pixel_scale_y(), 0.0f});
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                input.set_pointer({float(event.button.x) * pixel_scale_x(),
+                                   float(event.button.y) * pixel_scale_y(), 0.0f});
+                input.set_pointer_button(event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handle_touch(engine, input, event);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            open_controller(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = m_controllers.find(event.cdevice.which); it != m_controllers.end()) {
+                SDL_GameControllerClose(it->second);
+                m_controllers.erase(it);
+                input.clear_axis("Horizontal");
+                input.clear_axis("Vertical");
+                m_stick_axes_set = false;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
+                event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+                break;
+            }
+            auto it = m_controllers.find(event.caxis.which);
+            if (it == m_controllers.end()) {
+                break;
+            }
+            const float x =
+                stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX));
+            const float y =
+                stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY));
+            if (x == 0.0f && y == 0.0f) {
+                // Centred: hand the axes back to the keys.
+                if (m_stick_axes_set) {
+                    input.clear_axis("Horizontal");
+                    input.clear_axis("Vertical");
+                    m_stick_axes_set = false;
+                }
+            } else {
+                input.set_axis("Horizontal", x);
+                input.set_axis("Vertical", -y);  // the stick's y grows downwards
+                m_stick_axes_set = true;
+            }
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+            const char* key = nullptr;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    key = "space";
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    key = "escape";
+                    break;
+                default:
+                    break;
+            }
+            if (key) {
+                down ? input.press(key) : input.release(key);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowBackend::handle_touch(Engine& engine, Input& input, const SDL_Event& event) {
+    const SDL_FingerID finger = event.tfinger.fingerId;
+    const Vec3 at{event.tfinger.x * float(m_width), event.tfinger.y * float(m_height), 0.0f};
+    VirtualJoystick* stick = active_joystick(engine);
+    auto deflect = [&] {
+        const float r = std::max(stick->screen_radius, 1.0f);
+        // Screen y grows downwards; pushing up is forward. set_stick clamps each axis.
+        float x = (at.x - stick->screen_center.x) / r;
+        float y = (stick->screen_center.y - at.y) / r;
+        const float length = std::sqrt(x * x + y * y);
+        if (length > 1.0f) {
+            x /= length;
+            y /= length;
+        }
+        stick->set_stick(x, y);
+    };
+    if (event.type == SDL_FINGERDOWN) {
+        if (stick && m_stick_finger == kNoFinger) {
+            const Vec3 d = at - stick->screen_center;
+            if (d.x * d.x + d.y * d.y <= stick->screen_radius * stick->screen_radius) {
+                m_stick_finger = finger;
+                deflect();
+                return;
+            }
+        }
+        if (m_pointer_finger == kNoFinger) {
+            m_pointer_finger = finger;
+            input.set_pointer(at);
+            input.set_pointer_button(true);
+        }
+        return;
+    }
+    if (finger == m_stick_finger) {
+        if (event.type == SDL_FINGERUP || !stick) {
+            if (stick) {
+                stick->release_stick();
+            }
+            m_stick_finger = kNoFinger;
+        } else {
+            deflect();
+        }
+        return;
+    }
+    if (finger == m_pointer_finger) {
+        input.set_pointer(at);
+        if (event.type == SDL_FINGERUP) {
+            input.set_pointer_button(false);
+            m_pointer_finger = kNoFinger;
+        }
+    }
+}
+
+void WindowBackend::present() {
+    SDL_GL_SwapWindow(m_window);
+}
+
+}  // namespace fintide
