@@ -23,11 +23,13 @@ int fail(const std::string& message) {
 }  // namespace
 
 int run_headless(const HeadlessRun& run) {
-    if (run.dt <= 0.0f || run.dt > 1.0f) {
+    // Written to refuse NaN too: it compares false both ways, and its frame count is huge.
+    if (!(run.dt > 0.0f && run.dt <= 1.0f)) {
         return fail(fmt::format("--dt {} is out of range (0, 1]", run.dt));
     }
-    if (run.seconds < 0.0) {
-        return fail("--seconds must be 0 or more");
+    if (!(run.seconds >= 0.0 && run.seconds / run.dt < 1e15)) {
+        return fail(fmt::format("--seconds {} is out of range (0 or more, under 1e15 frames)",
+                                run.seconds));
     }
     std::optional<ScenarioPlayer> player;
     if (run.input) {
