@@ -63,11 +63,15 @@ TEST_F(TriggerContacts, CallbacksFollowCreationOrderNotAddresses) {
     Object& target = make("target", {0.0f, 0.0f, 0.0f});
     sphere(target, 5.0f, true);
     auto& log = target.add<ContactLog>();
+    // Freed blocks of a collider's size come back last-freed first, so the colliders below
+    // get falling addresses: pointer order would be the reverse of creation order.
+    std::vector<std::unique_ptr<BoxCollider>> spare;
+    for (int i = 0; i < 6; ++i) {
+        spare.push_back(std::make_unique<BoxCollider>());
+    }
+    spare.clear();
     std::vector<std::string> expected;
-    // Interleave a throwaway allocation so addresses do not follow creation order.
-    std::vector<std::unique_ptr<char[]>> noise;
-    for (int i = 0; i < 12; ++i) {
-        noise.push_back(std::make_unique<char[]>(static_cast<std::size_t>(64 * (12 - i))));
+    for (int i = 0; i < 6; ++i) {
         const std::string name = "o" + std::to_string(i);
         Object& o = make(name, {0.1f * static_cast<float>(i), 0.0f, 0.0f});
         box(o, Vec3(1.0f), false);
