@@ -14,6 +14,10 @@ struct ChoiceCase {
     bool easy, med, hard;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+    *out << c.operation << (c.start ? " from all on" : " from all off");
+}
+
 class SelectDifficultyChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(SelectDifficultyChoice, TurnsOnlyTheChosenToggleOn) {

@@ -14,6 +14,10 @@ struct OwnerCase {
     bool removed;
 };
 
+void PrintTo(const OwnerCase& c, std::ostream* out) {
+    *out << (c.in_room ? "in a room" : "offline") << ", owner " << c.owner;
+}
+
 class DestroyAfterFive : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(DestroyAfterFive, RemovesItsObjectFiveSecondsOnOnlyWhenItIsMine) {

@@ -107,6 +107,10 @@ struct OnlineCase {
     bool removed;
 };
 
+void PrintTo(const OnlineCase& c, std::ostream* out) {
+    *out << (c.in_room ? "in a room" : "offline") << ", owner " << c.owner;
+}
+
 class JidloOnline : public testing::TestWithParam<OnlineCase> {};
 
 TEST_P(JidloOnline, TheEaterHidesThePreyAndOnlyItsOwnerRemovesIt) {

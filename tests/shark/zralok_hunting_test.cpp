@@ -257,6 +257,28 @@ TEST_F(Hunt, EveryTaskAfterTheFirstIsDrawnAndItsLabelFollowsTheKills) {
     EXPECT_GE(kinds.size(), 4u);  // forty draws cover the kinds
 }
 
+// The last kill of a task is usually one of its own prey: the level-up destroys it and
+// spawns the next task from inside the contact callback that ate it.
+TEST_F(Hunt, EatingTheTasksOwnPreyAsTheLastKillLevelsUpAndPlayGoesOn) {
+    shark().currentCounter = 1;
+    Object& swimmer = *game.object("prey").children().front();
+    const ObjectRef eaten = swimmer.ref();
+    swimmer.get<jidlo>()->zivoty = 0;
+    attack();
+    game.put_at_mouth(swimmer);
+    game.step();
+    EXPECT_EQ(shark().level, 1);
+    EXPECT_FALSE(eaten);  // destroyed with its task at once, freed at the end of the frame
+    EXPECT_EQ(game.count("spawn", "template", "remains_small"), 1);
+    game.run_for(10.0);
+    EXPECT_FALSE(game.object("prey").children().empty());
+    for (Object* p : game.object("prey").children()) {
+        EXPECT_FALSE(p->is_destroyed());
+        EXPECT_NE(p->get<SplineFollower>()->spline(), nullptr);
+    }
+    EXPECT_EQ(game.count("destroy", "template", "remains_small"), 1);
+}
+
 struct RatingCase {
     int show_toast;
     int remind_value;

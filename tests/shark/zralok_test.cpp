@@ -227,6 +227,42 @@ TEST(ZralokPause, PausingFreezesAndSwapsPanelsAndResumingRestores) {
     EXPECT_FALSE(active(game, "game over panel"));
 }
 
+TEST(ZralokGameOver, PlayAgainReloadsTheMapRunningAtTheLoweredLevel) {
+    GameFixture game(StoredInts{{"level", 3}});
+    game.load("Hra");
+    game.run_for(6.0);
+    game.shark().hlad = 1.0f;
+    ASSERT_TRUE(game.step_until([&] { return game.shark().dead; }, 200));
+    game.clear_trace();
+    press(game, "play again");
+    game.step(2);  // loaded at the end of the first frame, set up in the second
+    EXPECT_EQ(game.count("scene", "name", "Hra"), 1);
+    EXPECT_FLOAT_EQ(game.engine().time_scale(), 1.0f);
+    EXPECT_FALSE(game.shark().dead);
+    EXPECT_EQ(game.shark().level, 1);
+    EXPECT_EQ(label(game, "level").text(), "LEVEL: 1");
+    EXPECT_EQ(label(game, "task").text(), "KILL 5 PEOPLE");
+    EXPECT_EQ(game.adverts().size(), 1u);  // a new scene's set-up asks again
+}
+
+TEST(ZralokGameOver, TheMenuButtonsLeaveForTheMenu) {
+    for (const char* button : {"game over menu", "pause menu"}) {
+        GameFixture game;
+        game.load("Hra");
+        game.run_for(1.0);
+        if (std::string(button) == "pause menu") {
+            press(game, "pause");
+        } else {
+            game.shark().hlad = 1.0f;
+            ASSERT_TRUE(game.step_until([&] { return game.shark().dead; }, 200));
+        }
+        press(game, button);
+        game.step(2);
+        EXPECT_EQ(game.engine().scene_name(), "menu") << button;
+        EXPECT_FLOAT_EQ(game.engine().time_scale(), 1.0f) << button;
+    }
+}
+
 // ---- lunges ----------------------------------------------------------------------------
 
 TEST(ZralokAttack, SpaceStartsAOneSecondAttackThatASecondPressDoesNotExtend) {
