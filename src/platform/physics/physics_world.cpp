@@ -89,13 +89,13 @@ std::uint64_t PhysicsWorld::stamp() const {
 
 void PhysicsWorld::rebuild_grid() const {
     m_items.clear();
-    m_item_bounds.clear();
     for (const Entry& e : m_colliders) {
         if (!e.collider || e.collider->shape() == ColliderShape::terrain) {
             continue;
         }
         // Every collider goes in, enabled or not: a query later in the frame re-checks it.
-        m_items.push_back({e.collider, e.serial, e.collider->is_active_and_enabled()});
+        m_items.push_back({e.collider, &e.collider->object(), e.serial,
+                           e.collider->is_active_and_enabled(), e.collider->is_trigger});
         m_item_bounds.push_back(e.collider->bounds());
     }
     m_grid.build(cell_size, m_item_bounds);
@@ -130,7 +130,7 @@ void PhysicsWorld::find_pairs(std::vector<Contact>& out) {
     const auto report = [&](std::uint32_t i, std::uint32_t j) {
         const Item& t = m_items[i];
         const Item& e = m_items[j];
-        if (!e.live || &e.collider->object() == &t.collider->object()) {
+        if (!e.live || e.object == t.object) {
             return;
         }
         ++m_shape_tests;
@@ -145,10 +145,10 @@ void PhysicsWorld::find_pairs(std::vector<Contact>& out) {
     };
     // Each pair is reported once: by its only trigger, or for two triggers by the large one
     // (it walks everything), else by the one made first.
-    const auto trigger = [&](std::uint32_t j) { return m_items[j].collider->is_trigger; };
+    const auto trigger = [&](std::uint32_t j) { return m_items[j].trigger; };
     for (std::uint32_t i = 0; i < m_items.size(); ++i) {
         const Item& t = m_items[i];
-        if (!t.live || !t.collider->is_trigger) {
+        if (!t.live || !t.trigger) {
             continue;
         }
         const Bounds& tb = m_grid.bounds(i);

@@ -63,10 +63,13 @@ private:
         Collider* ca;
         Collider* cb;
     };
+    // A collider as the grid saw it; the copies spare the pair search a visit to each one.
     struct Item {
         Collider* collider;
+        const Object* object;
         std::uint64_t serial;
         bool live;
+        bool trigger;
     };
     enum class Event : std::uint8_t { enter, stay, exit };
 
@@ -94,8 +97,8 @@ private:
     // The broad phase, rebuilt by each step and by the first query of a later frame.
     mutable SpatialGrid m_grid;
     mutable std::vector<Item> m_items;
-    mutable std::vector<Bounds> m_item_bounds;
-    mutable std::vector<Entry> m_unindexed;  // attached since the grid was built
+    mutable std::vector<Bounds> m_item_bounds;  // refilled for each build
+    mutable std::vector<Entry> m_unindexed;     // attached since the grid was built
     mutable std::uint64_t m_grid_stamp = ~std::uint64_t{0};
 };
 

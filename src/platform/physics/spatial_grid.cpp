@@ -1,60 +1,18 @@
 #include "platform/physics/spatial_grid.h"
 
-#include <cmath>
-
 namespace fintide {
 
-namespace {
-// Cell coordinates are clamped here; far-out or non-finite bounds share the edge cells,
-// which costs speed, never a missed overlap.
-constexpr float kCoordLimit = static_cast<float>(1 << 22);
-}  // namespace
-
-std::int32_t SpatialGrid::coord(float v) const {
-    const float c = std::floor(v * m_inv_cell);
-    if (!(c >= -kCoordLimit)) {
-        return -static_cast<std::int32_t>(kCoordLimit);
-    }
-    if (!(c <= kCoordLimit)) {
-        return static_cast<std::int32_t>(kCoordLimit);
-    }
-    return static_cast<std::int32_t>(c);
-}
-
-std::int64_t SpatialGrid::cell_count(const Bounds& b) const {
-    const Cell lo = cell_of(b.min);
-    const Cell hi = cell_of(b.max);
-    const auto span = [](std::int32_t l, std::int32_t h) {
-        return h >= l ? static_cast<std::int64_t>(h) - l + 1 : 0;
-    };
-    const std::int64_t nx = span(lo.x, hi.x);
-    const std::int64_t ny = span(lo.y, hi.y);
-    const std::int64_t nz = span(lo.z, hi.z);
-    // Each span is at most 2^23 + 1, so cap before multiplying the third.
-    const std::int64_t xy = nx * ny;
-    return xy > max_cells_per_item ? xy : xy * nz;
-}
-
-std::uint32_t SpatialGrid::bucket(Cell c) const {
-    std::uint32_t h = static_cast<std::uint32_t>(c.x) * 73856093u;
-    h ^= static_cast<std::uint32_t>(c.y) * 19349663u;
-    h ^= static_cast<std::uint32_t>(c.z) * 83492791u;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    return h & m_mask;
-}
-
-void SpatialGrid::build(float cell_size, const std::vector<Bounds>& bounds) {
+void SpatialGrid::build(float cell_size, std::vector<Bounds>& bounds) {
     m_inv_cell = 1.0f / (cell_size > 1e-3f ? cell_size : 1e-3f);
-    m_bounds = bounds;
-    const auto n = static_cast<std::uint32_t>(bounds.size());
+    m_bounds.swap(bounds);
+    bounds.clear();
+    const auto n = static_cast<std::uint32_t>(m_bounds.size());
     m_large_flag.assign(n, 0);
     m_large.clear();
 
     std::size_t total = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const std::int64_t cells = cell_count(bounds[i]);
+        const std::int64_t cells = cell_count(m_bounds[i]);
         if (cells > max_cells_per_item) {
             m_large_flag[i] = 1;
             m_large.push_back(i);

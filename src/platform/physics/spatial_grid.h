@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,9 @@ class SpatialGrid {
 public:
     static constexpr std::int64_t max_cells_per_item = 512;
 
-    void build(float cell_size, const std::vector<Bounds>& bounds);
+    // Takes `bounds` (item i's bounds at i); hands back the previous build's buffer in it,
+    // cleared, for the caller to refill next time without allocating.
+    void build(float cell_size, std::vector<Bounds>& bounds);
     std::size_t item_count() const { return m_bounds.size(); }
     const Bounds& bounds(std::uint32_t item) const { return m_bounds[item]; }
     bool is_large(std::uint32_t item) const { return m_large_flag[item] != 0; }
@@ -35,10 +38,40 @@ private:
         Cell cell;
         std::uint32_t item;
     };
-    std::int32_t coord(float v) const;
+    // Cell coordinates are clamped; far-out or non-finite bounds share the edge cells,
+    // which costs speed, never a missed overlap.
+    static constexpr float coord_limit = static_cast<float>(1 << 22);
+
+    std::int32_t coord(float v) const {
+        const float c = std::floor(v * m_inv_cell);
+        if (!(c >= -coord_limit)) {
+            return -static_cast<std::int32_t>(coord_limit);
+        }
+        if (!(c <= coord_limit)) {
+            return static_cast<std::int32_t>(coord_limit);
+        }
+        return static_cast<std::int32_t>(c);
+    }
     Cell cell_of(Vec3 p) const { return {coord(p.x), coord(p.y), coord(p.z)}; }
-    std::int64_t cell_count(const Bounds& b) const;
-    std::uint32_t bucket(Cell c) const;
+    std::int64_t cell_count(const Bounds& b) const {
+        const Cell lo = cell_of(b.min);
+        const Cell hi = cell_of(b.max);
+        const auto span = [](std::int32_t l, std::int32_t h) {
+            return h >= l ? static_cast<std::int64_t>(h) - l + 1 : 0;
+        };
+        // Each span is at most 2^23 + 1: stop before a third factor could overflow.
+        const std::int64_t xy = span(lo.x, hi.x) * span(lo.y, hi.y);
+        return xy > max_cells_per_item ? xy : xy * span(lo.z, hi.z);
+    }
+    std::uint32_t bucket(Cell c) const {
+        std::uint32_t h = static_cast<std::uint32_t>(c.x) * 73856093u;
+        h ^= static_cast<std::uint32_t>(c.y) * 19349663u;
+        h ^= static_cast<std::uint32_t>(c.z) * 83492791u;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
+        return h & m_mask;
+    }
 
     float m_inv_cell = 1.0f;
     std::uint32_t m_mask = 0;
