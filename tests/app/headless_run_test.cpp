@@ -91,6 +91,10 @@ struct BadRun {
     const char* message;  // part of the one-line error
 };
 
+void PrintTo(const BadRun& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class HeadlessRunRefuses : public HeadlessRunTest, public testing::WithParamInterface<BadRun> {};
 
 TEST_P(HeadlessRunRefuses, WithStatusTwoAndAOneLineReason) {

@@ -16,6 +16,10 @@ struct BadLine {
     const char* error;
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+    *out << c.error;
+}
+
 class ScenarioMalformed : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ScenarioMalformed, NamesTheFileTheLineAndTheReason) {

@@ -87,6 +87,10 @@ struct StoredIndex {
     int written;
 };
 
+void PrintTo(const StoredIndex& c, std::ostream* out) {
+    *out << "ad " << c.stored;
+}
+
 class AdvertStoredOutOfRange : public testing::TestWithParam<StoredIndex> {};
 
 TEST_P(AdvertStoredOutOfRange, ShowsNothingAndStoresTheNextIndex) {

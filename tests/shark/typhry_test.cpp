@@ -12,6 +12,10 @@ struct ModeCase {
     bool single_shown;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) {
+    *out << c.scene << " with single " << c.single;
+}
+
 class TyphryMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(TyphryMode, ShowsOnlyTheContentOfTheStoredMode) {

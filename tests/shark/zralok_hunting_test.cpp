@@ -286,6 +286,11 @@ struct RatingCase {
     bool opens;
 };
 
+void PrintTo(const RatingCase& c, std::ostream* out) {
+    *out << "showToast " << c.show_toast << ", remindValue " << c.remind_value << ", level "
+         << c.stored_level;
+}
+
 class HuntRating : public Hunt, public testing::WithParamInterface<RatingCase> {
 protected:
     HuntRating()

@@ -137,10 +137,30 @@ TEST(ZralokHunger, WithoutFoodTheBarFallsEveryTwoSecondsAndTheSharkStarves) {
     EXPECT_EQ(game.trace().size(), lines);
 }
 
+// Game time counts from the start of the application, the hunger clock from 0: a map
+// entered after the menu takes its first hunger step on its first frame.
+TEST(ZralokHunger, AMapEnteredLaterStepsHungerOnItsFirstFrame) {
+    GameFixture game;
+    game.load("menu");
+    game.run_for(30.0);
+    game.load("Hra");
+    game.step();
+    EXPECT_FLOAT_EQ(game.shark().hlad, 99.0f);
+    EXPECT_FLOAT_EQ(bar(game), 1.0f);
+    game.run_for(2.0);
+    EXPECT_FLOAT_EQ(game.shark().hlad, 99.0f);
+    game.step(2);
+    EXPECT_FLOAT_EQ(game.shark().hlad, 98.0f);
+}
+
 struct StarvingLevel {
     int stored;
     int after;
 };
+
+void PrintTo(const StarvingLevel& c, std::ostream* out) {
+    *out << "level " << c.stored;
+}
 
 class ZralokStarvingLevel : public testing::TestWithParam<StarvingLevel> {};
 
@@ -362,6 +382,10 @@ struct LabelCase {
     const char* text;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* out) {
+    *out << c.text;
+}
+
 class ZralokUpdateLabel : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(ZralokUpdateLabel, WritesCountAndPreyWord) {
@@ -398,6 +422,10 @@ struct GraphicsCase {
     float detail_distance;
     float detail_density;
 };
+
+void PrintTo(const GraphicsCase& c, std::ostream* out) {
+    *out << c.scene << " at quality " << c.quality;
+}
 
 class ZralokGraphics : public testing::TestWithParam<GraphicsCase> {};
 

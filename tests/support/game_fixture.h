@@ -50,8 +50,6 @@ struct GameSetup {
     StoredInts prefs;                // stored before anything runs, untraced
     std::filesystem::path data_dir;  // empty: the current folder
     std::uint64_t seed = 1;
-    // Added instead of the headless Audio and Renderer (tests that swap a service).
-    std::function<void(Engine&)> add_back_ends;
 };
 
 // The whole game on the headless services with preferences in memory, a scene loaded the
