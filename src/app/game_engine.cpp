@@ -1,6 +1,10 @@
 #include "app/game_engine.h"
 
 #include "content/content.h"
+#include "content/meshes/meshes.h"
+#include "content/sounds/sounds.h"
+#include "platform/audio/clip_library.h"
+#include "platform/render/mesh.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
@@ -39,18 +43,28 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     engine->add_service(std::make_unique<BloodOverlay>());
     engine->add_service(std::make_unique<PhysicsWorld>());
     engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
-    auto& app = engine->add_service(std::make_unique<Application>(*engine));
+    engine->add_service(std::make_unique<QualitySettings>(*engine));
+    engine->add_service(std::make_unique<Ads>(*engine));
+    register_meshes(engine->add_service(std::make_unique<MeshLibrary>()));
+    register_sounds(engine->add_service(std::make_unique<ClipLibrary>()));
+    // A back end brings its own application, renderer and audio; what it leaves out is the
+    // headless kind: no window, no picture, no sound.
+    if (options.add_back_ends) {
+        options.add_back_ends(*engine);
+    }
+    if (!engine->find_service<Application>()) {
+        engine->add_service(std::make_unique<Application>(*engine));
+    }
+    if (!engine->find_service<Renderer>()) {
+        engine->add_service(std::make_unique<Renderer>(*engine));
+    }
+    if (!engine->find_service<Audio>()) {
+        engine->add_service(std::make_unique<Audio>());
+    }
+    Application& app = engine->service<Application>();
     app.data_dir = options.data_dir;
     for (const auto& [key, value] : options.settings.values) {
         app.set_setting(key, value);
-    }
-    engine->add_service(std::make_unique<QualitySettings>(*engine));
-    engine->add_service(std::make_unique<Ads>(*engine));
-    if (options.add_back_ends) {
-        options.add_back_ends(*engine);
-    } else {
-        engine->add_service(std::make_unique<Audio>());
-        engine->add_service(std::make_unique<Renderer>(*engine));
     }
     engine->service<Audio>().master_volume = options.settings.get_float("audio.volume");
     OnlineNetwork& network = OnlineNetwork::install(*engine);

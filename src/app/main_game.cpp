@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/headless_run.h"
+#ifdef FINTIDE_HAS_WINDOW
+#include "app/window_play.h"
+#endif
 #include "app/paths.h"
 #include "app/settings.h"
 #include "platform/core/log.h"
@@ -37,6 +40,14 @@ int main(int argc, char** argv) {
     cli.add_option("--log", log_level, "log level: debug, info, warn, error, off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     cli.add_flag("--help-settings", help_settings, "list the settings file's keys");
+    int frames = 0;
+    int quality = -1;
+    std::string screenshot;
+    cli.add_option("--frames", frames, "window: play N frames flat out and print the frame rate")
+        ->check(CLI::Range(1, 1000000));
+    cli.add_option("--quality", quality, "window: engine quality level 0-5 for this run")
+        ->check(CLI::Range(0, 5));
+    cli.add_option("--screenshot", screenshot, "window: save the last frame as PNG");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -86,10 +97,21 @@ int main(int argc, char** argv) {
     }
 
     if (!headless) {
-        // No window back end in this build: play the hunt headless and tell it.
+#ifdef FINTIDE_HAS_WINDOW
+        WindowPlay play{run, frames, quality, screenshot};
+        if (!cli.count("--seconds")) {
+            play.run.seconds = 0.0;  // a player's game lasts until the window closes
+        }
+        const int status = play_in_window(play);
+        if (status != 3) {
+            return status;
+        }
+        std::cout << "Fintide found no display; the shark hunts on its own instead:\n";
+#else
         std::cout << "Fintide has no window in this build; the shark hunts on its own:\n";
+#endif
         run.scene = run.scene == "menu" ? "Hra" : run.scene;
-        run.seconds = run.seconds == 60.0 ? 300.0 : run.seconds;
+        run.seconds = cli.count("--seconds") ? run.seconds : 300.0;
         run.autopilot = true;
         run.story = true;
     }

@@ -8,8 +8,8 @@ namespace fintide {
 class FollowCamera : public Behaviour {
 public:
     ObjectRef target;
-    float distance = 9.0f;   // behind the target, units
-    float height = 3.5f;     // above the target, units
+    float distance = 6.5f;   // behind the target, units
+    float height = 2.4f;     // above the target, units
     float look_ahead = 4.0f; // the point looked at, ahead of the target
     float stiffness = 4.0f;  // 1/s; higher follows more tightly
 

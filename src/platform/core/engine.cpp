@@ -33,16 +33,17 @@ Engine::~Engine() {
     m_services.clear();
 }
 
-void Engine::add_service_erased(std::type_index type, std::shared_ptr<void> service,
+bool Engine::add_service_erased(std::type_index type, std::shared_ptr<void> service,
                                 EngineSystem* system) {
     if (m_services.contains(type)) {
         log::error("service {} is already present; the second one is ignored", type.name());
-        return;
+        return false;
     }
     m_services.emplace(type, std::move(service));
     if (system) {
         m_systems.push_back(system);
     }
+    return true;
 }
 
 void Engine::missing_service(const char* type) {

@@ -37,8 +37,10 @@ public:
     template <class T>
     T& add_service(std::unique_ptr<T> service) {
         T& ref = *service;
-        add_service_erased(std::type_index(typeid(T)), std::shared_ptr<void>(std::move(service)),
-                           as_system(&ref));
+        if (!add_service_erased(std::type_index(typeid(T)),
+                                std::shared_ptr<void>(std::move(service)), as_system(&ref))) {
+            return *find_service<T>();  // the one already there; the new one is gone
+        }
         return ref;
     }
     template <class T>
@@ -113,7 +115,8 @@ public:
 
 private:
     friend class Object;
-    void add_service_erased(std::type_index type, std::shared_ptr<void> service,
+    // False (logged) when a service of that type is already present.
+    bool add_service_erased(std::type_index type, std::shared_ptr<void> service,
                             EngineSystem* system);
     template <class T>
     static EngineSystem* as_system(T* service) {

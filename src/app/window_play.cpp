@@ -1,0 +1,142 @@
+#include "app/window_play.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/autopilot.h"
+#include "app/game_engine.h"
+#include "app/scenario_input.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/quality.h"
+#include "platform/render/renderer.h"
+#include "platform/window/gl_renderer.h"
+#include "platform/window/sdl_application.h"
+#include "platform/window/window_backend.h"
+
+namespace fintide {
+
+int play_in_window(const WindowPlay& play) {
+    using Clock = std::chrono::steady_clock;
+    const HeadlessRun& run = play.run;
+    const auto started = Clock::now();
+    std::optional<ScenarioPlayer> player;
+    if (run.input) {
+        ScenarioParse parsed = load_scenario(*run.input);
+        if (!parsed.error.empty()) {
+            std::cerr << "fintide: " << parsed.error << '\n';
+            return 2;
+        }
+        player.emplace(std::move(parsed.inputs));
+    }
+
+    WindowOptions window_options;
+    window_options.width = run.settings.get_int("window.width");
+    window_options.height = run.settings.get_int("window.height");
+    window_options.fullscreen = run.settings.get_bool("window.fullscreen");
+    window_options.vsync = play.frames > 0 ? false : run.settings.get_bool("window.vsync");
+    auto window = WindowBackend::open(window_options);
+    if (!window) {
+        return 3;
+    }
+
+    EngineOptions options;
+    options.seed = run.seed;
+    options.data_dir = run.data_dir;
+    options.settings = run.settings;
+    options.memory_prefs = run.memory_prefs;
+    options.add_back_ends = [&](Engine& engine) {
+        engine.add_service<Application>(std::make_unique<SdlApplication>(engine));
+        install_window_back_ends(engine, *window);
+    };
+    EngineBuild build = make_game_engine(options);
+    if (!build.engine) {
+        std::cerr << "fintide: " << build.error << '\n';
+        return 2;
+    }
+    Engine& engine = *build.engine;
+    if (!engine.scenes().has(run.scene)) {
+        std::cerr << "fintide: --scene: no scene named \"" << run.scene << "\"\n";
+        return 2;
+    }
+    std::ofstream trace_file;
+    if (run.trace) {
+        if (*run.trace == "-") {
+            engine.trace().add_stream(std::cout);
+        } else {
+            trace_file.open(*run.trace);
+            if (!trace_file) {
+                std::cerr << "fintide: " << *run.trace << ": cannot write the trace file\n";
+                return 2;
+            }
+            engine.trace().add_stream(trace_file);
+        }
+    }
+    if (run.scene != "menu") {
+        engine.service<Prefs>().set_int("single", 1);
+    }
+    engine.load_scene_now(run.scene);
+    if (play.quality >= 0) {
+        engine.service<QualitySettings>().set_level(play.quality);
+    }
+
+    Autopilot autopilot;
+    Application& app = engine.service<Application>();
+    auto last = Clock::now();
+    auto measure_from = last;
+    const int warmup = play.frames > 0 ? 30 : 0;
+    for (int frame = 0;; ++frame) {
+        if (!window->pump(engine) || app.quit_requested()) {
+            break;
+        }
+        const auto now = Clock::now();
+        const double run_time = std::chrono::duration<double>(now - started).count();
+        if (play.frames == 0 && run.seconds > 0.0 && run_time >= run.seconds) {
+            break;
+        }
+        if (play.frames > 0 && frame == play.frames + warmup) {
+            break;
+        }
+        if (frame == warmup) {
+            measure_from = now;
+        }
+        if (player) {
+            player->feed(engine, run_time);
+        }
+        if (run.autopilot) {
+            autopilot.feed(engine);
+        }
+        const bool last_frame = (play.frames > 0 && frame == play.frames + warmup - 1) ||
+                                (run.seconds > 0.0 && run_time + 0.1 >= run.seconds);
+        if (last_frame && !play.screenshot.empty()) {
+            engine.service<Renderer>().capture_screenshot(play.screenshot);
+        }
+        // Real frame time, capped so a stall (a dragged window) is not a leap in the game.
+        const float dt = play.frames > 0
+                             ? 1.0f / 60.0f
+                             : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        engine.step(dt);
+        window->present();
+        if (frame == 0) {
+            log::info("first frame drawn {:.0f} ms after start",
+                      std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        }
+    }
+    if (play.frames > 0) {
+        const double seconds = std::chrono::duration<double>(Clock::now() - measure_from).count();
+        std::cout << fmt::format("{} quality {} {}x{}: {} frames in {:.2f} s = {:.1f} FPS\n",
+                                 run.scene, engine.service<QualitySettings>().level(),
+                                 window->width(), window->height(), play.frames, seconds,
+                                 play.frames / seconds);
+    }
+    build.engine.reset();  // before the window: the renderer frees its GL objects
+    return 0;
+}
+
+}  // namespace fintide
