@@ -1,8 +1,11 @@
 // libFuzzer target: both decoders and the server's whole receive path on arbitrary bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "service/protocol/batch.h"
 #include "service/protocol/messages.h"
 #include "service/server/directory.h"
 #include "service/server/server.h"
@@ -26,6 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (auto m = decode_server(bytes); m && encode(*m.message).size() != size) {
         __builtin_trap();
+    }
+    // A batch frame that splits must rebuild to the same bytes; its parts decode on their own.
+    std::vector<std::span<const std::uint8_t>> parts;
+    if (split_batch(bytes, parts)) {
+        std::vector<std::uint8_t> rebuilt;
+        for (auto part : parts) {
+            append_to_batch(rebuilt, part);
+            (void)decode_server(part);
+        }
+        if (rebuilt.size() != size || !std::equal(rebuilt.begin(), rebuilt.end(), data)) {
+            __builtin_trap();
+        }
     }
     // The server, after a valid hello and a room, takes the input as its next messages.
     NullLink link;

@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(64, static_cast<int>(max_message_bytes)));
     app.add_option("--max-rate", config.max_messages_per_second, "messages per second per client")
         ->check(CLI::Range(1, 100000));
+    app.add_option("--send-rate", config.send_rate,
+                   "send ticks per second; each batches a peer's messages (0: send at once)")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -81,13 +81,19 @@ struct Peer : ClientListener {
 
 // One server and its clients on the in-memory network, stepped together 1 ms at a time.
 struct TestBed {
-    explicit TestBed(MemoryNetwork::Options options = {}, ServerConfig config = {})
-        : net(options), server(with_seed(config), net.server_link(), directory) {
+    explicit TestBed(MemoryNetwork::Options options = {}, ServerConfig config = {},
+                     bool batching = false)
+        : net(options), server(with_seed(config, batching), net.server_link(), directory) {
         net.attach(server);
     }
 
-    static ServerConfig with_seed(ServerConfig c) {
+    // Unless a test asks for batching, every message leaves at once, so a test waits one
+    // latency for an answer, not a send tick.
+    static ServerConfig with_seed(ServerConfig c, bool batching = false) {
         c.token_seed = 7;
+        if (!batching) {
+            c.send_rate = 0;
+        }
         return c;
     }
 

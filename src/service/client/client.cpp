@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "service/protocol/batch.h"
 #include "service/protocol/limits.h"
 #include "service/protocol/value_codec.h"
 
@@ -123,29 +124,18 @@ void Client::service(std::int64_t now_ms) {
                     m_next_ping = m_now + m_settings.ping_interval_ms;
                 }
                 break;
-            case LinkEvent::Kind::received: {
-                auto decoded = decode_server(event.data);
-                if (!decoded) {
-                    ++m_malformed;
-                    break;
-                }
-                // Time is kept apart from the queue so that it stays true while suspended.
-                if (auto* pong = std::get_if<Pong>(&*decoded.message)) {
-                    if (pong->client_time_ms <= m_now) {
-                        const auto sample = static_cast<std::int32_t>(m_now - pong->client_time_ms);
-                        m_rtt = m_have_rtt ? (m_rtt * 7 + sample * 3) / 10 : sample;
-                        m_have_rtt = true;
-                        m_server_offset = pong->server_time_ms + sample / 2 - m_now;
+            case LinkEvent::Kind::received:
+                if (is_batch(event.data)) {
+                    if (!split_batch(event.data, m_parts)) {
+                        ++m_malformed;
                     }
-                    break;
+                    for (std::span<const std::uint8_t> part : m_parts) {
+                        receive(part);
+                    }
+                } else {
+                    receive(event.data);
                 }
-                if (auto* welcome = std::get_if<Welcome>(&*decoded.message);
-                    welcome && !m_have_rtt) {
-                    m_server_offset = welcome->server_time_ms - m_now;
-                }
-                m_queue.push_back(std::move(*decoded.message));
                 break;
-            }
             case LinkEvent::Kind::disconnected:
                 if (m_link_open || m_state == ClientState::connecting) {
                     m_queue.push_back(LinkClosed{});
@@ -158,6 +148,28 @@ void Client::service(std::int64_t now_ms) {
         send(Ping{m_now});
         m_next_ping = m_now + m_settings.ping_interval_ms;
     }
+}
+
+void Client::receive(std::span<const std::uint8_t> bytes) {
+    auto decoded = decode_server(bytes);
+    if (!decoded) {
+        ++m_malformed;
+        return;
+    }
+    // Time is kept apart from the queue so that it stays true while suspended.
+    if (auto* pong = std::get_if<Pong>(&*decoded.message)) {
+        if (pong->client_time_ms <= m_now) {
+            const auto sample = static_cast<std::int32_t>(m_now - pong->client_time_ms);
+            m_rtt = m_have_rtt ? (m_rtt * 7 + sample * 3) / 10 : sample;
+            m_have_rtt = true;
+            m_server_offset = pong->server_time_ms + sample / 2 - m_now;
+        }
+        return;
+    }
+    if (auto* welcome = std::get_if<Welcome>(&*decoded.message); welcome && !m_have_rtt) {
+        m_server_offset = welcome->server_time_ms - m_now;
+    }
+    m_queue.push_back(std::move(*decoded.message));
 }
 
 void Client::dispatch(ClientListener& listener) {

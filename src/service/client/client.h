@@ -158,6 +158,8 @@ private:
 
     void apply(ServerMessage& message, ClientListener& listener);
     void closed(ClientListener& listener);
+    // One message off the wire: decoded, then queued (a pong is read at once).
+    void receive(std::span<const std::uint8_t> bytes);
     void enter_room(JoinedRoom& joined, ClientListener& listener);
     void send(const ClientMessage& message, Channel channel = Channel::reliable);
 
@@ -190,6 +192,7 @@ private:
     std::int32_t m_rtt = 0;
     bool m_have_rtt = false;
     std::uint64_t m_malformed = 0;
+    std::vector<std::span<const std::uint8_t>> m_parts;  // scratch for split batches
 };
 
 }  // namespace fintide::net

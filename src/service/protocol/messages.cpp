@@ -26,6 +26,7 @@ struct WriteStream {
     bool quat(Quat& q) { return w.f32(q.w), w.f32(q.x), w.f32(q.y), w.f32(q.z), true; }
     bool table(ValueTable& t) { return write_table(w, t), true; }
     bool array(ValueArray& a) { return write_array(w, a), true; }
+    bool check(bool) { return true; }  // the writer trusts its own values
     template <class E>
     bool enumeration(E& e, unsigned) {
         if constexpr (sizeof(E) == 1) {
@@ -71,6 +72,7 @@ struct ReadStream {
         auto v = read_array(r);
         return v ? (a = std::move(*v), true) : false;
     }
+    bool check(bool condition) { return condition; }
     template <class E>
     bool enumeration(E& e, unsigned count) {
         unsigned raw;

@@ -52,6 +52,8 @@ enum class MessageType : std::uint8_t {
     level_changed = 80,
     pong = 81,
     left_room = 82,
+    // framing (server → client): several messages in one packet; see batch.h
+    batch = 127,
 };
 
 enum class RpcTarget : std::uint8_t {

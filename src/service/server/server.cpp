@@ -30,6 +30,7 @@ Server::Server(ServerConfig config, ServerLink& link, Directory& directory)
     : m_config(std::move(config)),
       m_link(link),
       m_directory(directory),
+      m_outbox(link, m_config.send_rate > 0, m_config.datagram_bytes),
       m_tokens(seed_from(m_config.token_seed)) {}
 
 Server::~Server() = default;
@@ -59,7 +60,7 @@ void Server::peer_connected(PeerId peer, std::int64_t now_ms) {
     ++m_stats.connections;
     if (m_sessions.size() >= m_config.max_sessions) {
         send(peer, DisconnectNotice{ErrorCode::server_full, "server full"});
-        m_link.disconnect(peer);
+        close_peer(peer);
         return;
     }
     Session& s = m_sessions[peer];
@@ -117,6 +118,7 @@ void Server::peer_disconnected(PeerId peer, std::int64_t now_ms) {
         --m_online[s->version];
         publish_counts();
     }
+    m_outbox.forget(peer);
     m_sessions.erase(peer);
     m_stats.sessions = m_sessions.size();
 }
@@ -159,12 +161,20 @@ void Server::tick(std::int64_t now_ms) {
             push_lobby(version);
         }
     }
+    // Last, so that what this tick queued leaves with it.
+    if (m_outbox.batching() && now_ms >= m_next_send_ms) {
+        m_outbox.flush_all();
+        const std::int64_t interval = std::max<std::int64_t>(1, 1000 / m_config.send_rate);
+        // A late tick does not bunch the next ones up.
+        m_next_send_ms = std::max(m_next_send_ms + interval, now_ms + interval / 2);
+    }
+    m_stats.packets_out = m_outbox.packets();
 }
 
 void Server::shutdown() {
     for (auto& [peer, s] : m_sessions) {
         send(peer, DisconnectNotice{ErrorCode::server_shutdown, "server shutting down"});
-        m_link.disconnect(peer);
+        close_peer(peer);
     }
     m_sessions.clear();
     for (auto& [key, room] : m_rooms) {
@@ -197,7 +207,7 @@ void Server::handle(Session& s, ClientMessage& message, std::int64_t now) {
                            return;
                        }
                        leave_room(s, false, now);
-                       send(peer, LeftRoom{});
+                       answer(peer, LeftRoom{});
                    },
                    [&](SetRoomProperties& m) { on_room_properties(s, m); },
                    [&](SetPlayerProperties& m) { on_player_properties(s, m); },
@@ -211,7 +221,7 @@ void Server::handle(Session& s, ClientMessage& message, std::int64_t now) {
                    [&](StreamWrite& m) { on_stream(s, m); },
                    [&](LoadLevel& m) { on_load_level(s, m); },
                    [&](Ping& m) {
-                       send(peer, Pong{m.client_time_ms, now});
+                       answer(peer, Pong{m.client_time_ms, now});
                    },
                },
                message);
@@ -238,8 +248,8 @@ void Server::on_hello(Session& s, Hello& m, std::int64_t now) {
     s.nickname = m.nickname;
     ++m_online[s.version];
     publish_counts();
-    send(s.peer,
-         Welcome{now, m_directory.players_online(s.version), m_directory.room_count(s.version)});
+    answer(s.peer,
+           Welcome{now, m_directory.players_online(s.version), m_directory.room_count(s.version)});
 }
 
 void Server::on_join_lobby(Session& s) {
@@ -249,7 +259,7 @@ void Server::on_join_lobby(Session& s) {
         return;
     }
     s.in_lobby = true;
-    send(s.peer, LobbyJoined{});
+    answer(s.peer, LobbyJoined{});
     // The first list goes at once; later ones when the directory changes.
     RoomList list;
     for (const DirectoryEntry& e : m_directory.list(s.version)) {
@@ -439,6 +449,7 @@ void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
     for (const ReplayEntry& e : room.replay) {
         send_bytes(s.peer, e.bytes, Channel::reliable);
     }
+    m_outbox.flush(s.peer);
     broadcast(room, PlayerEntered{{slot->actor, slot->name, true, slot->properties}, true},
               slot->actor);
     publish_room(room);
@@ -468,6 +479,7 @@ void Server::enter_room(Session& s, Room& room, bool created, std::int64_t /*now
     for (const ReplayEntry& e : room.replay) {
         send_bytes(s.peer, e.bytes, Channel::reliable);
     }
+    m_outbox.flush(s.peer);
     broadcast(room, PlayerEntered{{actor, mine.name, true, {}}, false}, actor);
     publish_room(room);
 }
@@ -768,14 +780,14 @@ void Server::on_load_level(Session& s, const LoadLevel& m) {
 // --- sending ---
 
 void Server::fail(Session& s, Operation op, ErrorCode code, std::string message) {
-    send(s.peer, OperationFailed{op, code, std::move(message)});
+    answer(s.peer, OperationFailed{op, code, std::move(message)});
 }
 
 void Server::kick(Session& s, ErrorCode code, const std::string& message) {
     ++m_stats.limit_disconnects;
     const PeerId peer = s.peer;
     send(peer, DisconnectNotice{code, message});
-    m_link.disconnect(peer);
+    close_peer(peer);
     if (s.room) {
         leave_room(s, false, m_now_ms);
     }
@@ -783,6 +795,7 @@ void Server::kick(Session& s, ErrorCode code, const std::string& message) {
         --m_online[s.version];
         publish_counts();
     }
+    m_outbox.forget(peer);
     m_sessions.erase(peer);  // `s` dangles from here
     m_stats.sessions = m_sessions.size();
 }
@@ -792,10 +805,22 @@ void Server::send(PeerId peer, const ServerMessage& message, Channel channel) {
     send_bytes(peer, bytes, channel);
 }
 
+void Server::answer(PeerId peer, const ServerMessage& message) {
+    send(peer, message);
+    m_outbox.flush(peer);
+}
+
+void Server::close_peer(PeerId peer) {
+    // The link delivers what it holds before closing, so the notice must reach it first.
+    m_outbox.flush(peer);
+    m_outbox.forget(peer);
+    m_link.disconnect(peer);
+}
+
 void Server::send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
     ++m_stats.messages_out;
     m_stats.bytes_out += bytes.size();
-    m_link.send(peer, channel, bytes);
+    m_outbox.send(peer, channel, bytes);
 }
 
 void Server::broadcast(Room& room, const ServerMessage& message, std::int32_t except,

@@ -10,6 +10,7 @@
 
 #include "service/protocol/messages.h"
 #include "service/server/directory.h"
+#include "service/server/outbox.h"
 #include "service/server/room.h"
 #include "service/server/server_config.h"
 #include "service/server/server_stats.h"
@@ -32,7 +33,8 @@ public:
     void peer_received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes,
                        std::int64_t now_ms);
     void peer_disconnected(PeerId peer, std::int64_t now_ms);
-    // Expires player slots and handshakes, pushes lobby lists. Call a few times per second.
+    // Expires player slots and handshakes, pushes lobby lists, and on each send tick sends
+    // what is batched. Call at least every few milliseconds when batching.
     void tick(std::int64_t now_ms);
     // Tells every client why, then closes every connection.
     void shutdown();
@@ -87,6 +89,9 @@ private:
     void fail(Session& s, Operation op, ErrorCode code, std::string message);
     void kick(Session& s, ErrorCode code, const std::string& message);
     void send(PeerId peer, const ServerMessage& message, Channel channel = Channel::reliable);
+    // An answer the peer waits for: it and what is queued before it leave now, not at the tick.
+    void answer(PeerId peer, const ServerMessage& message);
+    void close_peer(PeerId peer);
     void send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel);
     // To every active player of the room except `except` (0: nobody excepted).
     void broadcast(Room& room, const ServerMessage& message, std::int32_t except,
@@ -98,6 +103,8 @@ private:
     ServerLink& m_link;
     Directory& m_directory;
     ServerStats m_stats;
+    Outbox m_outbox;
+    std::int64_t m_next_send_ms = 0;
     std::unordered_map<PeerId, Session> m_sessions;
     std::map<RoomKey, std::unique_ptr<Room>> m_rooms;
     std::map<std::string, std::uint32_t> m_online;  // ready sessions by version

@@ -21,6 +21,12 @@ struct ServerConfig {
     std::size_t max_views_per_room = 8192;
     std::int64_t handshake_timeout_ms = 10'000;
     std::int64_t lobby_push_interval_ms = 250;  // lobby lists are pushed at most this often
+    // Send ticks per second: each peer's messages of a tick leave together in batch frames.
+    // 0: every message is sent at once, in its own packet.
+    std::uint32_t send_rate = 20;
+    // Largest batch frame; below ENet's 1392-byte MTU with room for its headers and acks, so
+    // a frame is one datagram and an unreliable one is never fragmented.
+    std::size_t datagram_bytes = 1200;
     std::uint64_t token_seed = 0;  // 0: from the OS; tests set one for repeatable tokens
 };
 

@@ -14,8 +14,9 @@ struct ServerStats {
     std::uint64_t bytes_in = 0;
     std::uint64_t messages_out = 0;
     std::uint64_t bytes_out = 0;
-    std::uint64_t malformed = 0;  // failed to decode: dropped
-    std::uint64_t refused = 0;    // decoded but not allowed (answered or dropped)
+    std::uint64_t packets_out = 0;  // one batch frame carries many messages
+    std::uint64_t malformed = 0;    // failed to decode: dropped
+    std::uint64_t refused = 0;      // decoded but not allowed (answered or dropped)
     std::uint64_t foreign_property_writes = 0;
     std::uint64_t foreign_destroys = 0;
     std::uint64_t unknown_views = 0;

@@ -133,6 +133,9 @@ void MemoryNetwork::cut(ClientLink& link, std::int64_t notice_ms) {
 
 void MemoryNetwork::post(bool to_server, PeerId peer, Kind kind, Channel channel,
                          std::span<const std::uint8_t> bytes, std::int64_t delay) {
+    if (!to_server && kind == Kind::data) {
+        ++m_to_clients;
+    }
     if (kind == Kind::data && channel == Channel::unreliable && m_options.loss > 0.0) {
         std::uniform_real_distribution<double> coin(0.0, 1.0);
         if (coin(m_random) < m_options.loss) {

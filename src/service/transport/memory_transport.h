@@ -47,6 +47,8 @@ public:
     void cut(ClientLink& client, std::int64_t notice_ms = 0);
 
     std::uint64_t packets_lost() const { return m_lost; }
+    // Data packets the server has sent, lost ones included.
+    std::uint64_t packets_to_clients() const { return m_to_clients; }
 
 private:
     class ServerEnd final : public ServerLink {
@@ -86,6 +88,7 @@ private:
     PeerId m_next_peer = 1;
     std::mt19937_64 m_random;
     std::uint64_t m_lost = 0;
+    std::uint64_t m_to_clients = 0;
 };
 
 }  // namespace fintide::net

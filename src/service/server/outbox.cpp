@@ -1,0 +1,84 @@
+#include "service/server/outbox.h"
+
+#include <algorithm>
+
+#include "service/protocol/batch.h"
+
+namespace fintide::net {
+
+Outbox::Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes)
+    : m_link(link),
+      m_batching(batching),
+      m_datagram_bytes(std::max<std::size_t>(datagram_bytes, 64)) {}
+
+void Outbox::send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
+    if (!m_batching) {
+        ++m_packets;
+        m_link.send(peer, channel, bytes);
+        return;
+    }
+    const auto c = static_cast<std::size_t>(channel);
+    Pending& p = m_pending[peer];
+    const std::size_t framed = batch_length_bytes + bytes.size();
+    if (batch_header_bytes + framed > m_datagram_bytes) {
+        // Too big to share a datagram: it goes alone, after what was queued before it.
+        emit(peer, p, channel);
+        ++m_packets;
+        m_link.send(peer, channel, bytes);
+        return;
+    }
+    if (!p.frame[c].empty() && p.frame[c].size() + framed > m_datagram_bytes) {
+        emit(peer, p, channel);
+    }
+    append_to_batch(p.frame[c], bytes);
+    ++p.count[c];
+    if (!p.listed) {
+        p.listed = true;
+        m_dirty.push_back(peer);
+    }
+}
+
+void Outbox::emit(PeerId peer, Pending& p, Channel channel) {
+    const auto c = static_cast<std::size_t>(channel);
+    std::vector<std::uint8_t>& frame = p.frame[c];
+    if (frame.empty()) {
+        return;
+    }
+    ++m_packets;
+    if (p.count[c] == 1) {
+        // A frame of one is sent as the bare message: three bytes fewer, same meaning.
+        m_link.send(peer, channel,
+                    std::span(frame).subspan(batch_header_bytes + batch_length_bytes));
+    } else {
+        m_link.send(peer, channel, frame);
+    }
+    frame.clear();  // keeps its capacity for the next tick
+    p.count[c] = 0;
+}
+
+void Outbox::flush(PeerId peer) {
+    auto it = m_pending.find(peer);
+    if (it == m_pending.end()) {
+        return;
+    }
+    emit(peer, it->second, Channel::reliable);
+    emit(peer, it->second, Channel::unreliable);
+}
+
+void Outbox::flush_all() {
+    for (PeerId peer : m_dirty) {
+        if (auto it = m_pending.find(peer); it != m_pending.end()) {
+            emit(peer, it->second, Channel::reliable);
+            emit(peer, it->second, Channel::unreliable);
+            it->second.listed = false;
+        }
+    }
+    m_dirty.clear();
+}
+
+void Outbox::forget(PeerId peer) {
+    // A stale id left in m_dirty finds no entry at the next flush.
+    m_pending.erase(peer);
+}
+
+}  // namespace fintide::net

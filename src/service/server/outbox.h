@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "service/transport/link.h"
+
+namespace fintide::net {
+
+// What the server sends in one send tick, per peer and channel, leaves as batch frames of at
+// most `datagram_bytes` each, so a peer that is sent twenty messages in a tick costs one
+// datagram instead of twenty. Order within a channel is kept: a message too big for a frame
+// goes alone, after the frame queued before it. Without batching every message goes at once.
+class Outbox {
+public:
+    Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes);
+
+    void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes);
+    // Sends what is queued for `peer` now: before a disconnect, or ahead of the tick for an
+    // answer whose delay would be seen (a pong's round trip, a join's wait).
+    void flush(PeerId peer);
+    void flush_all();
+    // The peer is gone: its queue is dropped unsent.
+    void forget(PeerId peer);
+
+    bool batching() const { return m_batching; }
+    // Packets handed to the link, batched or not.
+    std::uint64_t packets() const { return m_packets; }
+
+private:
+    struct Pending {
+        std::vector<std::uint8_t> frame[2];  // by channel; empty: nothing queued
+        std::uint32_t count[2] = {0, 0};
+        bool listed = false;  // in m_dirty
+    };
+    void emit(PeerId peer, Pending& p, Channel channel);
+
+    ServerLink& m_link;
+    bool m_batching;
+    std::size_t m_datagram_bytes;
+    std::unordered_map<PeerId, Pending> m_pending;
+    std::vector<PeerId> m_dirty;  // peers with something queued, each once
+    std::uint64_t m_packets = 0;
+};
+
+}  // namespace fintide::net
