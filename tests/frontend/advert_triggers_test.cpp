@@ -126,9 +126,20 @@ TEST(AdvertRotation, AMissingCarrierShowsNothingButTheRotationMovesOn) {
 
 TEST(AdvertRotation, OnlineTheCarriersAreFoundByTheirTags) {
     GameFixture game(StoredInts{{"single", 0}, {"ad", 2}});
-    game.load("Hra");
-    game.object("single content").set_active(true);  // the shark, as on an online map
-    game.shark().reklamy = {};
+    // The online map's pieces that matter here: the carriers, tagged, and a shark whose
+    // carrier slots the scene leaves empty.
+    game.engine().scenes().add("online sea", [](Engine& e) {
+        e.create_object("n0").set_tag("adsnet0");
+        e.find("n0")->add<AdsNetwork0>();
+        e.create_object("n1").set_tag("adsnet1");
+        e.find("n1")->add<AdsNetwork1>();
+        e.create_object("n2").set_tag("adsnet2");
+        e.find("n2")->add<AdsNetwork2>();
+        Object& shark = e.create_object("shark");
+        shark.set_tag("Shark");
+        shark.add<zralok>();
+    });
+    game.load("online sea");
     game.step();
     EXPECT_EQ(game.adverts(), std::vector<int>{2});
     EXPECT_EQ(game.prefs().get_int("ad"), 0);

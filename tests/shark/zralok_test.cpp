@@ -9,6 +9,7 @@
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
+#include "platform/physics/character_mover.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -191,17 +192,22 @@ TEST(ZralokHunger, AboveOneHundredShowsAFullBarAndDropsToOneHundredAtTheNextStep
     EXPECT_FLOAT_EQ(game.object("hunger bar").get<ProgressBar>()->fill(), 1.0f);
 }
 
-// Online the same shark runs on an online map: the mode switch hides the single-player
-// content, so it is shown again here to run its shark as an online scene would.
+// Online the controller runs on the room's shark; a map of just a shark and a hunger bar
+// shows what it does with them when the stored mode is online.
 TEST(ZralokHunger, OnlineTheBarNeverMovesAndTheSharkNeverStarves) {
     GameFixture game(StoredInts{{"single", 0}});
-    game.load("Hra");
-    ASSERT_FALSE(active(game, "single content"));
-    game.object("single content").set_active(true);
+    game.engine().scenes().add("lone shark", [](Engine& e) {
+        Object& food = e.create_object("hunger bar");
+        food.add<ProgressBar>().value = 1.0f;
+        Object& shark = e.create_object("shark");
+        shark.set_tag("Shark");
+        shark.add<CharacterMover>();
+        shark.add<zralok>().foodSlider = food.get_ref<ProgressBar>();
+    });
+    game.load("lone shark");
     game.step();
     zralok& z = game.shark();
-    EXPECT_TRUE(game.object("prey").children().empty());
-    EXPECT_EQ(label(game, "task").text(), "");
+    EXPECT_EQ(z.currentCounter, 0);  // no task online
 
     game.run_for(250.0);
     EXPECT_FALSE(z.dead);
