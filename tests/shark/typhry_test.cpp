@@ -24,8 +24,7 @@ TEST_P(TyphryMode, ShowsOnlyTheContentOfTheStoredMode) {
     // Settled on creation, before any behaviour of the scene has run a frame.
     EXPECT_EQ(game.object("online content").active_self(), GetParam().online_shown);
     EXPECT_EQ(game.object("single content").active_self(), GetParam().single_shown);
-    game.step();
-    EXPECT_EQ(game.engine().find_with_tag("Shark") != nullptr, GetParam().single_shown);
+    EXPECT_EQ(game.engine().find("shark")->active_in_hierarchy(), GetParam().single_shown);
 }
 
 // Any value but 1 is online play.
