@@ -10,6 +10,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/network/online_network.h"
 #include "platform/physics/physics_world.h"
@@ -45,6 +46,7 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
     engine->add_service(std::make_unique<QualitySettings>(*engine));
     engine->add_service(std::make_unique<Ads>(*engine));
+    engine->add_service(std::make_unique<Gui>(*engine));
     register_meshes(engine->add_service(std::make_unique<MeshLibrary>()));
     register_sounds(engine->add_service(std::make_unique<ClipLibrary>()));
     // A back end brings its own application, renderer and audio; what it leaves out is the

@@ -9,6 +9,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
@@ -192,7 +193,10 @@ void ScenarioPlayer::apply(Engine& engine, const ScenarioInput& in) {
             }
             break;
         case ScenarioInput::Kind::gui:
-            log::warn("input line {}: GUI controls by caption are not on this screen", in.line);
+            // Lands in the next GUI pass, on the front-most enabled control of that caption.
+            if (Gui* gui = engine.find_service<Gui>()) {
+                gui->press(in.name);
+            }
             break;
     }
     engine.trace().emit("input", {{"line", in.line}});
