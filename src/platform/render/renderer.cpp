@@ -9,19 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/png_file.h"
 
-// The PNG writer's implementation lives in this one file; it is not written to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace fintide {
 
@@ -47,22 +36,8 @@ bool Renderer::capture_screenshot(const std::filesystem::path& path) {
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = rgb[i % 3];
     }
-    // Encode to memory and write ourselves: the writer's own file path ignores a short write.
-    std::vector<char> png;
-    const int encoded = stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<char>*>(context);
-            out->insert(out->end(), static_cast<char*>(data), static_cast<char*>(data) + size);
-        },
-        &png, kShotWidth, kShotHeight, 3, pixels.data(), kShotWidth * 3);
     const std::string name = path.string();
-    bool written = false;
-    if (encoded != 0 && !name.empty()) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(png.data(), static_cast<std::streamsize>(png.size()));
-        file.close();
-        written = static_cast<bool>(file);
-    }
+    const bool written = write_png_rgb(path, kShotWidth, kShotHeight, pixels);
     if (!written) {
         log::error("screenshot: cannot write \"{}\"; check that its folder exists and is writable",
                    name);

@@ -11,33 +11,23 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/physics/collider.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/png_file.h"
 #include "platform/render/quality.h"
 #include "platform/render/terrain.h"
 #include "platform/window/frustum.h"
 #include "platform/window/gl_mesh.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_terrain.h"
+#include "platform/window/gui_painter.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/window_backend.h"
-
-// The PNG writer's implementation, private to this file; it is not written to our warnings.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace fintide {
 
@@ -152,6 +142,7 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
                          "#define INSTANCED\n#define CAUSTICS\n") &&
               build_fine(m_water, "water", "#define WATER\n") &&
               build_fast(m_water_fast, "water", "#define WATER\n");
+    m_gui = std::make_unique<GuiPainter>();
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -482,20 +473,7 @@ void GlRenderer::write_capture() {
         std::copy_n(pixels.begin() + std::ptrdiff_t(std::size_t(h - 1 - y) * row), row,
                     flipped.begin() + std::ptrdiff_t(std::size_t(y) * row));
     }
-    std::vector<char> png;
-    const int encoded = stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* out = static_cast<std::vector<char>*>(context);
-            out->insert(out->end(), static_cast<char*>(data), static_cast<char*>(data) + size);
-        },
-        &png, w, h, 3, flipped.data(), int(row));
-    bool written = false;
-    if (encoded != 0) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(png.data(), std::streamsize(png.size()));
-        file.close();
-        written = bool(file);
-    }
+    const bool written = write_png_rgb(path, w, h, flipped);
     if (!written) {
         log::error("screenshot: writing \"{}\" failed", path.string());
         return;
@@ -504,6 +482,11 @@ void GlRenderer::write_capture() {
 }
 
 GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window) {
+    // Before the renderer, so the GUI's pass ends (its draw list is built) before the renderer's
+    // GUI phase draws it in the same frame.
+    if (!engine.find_service<Gui>()) {
+        engine.add_service(std::make_unique<Gui>(engine));
+    }
     GlRenderer& gl = engine.add_service(std::make_unique<GlRenderer>(engine, window));
     engine.add_service<Renderer>(std::make_unique<RendererLink>(gl));
     engine.add_service<Audio>(std::make_unique<SdlAudio>(engine));
