@@ -4,11 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include <CLI/CLI.hpp>
 
-#include "service/server/directory.h"
-#include "service/server/server.h"
+#include "service/server/shards.h"
 #include "service/transport/enet_transport.h"
 
 namespace {
@@ -23,9 +23,9 @@ extern "C" void on_stats(int) {
     g_stats = true;
 }
 
-void print_stats(const fintide::net::Server& server, std::int64_t now_ms) {
+void print_stats(const fintide::net::ShardSet& shards, std::int64_t now_ms) {
     std::fprintf(stderr, "fintide-server stats t=%llds %s\n", static_cast<long long>(now_ms / 1000),
-                 server.stats().format().c_str());
+                 shards.stats().format().c_str());
     std::fflush(stderr);
 }
 
@@ -38,13 +38,25 @@ int main(int argc, char** argv) {
     int port = 5055;
     int stats_every = 0;
     ServerConfig config;
+    std::string public_host;
+    // One shard per core, within reason: past a few the directory's lock and the cores the
+    // operating system needs for the sockets bound the gain.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    int threads = static_cast<int>(std::min(cores, 16u));
     app.add_option("--host", host, "address to bind")->capture_default_str();
-    app.add_option("--port", port, "UDP port")->check(CLI::Range(1, 65535))->capture_default_str();
+    app.add_option("--port", port, "UDP port of the first shard; shard i listens on port + i")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    app.add_option("--threads", threads, "shards, each one ENet host on its own thread and port")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    app.add_option("--public-host", public_host,
+                   "host named in redirects to another shard (default: the one clients came to)");
     app.add_option("--stats", stats_every, "print statistics every N seconds (0: never)")
         ->check(CLI::Range(0, 86400));
     app.add_option("--app-id", config.app_id, "application id clients must present")
         ->capture_default_str();
-    app.add_option("--max-clients", config.max_sessions, "connections at most")
+    app.add_option("--max-clients", config.max_sessions, "connections per shard at most")
         ->check(CLI::Range(1, 4095));
     app.add_option("--max-message-bytes", config.max_message_bytes, "largest message accepted")
         ->check(CLI::Range(64, static_cast<int>(max_message_bytes)));
@@ -64,37 +76,57 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.max_sessions = std::min<std::size_t>(config.max_sessions, 4095);
+    if (public_host.size() > fintide::net::max_name_bytes) {
+        std::fprintf(stderr, "fintide-server: --public-host is longer than %zu bytes\n",
+                     fintide::net::max_name_bytes);
+        return 2;
+    }
 
     std::signal(SIGINT, on_stop);
     std::signal(SIGTERM, on_stop);
     std::signal(SIGUSR1, on_stats);
 
-    MemoryDirectory directory;
-    EnetServerHost link;
-    Server server(config, link, directory);
-    if (!link.open(host, static_cast<std::uint16_t>(port), config.max_sessions,
-                   config.max_message_bytes)) {
-        std::fprintf(stderr, "fintide-server: cannot bind %s:%d\n", host.c_str(), port);
+    if (port + threads - 1 > 65535) {
+        std::fprintf(stderr, "fintide-server: %d shards from port %d run past 65535\n", threads,
+                     port);
+        return 2;
+    }
+    ShardOptions options;
+    options.host = host;
+    options.port = static_cast<std::uint16_t>(port);
+    options.public_host = public_host;
+    options.shards = static_cast<std::size_t>(threads);
+    options.config = config;
+    ShardSet shards;
+    std::string error;
+    if (!shards.start(options, error)) {
+        std::fprintf(stderr, "fintide-server: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "fintide-server: listening on %s:%u (app \"%s\")\n", host.c_str(),
-                 link.port(), config.app_id.c_str());
+    std::fprintf(stderr, "fintide-server: listening on %s:%u-%u, %zu shards (app \"%s\")\n",
+                 host.c_str(), shards.port(0), shards.port(shards.size() - 1), shards.size(),
+                 config.app_id.c_str());
     std::fflush(stderr);
 
+    const auto start = std::chrono::steady_clock::now();
+    auto now_ms = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
     std::int64_t next_stats = stats_every > 0 ? stats_every * 1000 : -1;
     while (!g_stop) {
-        link.service(server, 5);
-        const std::int64_t now = link.now_ms();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::int64_t now = now_ms();
         if (g_stats.exchange(false)) {
-            print_stats(server, now);
+            print_stats(shards, now);
         }
         if (next_stats >= 0 && now >= next_stats) {
-            print_stats(server, now);
+            print_stats(shards, now);
             next_stats += stats_every * 1000;
         }
     }
-    server.shutdown();
-    link.flush();
-    print_stats(server, link.now_ms());
+    shards.stop();
+    print_stats(shards, now_ms());
     return 0;
 }

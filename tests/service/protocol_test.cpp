@@ -90,6 +90,27 @@ TEST(Protocol, EveryMessageRoundTripsAndRefusesItsPrefixes) {
     expect_server_round_trip(RpcEvent{2, 1, "networkAddMessage", {Value("a"), Value("b")}});
     expect_server_round_trip(SpawnEvent{2, 2000001, "shark", Vec3(1, 2, 3), Quat(), 3});
     expect_server_round_trip(Pong{5, 6});
+    expect_server_round_trip(Redirect{"", 5056, Operation::create_room, "BEACH 1"});
+    expect_server_round_trip(Redirect{"10.0.0.2", 1, Operation::join_random, "R"});
+}
+
+TEST(Protocol, RedirectWithoutAPortOrForAnotherOperationIsRefused) {
+    // redirect: host "", port, operation, room "R"
+    auto redirect = [](std::uint16_t port, std::uint8_t op) {
+        return std::vector<std::uint8_t>{83,
+                                         0,
+                                         0,
+                                         static_cast<std::uint8_t>(port & 0xFF),
+                                         static_cast<std::uint8_t>(port >> 8),
+                                         op,
+                                         1,
+                                         0,
+                                         'R'};
+    };
+    EXPECT_TRUE(decode_server(redirect(5056, 1)));
+    EXPECT_FALSE(decode_server(redirect(0, 1)));
+    EXPECT_FALSE(decode_server(redirect(5056, static_cast<std::uint8_t>(Operation::rpc))));
+    EXPECT_FALSE(decode_server(redirect(5056, operation_count)));
 }
 
 TEST(Protocol, MalformedInputIsRefusedWithAReason) {

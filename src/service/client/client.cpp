@@ -116,8 +116,10 @@ void Client::service(std::int64_t now_ms) {
         switch (event.kind) {
             case LinkEvent::Kind::connected:
                 m_link_open = true;
-                if (m_state == ClientState::connecting) {
-                    m_state = ClientState::initializing;
+                if (m_state == ClientState::connecting || m_redirecting) {
+                    if (!m_redirecting) {
+                        m_state = ClientState::initializing;
+                    }
                     send(Hello{protocol_magic, protocol_version, m_settings.app_id, m_version,
                                m_nickname});
                     send(Ping{m_now});
@@ -137,7 +139,7 @@ void Client::service(std::int64_t now_ms) {
                 }
                 break;
             case LinkEvent::Kind::disconnected:
-                if (m_link_open || m_state == ClientState::connecting) {
+                if (m_link_open || m_state == ClientState::connecting || m_redirecting) {
                     m_queue.push_back(LinkClosed{});
                 }
                 m_link_open = false;
@@ -190,6 +192,7 @@ void Client::closed(ClientListener& listener) {
     m_state = ClientState::disconnected;
     m_link_open = false;
     m_welcomed = false;
+    m_redirecting = false;
     m_have_rtt = false;
     m_room.reset();
     m_actor = 0;
@@ -233,6 +236,14 @@ void Client::enter_room(JoinedRoom& joined, ClientListener& listener) {
 void Client::apply(ServerMessage& message, ClientListener& listener) {
     std::visit(Overload{
                    [&](Welcome& m) {
+                       if (m_redirecting) {
+                           // Here for the room: the game already heard "connected".
+                           m_redirecting = false;
+                           m_players_online = m.players_online;
+                           m_room_count = m.rooms;
+                           send(m_room_message);
+                           return;
+                       }
                        m_welcomed = true;
                        m_state = ClientState::connected;
                        m_players_online = m.players_online;
@@ -259,28 +270,14 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                        listener.on_room_list();
                    },
                    [&](OperationFailed& m) {
-                       auto back_from_joining = [&] {
-                           if (m_state == ClientState::joining) {
-                               m_state = ClientState::connected;
-                           }
-                       };
-                       switch (m.operation) {
-                           case Operation::create_room:
-                               back_from_joining();
-                               listener.on_create_room_failed(m.code, m.message);
-                               break;
-                           case Operation::join_room:
-                           case Operation::rejoin_room:
-                               back_from_joining();
-                               listener.on_join_room_failed(m.code, m.message);
-                               break;
-                           case Operation::join_random:
-                               back_from_joining();
-                               listener.on_join_random_failed(m.code, m.message);
-                               break;
-                           default:
-                               listener.on_operation_failed(m.operation, m.code, m.message);
-                               break;
+                       if (redirectable(m.operation)) {
+                           // After a redirect the answer names what was sent there; the game
+                           // hears about what it asked for.
+                           room_operation_failed(
+                               m_state == ClientState::joining ? m_room_op : m.operation, m.code,
+                               m.message, listener);
+                       } else {
+                           listener.on_operation_failed(m.operation, m.code, m.message);
                        }
                    },
                    [&](JoinedRoom& m) { enter_room(m, listener); },
@@ -383,6 +380,7 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                        listener.on_level_changed(m.scene);
                    },
                    [&](Pong&) {},
+                   [&](Redirect& m) { follow(m, listener); },
                    [&](LeftRoom&) {
                        if (m_state == ClientState::leaving) {
                            m_state = ClientState::connected;
@@ -393,7 +391,62 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                message);
 }
 
+void Client::room_operation_failed(Operation op, ErrorCode code, const std::string& message,
+                                   ClientListener& listener) {
+    if (m_state == ClientState::joining) {
+        m_state = ClientState::connected;
+    }
+    switch (op) {
+        case Operation::create_room:
+            listener.on_create_room_failed(code, message);
+            break;
+        case Operation::join_random:
+            listener.on_join_random_failed(code, message);
+            break;
+        default:
+            listener.on_join_room_failed(code, message);
+            break;
+    }
+}
+
+void Client::follow(const Redirect& redirect, ClientListener& listener) {
+    if (m_state != ClientState::joining || m_redirects >= m_settings.max_redirects ||
+        !m_link->retarget(redirect.host, redirect.port)) {
+        room_operation_failed(m_room_op, ErrorCode::room_on_other_server,
+                              "the room is on a server this client cannot reach", listener);
+        return;
+    }
+    ++m_redirects;
+    // What the new server is asked: the same operation, for the room this one chose.
+    switch (redirect.operation) {
+        case Operation::create_room:
+            if (auto* create = std::get_if<CreateRoom>(&m_room_message)) {
+                create->name = redirect.room;
+            } else {
+                m_room_message = CreateRoom{redirect.room, {}};
+            }
+            break;
+        case Operation::rejoin_room:
+            m_room_message = RejoinRoom{redirect.room, m_last_token};
+            break;
+        default:
+            m_room_message = JoinRoom{redirect.room};  // a random join's pick, by name
+            break;
+    }
+    m_link_open = false;
+    m_redirecting = true;
+    m_link->connect();
+}
+
 // --- operations ---
+
+void Client::begin_room_operation(Operation op, ClientMessage message) {
+    m_state = ClientState::joining;
+    m_room_op = op;
+    m_redirects = 0;
+    m_room_message = std::move(message);
+    send(m_room_message);
+}
 
 void Client::send(const ClientMessage& message, Channel channel) {
     if (!m_link_open) {
@@ -423,8 +476,7 @@ bool Client::create_room(const std::string& name, const RoomOptions& options) {
     if (name.size() > max_name_bytes || !table_within_limits(options.properties)) {
         return false;
     }
-    m_state = ClientState::joining;
-    send(CreateRoom{name, options});
+    begin_room_operation(Operation::create_room, CreateRoom{name, options});
     return true;
 }
 
@@ -435,8 +487,7 @@ bool Client::join_room(const std::string& name) {
     if (name.size() > max_name_bytes) {
         return false;
     }
-    m_state = ClientState::joining;
-    send(JoinRoom{name});
+    begin_room_operation(Operation::join_room, JoinRoom{name});
     return true;
 }
 
@@ -444,8 +495,7 @@ bool Client::join_random() {
     if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
         return false;
     }
-    m_state = ClientState::joining;
-    send(JoinRandom{});
+    begin_room_operation(Operation::join_random, JoinRandom{});
     return true;
 }
 
@@ -454,8 +504,7 @@ bool Client::rejoin_room() {
         m_last_token == 0) {
         return false;
     }
-    m_state = ClientState::joining;
-    send(RejoinRoom{m_last_room, m_last_token});
+    begin_room_operation(Operation::rejoin_room, RejoinRoom{m_last_room, m_last_token});
     return true;
 }
 

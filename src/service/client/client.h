@@ -34,6 +34,8 @@ const char* client_state_name(ClientState state);
 struct ClientSettings {
     std::string app_id = "fintide";
     std::int64_t ping_interval_ms = 2000;
+    // Redirects followed for one operation before it fails with room_on_other_server.
+    int max_redirects = 3;
 };
 
 struct ClientPlayer {
@@ -162,6 +164,11 @@ private:
     void receive(std::span<const std::uint8_t> bytes);
     void enter_room(JoinedRoom& joined, ClientListener& listener);
     void send(const ClientMessage& message, Channel channel = Channel::reliable);
+    // A room operation is sent: remembered so that a redirect can send it again elsewhere.
+    void begin_room_operation(Operation op, ClientMessage message);
+    void follow(const Redirect& redirect, ClientListener& listener);
+    void room_operation_failed(Operation op, ErrorCode code, const std::string& message,
+                               ClientListener& listener);
 
     std::unique_ptr<ClientLink> m_link;
     ClientSettings m_settings;
@@ -193,6 +200,12 @@ private:
     bool m_have_rtt = false;
     std::uint64_t m_malformed = 0;
     std::vector<std::span<const std::uint8_t>> m_parts;  // scratch for split batches
+
+    // The room operation in flight, as the game asked for it, and where a redirect took it.
+    Operation m_room_op = Operation::join_room;
+    ClientMessage m_room_message;
+    int m_redirects = 0;
+    bool m_redirecting = false;  // connecting to the server a redirect named
 };
 
 }  // namespace fintide::net

@@ -133,6 +133,15 @@ bool known_error(ErrorCode code) {
     return false;
 }
 
+}  // namespace
+
+bool redirectable(Operation op) {
+    return op == Operation::create_room || op == Operation::join_room ||
+           op == Operation::join_random || op == Operation::rejoin_room;
+}
+
+namespace {
+
 template <class S>
 bool error_code(S& s, ErrorCode& code) {
     return s.enumeration(code, 0x10000) && known_error(code);
@@ -245,6 +254,11 @@ template <class S> bool fields(S& s, Pong& m) {
     return s.i64(m.client_time_ms) && s.i64(m.server_time_ms);
 }
 template <class S> bool fields(S&, LeftRoom&) { return true; }
+template <class S> bool fields(S& s, Redirect& m) {
+    return s.text(m.host, max_name_bytes) && s.u16(m.port) && s.check(m.port != 0) &&
+           s.enumeration(m.operation, operation_count) && s.check(redirectable(m.operation)) &&
+           s.text(m.room, max_name_bytes);
+}
 // clang-format on
 
 // Variant index i of ClientMessage is wire type client_base + i, of ServerMessage server_base + i.

@@ -52,6 +52,7 @@ enum class MessageType : std::uint8_t {
     level_changed = 80,
     pong = 81,
     left_room = 82,
+    redirect = 83,
     // framing (server → client): several messages in one packet; see batch.h
     batch = 127,
 };
@@ -285,6 +286,14 @@ struct Pong {
     std::int64_t server_time_ms = 0;
 };
 struct LeftRoom {};
+// The room an operation needs lives on another server (or shard): connect there, send hello,
+// then send the operation again for `room`.
+struct Redirect {
+    std::string host;                            // empty: the host this connection already goes to
+    std::uint16_t port = 0;                      // 1-65535
+    Operation operation = Operation::join_room;  // create, join, join_random or rejoin
+    std::string room;                            // the room to create or join there
+};
 
 using ClientMessage =
     std::variant<Hello, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandom, RejoinRoom,
@@ -294,7 +303,7 @@ using ServerMessage =
     std::variant<Welcome, DisconnectNotice, Counts, LobbyJoined, RoomList, OperationFailed,
                  JoinedRoom, PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged,
                  PlayerPropertiesChanged, RpcEvent, SpawnEvent, DestroyEvent, StreamEvent,
-                 LevelChanged, Pong, LeftRoom>;
+                 LevelChanged, Pong, LeftRoom, Redirect>;
 
 enum class DecodeError : std::uint8_t {
     none,
@@ -323,5 +332,7 @@ Decoded<ServerMessage> decode_server(std::span<const std::uint8_t> bytes);
 MessageType message_type(const ClientMessage& message);
 MessageType message_type(const ServerMessage& message);
 const char* error_code_name(ErrorCode code);
+// Operations that name a room, so that a server may send them elsewhere.
+bool redirectable(Operation op);
 
 }  // namespace fintide::net

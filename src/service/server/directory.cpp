@@ -4,22 +4,31 @@
 
 namespace fintide::net {
 
+void MemoryDirectory::count_room(const std::string& server_id, int delta) {
+    if (auto it = m_servers.find(server_id); it != m_servers.end()) {
+        it->second.rooms = static_cast<std::uint32_t>(static_cast<int>(it->second.rooms) + delta);
+    }
+}
+
 bool MemoryDirectory::claim(const std::string& version, DirectoryEntry entry) {
+    std::lock_guard lock(m_mutex);
     Version& v = m_versions[version];
     if (v.rooms.contains(entry.name)) {
         return false;
     }
     entry.created = ++m_created;
+    count_room(entry.server_id, +1);
     v.rooms.emplace(entry.name, std::move(entry));
     ++v.revision;
     return true;
 }
 
 void MemoryDirectory::update(const std::string& version, const DirectoryEntry& entry) {
+    std::lock_guard lock(m_mutex);
     Version& v = m_versions[version];
     auto it = v.rooms.find(entry.name);
-    if (it == v.rooms.end()) {
-        return;
+    if (it == v.rooms.end() || it->second.server_id != entry.server_id) {
+        return;  // only the holder describes its room
     }
     const std::uint64_t created = it->second.created;
     it->second = entry;
@@ -28,14 +37,18 @@ void MemoryDirectory::update(const std::string& version, const DirectoryEntry& e
 }
 
 void MemoryDirectory::release(const std::string& version, const std::string& name) {
+    std::lock_guard lock(m_mutex);
     Version& v = m_versions[version];
-    if (v.rooms.erase(name) > 0) {
+    if (auto it = v.rooms.find(name); it != v.rooms.end()) {
+        count_room(it->second.server_id, -1);
+        v.rooms.erase(it);
         ++v.revision;
     }
 }
 
 std::optional<DirectoryEntry> MemoryDirectory::find(const std::string& version,
                                                     const std::string& name) const {
+    std::lock_guard lock(m_mutex);
     auto v = m_versions.find(version);
     if (v == m_versions.end()) {
         return std::nullopt;
@@ -48,13 +61,14 @@ std::optional<DirectoryEntry> MemoryDirectory::find(const std::string& version,
 }
 
 std::vector<DirectoryEntry> MemoryDirectory::list(const std::string& version) const {
+    std::lock_guard lock(m_mutex);
     std::vector<DirectoryEntry> out;
     auto v = m_versions.find(version);
     if (v == m_versions.end()) {
         return out;
     }
     for (const auto& [name, entry] : v->second.rooms) {
-        if (entry.visible) {
+        if (entry.visible && !entry.pending) {
             out.push_back(entry);
         }
     }
@@ -66,6 +80,7 @@ std::vector<DirectoryEntry> MemoryDirectory::list(const std::string& version) co
 
 void MemoryDirectory::set_players_online(const std::string& server_id, const std::string& version,
                                          std::uint32_t count) {
+    std::lock_guard lock(m_mutex);
     Version& v = m_versions[version];
     auto& slot = v.online[server_id];
     if (slot != count) {
@@ -75,6 +90,7 @@ void MemoryDirectory::set_players_online(const std::string& server_id, const std
 }
 
 std::uint32_t MemoryDirectory::players_online(const std::string& version) const {
+    std::lock_guard lock(m_mutex);
     auto v = m_versions.find(version);
     std::uint32_t total = 0;
     if (v != m_versions.end()) {
@@ -86,13 +102,75 @@ std::uint32_t MemoryDirectory::players_online(const std::string& version) const 
 }
 
 std::uint32_t MemoryDirectory::room_count(const std::string& version) const {
+    std::lock_guard lock(m_mutex);
     auto v = m_versions.find(version);
-    return v == m_versions.end() ? 0 : static_cast<std::uint32_t>(v->second.rooms.size());
+    if (v == m_versions.end()) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(
+        std::count_if(v->second.rooms.begin(), v->second.rooms.end(),
+                      [](const auto& kv) { return !kv.second.pending; }));
 }
 
 std::uint64_t MemoryDirectory::revision(const std::string& version) const {
+    std::lock_guard lock(m_mutex);
     auto v = m_versions.find(version);
     return v == m_versions.end() ? 0 : v->second.revision;
+}
+
+void MemoryDirectory::add_server(const std::string& server_id, ServerAddress address) {
+    std::lock_guard lock(m_mutex);
+    Held& held = m_servers[server_id];
+    held.address = std::move(address);
+    held.rooms = 0;
+    for (const auto& [version, v] : m_versions) {
+        for (const auto& [name, entry] : v.rooms) {
+            held.rooms += entry.server_id == server_id ? 1 : 0;
+        }
+    }
+}
+
+std::optional<ServerAddress> MemoryDirectory::server_address(const std::string& server_id) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_servers.find(server_id);
+    if (it == m_servers.end()) {
+        return std::nullopt;
+    }
+    return it->second.address;
+}
+
+std::string MemoryDirectory::place_room(const std::string& asking) const {
+    std::lock_guard lock(m_mutex);
+    auto best = m_servers.find(asking);
+    for (auto it = m_servers.begin(); it != m_servers.end(); ++it) {
+        if (best == m_servers.end() || it->second.rooms < best->second.rooms) {
+            best = it;
+        }
+    }
+    return best == m_servers.end() ? asking : best->first;
+}
+
+bool MemoryDirectory::adopt(const std::string& version, const std::string& name,
+                            const std::string& server_id) {
+    std::lock_guard lock(m_mutex);
+    Version& v = m_versions[version];
+    auto it = v.rooms.find(name);
+    if (it == v.rooms.end() || !it->second.pending || it->second.server_id != server_id) {
+        return false;
+    }
+    it->second.pending = false;
+    ++v.revision;
+    return true;
+}
+
+void MemoryDirectory::release_pending(const std::string& version, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    Version& v = m_versions[version];
+    if (auto it = v.rooms.find(name); it != v.rooms.end() && it->second.pending) {
+        count_room(it->second.server_id, -1);
+        v.rooms.erase(it);
+        ++v.revision;
+    }
 }
 
 }  // namespace fintide::net

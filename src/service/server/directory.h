@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,11 +21,21 @@ struct DirectoryEntry {
     bool visible = true;
     std::string server_id;      // which server holds the room
     std::uint64_t created = 0;  // creation order, for "join random" fill order
+    // Placed on `server_id` by another server, its creator on the way there: the name is
+    // taken, the room not listed, counted or joinable until that server adopts it.
+    bool pending = false;
+};
+
+// Where clients reach a server: a redirect sends them there.
+struct ServerAddress {
+    std::string host;  // empty: the host the client already reaches us on
+    std::uint16_t port = 0;
 };
 
 // Rooms live on one server each; the list, the counts and "which server holds it" sit behind
 // this interface so that room logic never assumes it is the only server. The in-memory one
-// serves a single server; a shared store can serve several.
+// serves the shards of one process (each shard a server on its own thread); a shared store
+// can serve several machines. Implementations are safe to call from several threads.
 class Directory {
 public:
     virtual ~Directory() = default;
@@ -42,6 +53,19 @@ public:
     virtual std::uint32_t room_count(const std::string& version) const = 0;
     // Changes whenever the list or the counts of `version` change.
     virtual std::uint64_t revision(const std::string& version) const = 0;
+
+    // Servers new rooms may be placed on. With none registered every server keeps its own.
+    virtual void add_server(const std::string& server_id, ServerAddress address) = 0;
+    virtual std::optional<ServerAddress> server_address(const std::string& server_id) const = 0;
+    // The server a new room should live on: the registered one holding the fewest rooms
+    // (pending ones included, so a burst of creates spreads), `asking` on a tie or when it
+    // is the only choice.
+    virtual std::string place_room(const std::string& asking) const = 0;
+    // Turns a pending entry placed on `server_id` into a live one; false when there is none.
+    virtual bool adopt(const std::string& version, const std::string& name,
+                       const std::string& server_id) = 0;
+    // Frees a name still pending (its creator never came); a live room is left alone.
+    virtual void release_pending(const std::string& version, const std::string& name) = 0;
 };
 
 class MemoryDirectory final : public Directory {
@@ -57,6 +81,12 @@ public:
     std::uint32_t players_online(const std::string& version) const override;
     std::uint32_t room_count(const std::string& version) const override;
     std::uint64_t revision(const std::string& version) const override;
+    void add_server(const std::string& server_id, ServerAddress address) override;
+    std::optional<ServerAddress> server_address(const std::string& server_id) const override;
+    std::string place_room(const std::string& asking) const override;
+    bool adopt(const std::string& version, const std::string& name,
+               const std::string& server_id) override;
+    void release_pending(const std::string& version, const std::string& name) override;
 
 private:
     struct Version {
@@ -64,7 +94,17 @@ private:
         std::map<std::string, std::uint32_t> online;  // by server id
         std::uint64_t revision = 0;
     };
+    struct Held {
+        ServerAddress address;
+        std::uint32_t rooms = 0;  // of every version, pending included
+    };
+    void count_room(const std::string& server_id, int delta);
+
+    // One lock for everything: the shards touch the directory on joins, leaves and property
+    // changes, never per stream or call.
+    mutable std::mutex m_mutex;
     std::map<std::string, Version> m_versions;
+    std::map<std::string, Held> m_servers;
     std::uint64_t m_created = 0;
 };
 

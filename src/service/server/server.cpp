@@ -155,6 +155,13 @@ void Server::tick(std::int64_t now_ms) {
             close_room_if_empty(*room);
         }
     }
+    std::erase_if(m_placements, [&](const Placement& p) {
+        if (now_ms < p.deadline_ms) {
+            return false;
+        }
+        m_directory.release_pending(p.version, p.name);
+        return true;
+    });
     if (now_ms - m_last_push_ms >= m_config.lobby_push_interval_ms) {
         m_last_push_ms = now_ms;
         for (const auto& [version, n] : m_online) {
@@ -334,8 +341,24 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
     entry.max_players = o.max_players;
     entry.open = o.open;
     entry.visible = o.visible;
-    entry.server_id = m_config.server_id;
-    if (!m_directory.claim(s.version, entry)) {
+    entry.server_id = m_directory.place_room(m_config.server_id);
+    if (entry.server_id != m_config.server_id) {
+        // Another server has more room to spare: the name is taken for it now, and the
+        // creator is sent there to create it.
+        entry.pending = true;
+        if (m_directory.claim(s.version, entry)) {
+            if (redirect(s, entry, Operation::create_room)) {
+                m_placements.push_back({s.version, name, now + m_config.placement_timeout_ms});
+                return;
+            }
+            m_directory.release_pending(s.version, name);
+        }
+        entry.pending = false;
+        entry.server_id = m_config.server_id;
+    }
+    // A name placed here by another server is this creator's (or whoever comes first).
+    if (!m_directory.claim(s.version, entry) &&
+        !m_directory.adopt(s.version, name, m_config.server_id)) {
         fail(s, Operation::create_room, ErrorCode::room_name_taken,
              fmt::format("a room named \"{}\" exists", name));
         return;
@@ -358,8 +381,11 @@ void Server::on_join(Session& s, const std::string& name, std::int64_t now) {
     }
     auto it = m_rooms.find({s.version, name});
     if (it == m_rooms.end()) {
-        if (auto e = m_directory.find(s.version, name); e && e->server_id != m_config.server_id) {
-            fail(s, Operation::join_room, ErrorCode::room_on_other_server, e->server_id);
+        if (auto e = m_directory.find(s.version, name);
+            e && !e->pending && e->server_id != m_config.server_id) {
+            if (!redirect(s, *e, Operation::join_room)) {
+                fail(s, Operation::join_room, ErrorCode::room_on_other_server, e->server_id);
+            }
             return;
         }
         fail(s, Operation::join_room, ErrorCode::room_not_found,
@@ -392,7 +418,13 @@ void Server::on_join_random(Session& s, std::int64_t now) {
     for (const DirectoryEntry& e : m_directory.list(s.version)) {
         auto it = m_rooms.find({s.version, e.name});
         if (it == m_rooms.end()) {
-            continue;  // held by another server; redirection is not served yet
+            // Held elsewhere: the directory's counts may be a moment old, so that server
+            // checks again when the player arrives.
+            if (e.server_id != m_config.server_id && e.open && e.players < e.max_players &&
+                redirect(s, e, Operation::join_random)) {
+                return;
+            }
+            continue;
         }
         Room& room = *it->second;
         if (room.options.open && room.slots.size() < room.options.max_players &&
@@ -417,6 +449,13 @@ void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
             if (candidate.token == m.token) {
                 slot = &candidate;
             }
+        }
+    }
+    if (it == m_rooms.end()) {
+        if (auto e = m_directory.find(s.version, m.name); e && !e->pending &&
+                                                          e->server_id != m_config.server_id &&
+                                                          redirect(s, *e, Operation::rejoin_room)) {
+            return;
         }
     }
     if (!slot) {
@@ -555,6 +594,16 @@ void Server::close_room_if_empty(Room& room) {
     m_directory.release(room.version, room.name);
     m_rooms.erase({room.version, room.name});  // `room` dangles from here
     m_stats.rooms = m_rooms.size();
+}
+
+bool Server::redirect(Session& s, const DirectoryEntry& entry, Operation op) {
+    const auto address = m_directory.server_address(entry.server_id);
+    if (!address) {
+        return false;
+    }
+    ++m_stats.redirects;
+    answer(s.peer, Redirect{address->host, address->port, op, entry.name});
+    return true;
 }
 
 void Server::publish_room(Room& room) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "service/protocol/messages.h"
 #include "service/server/directory.h"
@@ -82,6 +83,9 @@ private:
     void update_master(Room& room);
     void close_room_if_empty(Room& room);
     void publish_room(Room& room);
+    // Sends the peer to the server that holds `entry`'s room, for `op`; false when that
+    // server's address is unknown.
+    bool redirect(Session& s, const DirectoryEntry& entry, Operation op);
     void publish_counts();
     void push_lobby(const std::string& version);
 
@@ -105,6 +109,12 @@ private:
     ServerStats m_stats;
     Outbox m_outbox;
     std::int64_t m_next_send_ms = 0;
+    struct Placement {
+        std::string version;
+        std::string name;
+        std::int64_t deadline_ms = 0;
+    };
+    std::vector<Placement> m_placements;  // rooms placed on other servers, creator on the way
     std::unordered_map<PeerId, Session> m_sessions;
     std::map<RoomKey, std::unique_ptr<Room>> m_rooms;
     std::map<std::string, std::uint32_t> m_online;  // ready sessions by version

@@ -20,6 +20,8 @@ struct ServerConfig {
     std::size_t max_buffered_per_room = 4096;  // spawns and buffered calls kept for late joiners
     std::size_t max_views_per_room = 8192;
     std::int64_t handshake_timeout_ms = 10'000;
+    // A room placed on another server is given up if its creator has not arrived by then.
+    std::int64_t placement_timeout_ms = 10'000;
     std::int64_t lobby_push_interval_ms = 250;  // lobby lists are pushed at most this often
     // Send ticks per second: each peer's messages of a tick leave together in batch frames.
     // 0: every message is sent at once, in its own packet.

@@ -25,8 +25,11 @@ struct ServerStats {
     std::uint64_t rate_limited = 0;
     std::uint64_t limit_disconnects = 0;  // all disconnects for exceeding a limit
     std::uint64_t handshake_timeouts = 0;
+    std::uint64_t redirects = 0;  // clients sent to the server that holds (or gets) their room
 
     std::string format() const;
+    // Sums every counter: the figures of several shards as one service's.
+    ServerStats& operator+=(const ServerStats& other);
 };
 
 }  // namespace fintide::net

@@ -273,6 +273,20 @@ bool EnetClientLink::poll(LinkEvent& out) {
     return false;
 }
 
+bool EnetClientLink::retarget(const std::string& host, std::uint16_t port) {
+    if (m_peer) {
+        // The old server hears a disconnect at once (or notices the silence); the peer slot
+        // of our one-peer host is free again for the next connect().
+        enet_peer_disconnect_now(m_peer, 0);
+        m_peer = nullptr;
+    }
+    if (!host.empty()) {
+        m_address = host;
+    }
+    m_port = port;
+    return true;
+}
+
 std::int32_t EnetClientLink::transport_rtt_ms() const {
     return m_peer ? static_cast<std::int32_t>(m_peer->roundTripTime) : -1;
 }

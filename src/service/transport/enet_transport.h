@@ -63,6 +63,7 @@ public:
     void send(Channel channel, std::span<const std::uint8_t> bytes) override;
     void disconnect() override;
     bool poll(LinkEvent& out) override;
+    bool retarget(const std::string& host, std::uint16_t port) override;
     std::int32_t transport_rtt_ms() const override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "service/protocol/messages.h"
@@ -38,6 +39,10 @@ public:
     virtual void disconnect() = 0;
     // Moves the next event into `out`; false when there is none. Also services the socket.
     virtual bool poll(LinkEvent& out) = 0;
+    // Drops the current connection, if any, without waiting for its goodbye, and points the
+    // link at `host` (empty: the same host) and `port`; connect() then connects there. Events
+    // of the old connection are not reported. False when this link cannot go elsewhere.
+    virtual bool retarget(const std::string& /*host*/, std::uint16_t /*port*/) { return false; }
     // Round-trip time measured by the transport, in ms; -1 when it does not measure one.
     virtual std::int32_t transport_rtt_ms() const { return -1; }
 };

@@ -8,11 +8,12 @@ namespace fintide::net {
 
 class MemoryNetwork::ClientEnd final : public ClientLink {
 public:
-    ClientEnd(MemoryNetwork* net, PeerId id) : m_net(net), m_id(id) {}
+    ClientEnd(MemoryNetwork* net, PeerId id, std::uint16_t port)
+        : m_net(net), m_id(id), m_port(port) {}
     ~ClientEnd() override {
         if (m_net) {
             if (m_open) {
-                m_net->post(true, m_id, Kind::disconnect, Channel::reliable, {}, 0);
+                m_net->post(true, m_port, m_id, Kind::disconnect, Channel::reliable, {}, 0);
             }
             m_net->m_clients.erase(m_id);
         }
@@ -31,18 +32,24 @@ public:
         }
         m_used = true;
         m_connecting = true;
-        m_net->post(true, m_id, Kind::connect, Channel::reliable, {}, 0);
+        m_net->post(true, m_port, m_id, Kind::connect, Channel::reliable, {}, 0);
     }
     void send(Channel channel, std::span<const std::uint8_t> bytes) override {
         if (m_net && m_open) {
-            m_net->post(true, m_id, Kind::data, channel, bytes, 0);
+            m_net->post(true, m_port, m_id, Kind::data, channel, bytes, 0);
         }
     }
     void disconnect() override {
         if (m_net && (m_open || m_connecting)) {
-            m_net->post(true, m_id, Kind::disconnect, Channel::reliable, {}, 0);
+            m_net->post(true, m_port, m_id, Kind::disconnect, Channel::reliable, {}, 0);
         }
         close();
+    }
+    bool retarget(const std::string& /*host*/, std::uint16_t port) override {
+        disconnect();
+        m_port = port;
+        m_used = true;  // the next connect() is a new peer
+        return true;
     }
     bool poll(LinkEvent& out) override {
         if (m_inbox.empty()) {
@@ -85,10 +92,12 @@ public:
     }
     void detach() { m_net = nullptr; }
     PeerId id() const { return m_id; }
+    std::uint16_t port() const { return m_port; }
 
 private:
     MemoryNetwork* m_net;
     PeerId m_id;
+    std::uint16_t m_port;
     bool m_open = false;
     bool m_connecting = false;
     bool m_used = false;
@@ -103,21 +112,29 @@ MemoryNetwork::~MemoryNetwork() {
     }
 }
 
-std::unique_ptr<ClientLink> MemoryNetwork::make_client() {
-    auto client = std::make_unique<ClientEnd>(this, m_next_peer++);
+MemoryNetwork::Endpoint& MemoryNetwork::endpoint(std::uint16_t port) {
+    auto& slot = m_servers[port];
+    if (!slot) {
+        slot = std::make_unique<Endpoint>(*this);
+    }
+    return *slot;
+}
+
+std::unique_ptr<ClientLink> MemoryNetwork::make_client(std::uint16_t port) {
+    auto client = std::make_unique<ClientEnd>(this, m_next_peer++, port);
     m_clients[client->id()] = client.get();
     return client;
 }
 
 void MemoryNetwork::ServerEnd::send(PeerId peer, Channel channel,
                                     std::span<const std::uint8_t> bytes) {
-    m_net.post(false, peer, Kind::data, channel, bytes, 0);
+    m_net.post(false, 0, peer, Kind::data, channel, bytes, 0);
 }
 
 void MemoryNetwork::ServerEnd::disconnect(PeerId peer) {
     // The server forgets the peer now; the client hears after the data already in flight.
     m_net.m_server_sees.erase(peer);
-    m_net.post(false, peer, Kind::disconnect, Channel::reliable, {}, 0);
+    m_net.post(false, 0, peer, Kind::disconnect, Channel::reliable, {}, 0);
 }
 
 void MemoryNetwork::cut(ClientLink& link, std::int64_t notice_ms) {
@@ -126,13 +143,14 @@ void MemoryNetwork::cut(ClientLink& link, std::int64_t notice_ms) {
     // Everything in flight either way is lost with the connection.
     std::erase_if(m_in_flight, [&](const Packet& p) { return p.peer == id; });
     client.arrived(Kind::disconnect, Channel::reliable, {});
-    if (m_server_sees.contains(id)) {
-        post(true, id, Kind::disconnect, Channel::reliable, {}, notice_ms - m_options.latency_ms);
+    if (auto it = m_server_sees.find(id); it != m_server_sees.end()) {
+        post(true, it->second, id, Kind::disconnect, Channel::reliable, {},
+             notice_ms - m_options.latency_ms);
     }
 }
 
-void MemoryNetwork::post(bool to_server, PeerId peer, Kind kind, Channel channel,
-                         std::span<const std::uint8_t> bytes, std::int64_t delay) {
+void MemoryNetwork::post(bool to_server, std::uint16_t port, PeerId peer, Kind kind,
+                         Channel channel, std::span<const std::uint8_t> bytes, std::int64_t delay) {
     if (!to_server && kind == Kind::data) {
         ++m_to_clients;
     }
@@ -147,6 +165,7 @@ void MemoryNetwork::post(bool to_server, PeerId peer, Kind kind, Channel channel
     p.due = m_now + std::max<std::int64_t>(0, m_options.latency_ms + delay);
     p.order = m_order++;
     p.to_server = to_server;
+    p.port = port;
     p.peer = peer;
     p.kind = kind;
     p.channel = channel;
@@ -164,24 +183,29 @@ void MemoryNetwork::deliver_due() {
         Packet p = std::move(m_in_flight.front());
         m_in_flight.pop_front();
         if (p.to_server) {
-            if (!m_server) {
-                continue;
+            auto at = m_servers.find(p.port);
+            Server* server = at == m_servers.end() ? nullptr : at->second->server;
+            if (!server) {
+                continue;  // nobody listens there: a connect is never answered
             }
             switch (p.kind) {
                 case Kind::connect:
-                    m_server_sees[p.peer] = true;
-                    m_server->peer_connected(p.peer, m_now);
+                    m_server_sees[p.peer] = p.port;
+                    server->peer_connected(p.peer, m_now);
                     // The handshake's answer: the client learns it is connected.
-                    post(false, p.peer, Kind::connect, Channel::reliable, {}, 0);
+                    post(false, 0, p.peer, Kind::connect, Channel::reliable, {}, 0);
                     break;
                 case Kind::data:
-                    if (m_server_sees.contains(p.peer)) {
-                        m_server->peer_received(p.peer, p.channel, p.bytes, m_now);
+                    if (auto it = m_server_sees.find(p.peer);
+                        it != m_server_sees.end() && it->second == p.port) {
+                        server->peer_received(p.peer, p.channel, p.bytes, m_now);
                     }
                     break;
                 case Kind::disconnect:
-                    if (m_server_sees.erase(p.peer) > 0) {
-                        m_server->peer_disconnected(p.peer, m_now);
+                    if (auto it = m_server_sees.find(p.peer);
+                        it != m_server_sees.end() && it->second == p.port) {
+                        m_server_sees.erase(it);
+                        server->peer_disconnected(p.peer, m_now);
                     }
                     break;
             }
@@ -195,8 +219,10 @@ void MemoryNetwork::advance(std::int64_t ms) {
     for (std::int64_t i = 0; i < ms; ++i) {
         ++m_now;
         deliver_due();
-        if (m_server) {
-            m_server->tick(m_now);
+        for (auto& [port, end] : m_servers) {
+            if (end->server) {
+                end->server->tick(m_now);
+            }
         }
     }
 }

@@ -13,7 +13,8 @@ namespace fintide::net {
 
 class Server;
 
-// A whole network in one process for tests: one server and any number of clients, moved
+// A whole network in one process for tests: servers (by port; one on port 0 unless a test
+// adds more) and any number of clients, moved
 // forward only by advance(), with a simulated clock. Packets take `latency_ms` each way;
 // unreliable ones are lost with probability `loss` (seeded); reliable ones always arrive, in
 // order. Nothing here reads a wall clock, so a many-player test is exact and repeatable.
@@ -31,12 +32,13 @@ public:
     MemoryNetwork(const MemoryNetwork&) = delete;
     MemoryNetwork& operator=(const MemoryNetwork&) = delete;
 
-    // The server the network delivers to (ticked on every advance) and the link it sends on.
-    void attach(Server& server) { m_server = &server; }
-    ServerLink& server_link() { return m_server_link; }
+    // The server listening on `port` (ticked on every advance) and the link it sends on.
+    // Make the link first: the server is built on it.
+    void attach(Server& server, std::uint16_t port = 0) { endpoint(port).server = &server; }
+    ServerLink& server_link(std::uint16_t port = 0) { return endpoint(port).link; }
 
-    // A new client end; it connects when its connect() is called.
-    std::unique_ptr<ClientLink> make_client();
+    // A new client end towards `port`; it connects when its connect() is called.
+    std::unique_ptr<ClientLink> make_client(std::uint16_t port = 0);
 
     // Moves the clock by `ms` in steps of 1 ms, delivering every packet that falls due.
     void advance(std::int64_t ms);
@@ -60,6 +62,12 @@ private:
     private:
         MemoryNetwork& m_net;
     };
+    struct Endpoint {
+        explicit Endpoint(MemoryNetwork& net) : link(net) {}
+        ServerEnd link;
+        Server* server = nullptr;
+    };
+    Endpoint& endpoint(std::uint16_t port);
     class ClientEnd;
 
     enum class Kind : std::uint8_t { connect, data, disconnect };
@@ -67,22 +75,22 @@ private:
         std::int64_t due = 0;
         std::uint64_t order = 0;
         bool to_server = true;
+        std::uint16_t port = 0;  // the server's, when to_server
         PeerId peer = 0;
         Kind kind = Kind::data;
         Channel channel = Channel::reliable;
         std::vector<std::uint8_t> bytes;
     };
 
-    void post(bool to_server, PeerId peer, Kind kind, Channel channel,
+    void post(bool to_server, std::uint16_t port, PeerId peer, Kind kind, Channel channel,
               std::span<const std::uint8_t> bytes, std::int64_t delay);
     void deliver_due();
 
     Options m_options;
-    ServerEnd m_server_link{*this};
-    Server* m_server = nullptr;
+    std::map<std::uint16_t, std::unique_ptr<Endpoint>> m_servers;
     std::map<PeerId, ClientEnd*> m_clients;
-    std::map<PeerId, bool> m_server_sees;  // connections the server knows as open
-    std::deque<Packet> m_in_flight;        // kept sorted by (due, order)
+    std::map<PeerId, std::uint16_t> m_server_sees;  // open connections, to the server's port
+    std::deque<Packet> m_in_flight;                 // kept sorted by (due, order)
     std::int64_t m_now = 0;
     std::uint64_t m_order = 0;
     PeerId m_next_peer = 1;

@@ -141,6 +141,38 @@ TEST(ServerIntegration, TwoClientsMeetThroughTheRealServer) {
     EXPECT_EQ(wait_exit(pid), 0);
 }
 
+TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
+    const std::string binary = server_binary();
+    if (binary.empty()) {
+        GTEST_SKIP() << "fintide-server not built";
+    }
+    const std::uint16_t port = free_port();
+    const pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port),
+                             "--threads", "2", "--send-rate", "20"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        Player a("127.0.0.1", port);
+        Player b("127.0.0.1", port);
+        a.client.connect("0.9", "Ann");
+        b.client.connect("0.9", "Bob");
+        ASSERT_TRUE(pump(a, b, [&] { return a.client.is_connected() && b.client.is_connected(); }));
+        ASSERT_TRUE(a.client.create_room("ONE", {}));
+        ASSERT_TRUE(pump(a, b, [&] { return a.client.in_room(); }));
+        // The first shard holds a room now: the next one is made on the second.
+        ASSERT_TRUE(b.client.create_room("TWO", {}));
+        ASSERT_TRUE(pump(a, b, [&] { return b.client.in_room(); }));
+        Player c("127.0.0.1", port);
+        c.client.connect("0.9", "Cid");
+        ASSERT_TRUE(pump(b, c, [&] { return c.client.is_connected(); }));
+        ASSERT_TRUE(c.client.join_room("TWO"));
+        ASSERT_TRUE(pump(b, c, [&] { return c.client.in_room() && b.seen.size() >= 2; }));
+        EXPECT_EQ(b.seen, (std::vector<std::string>{"joined", "entered Cid"}));
+    }
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(wait_exit(pid), 0);
+}
+
 TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
     const std::string binary = server_binary();
     if (binary.empty()) {
@@ -149,7 +181,9 @@ TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{binary, "--no-such-flag"},
           std::vector<std::string>{binary, "--port", "70000"},
-          std::vector<std::string>{binary, "--port", "many"}}) {
+          std::vector<std::string>{binary, "--port", "many"},
+          std::vector<std::string>{binary, "--threads", "0"},
+          std::vector<std::string>{binary, "--port", "65535", "--threads", "2"}}) {
         const pid_t pid = start(args);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(wait_exit(pid), 2) << args.back();

@@ -1,0 +1,101 @@
+#include "service/server/shards.h"
+
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "service/server/server.h"
+
+namespace fintide::net {
+
+struct ShardSet::Shard {
+    EnetServerHost host;
+    std::unique_ptr<Server> server;
+    std::thread thread;
+    mutable std::mutex stats_mutex;
+    ServerStats stats;  // the thread's last snapshot
+
+    void publish() {
+        std::lock_guard lock(stats_mutex);
+        stats = server->stats();
+    }
+};
+
+ShardSet::ShardSet() = default;
+
+ShardSet::~ShardSet() {
+    stop();
+}
+
+bool ShardSet::start(const ShardOptions& options, std::string& error) {
+    if (!m_shards.empty()) {
+        error = "already running";
+        return false;
+    }
+    const std::size_t count = std::max<std::size_t>(options.shards, 1);
+    if (options.port != 0 && options.port + count - 1 > 65535) {
+        error = fmt::format("{} shards from port {} run past 65535", count, options.port);
+        return false;
+    }
+    std::vector<std::unique_ptr<Shard>> shards;
+    for (std::size_t i = 0; i < count; ++i) {
+        auto shard = std::make_unique<Shard>();
+        const auto port = static_cast<std::uint16_t>(options.port == 0 ? 0 : options.port + i);
+        if (!shard->host.open(options.host, port, options.config.max_sessions,
+                              options.config.max_message_bytes, options.timeouts)) {
+            error = fmt::format("cannot bind {}:{}", options.host, port);
+            return false;
+        }
+        ServerConfig config = options.config;
+        if (count > 1) {
+            config.server_id = fmt::format("{}/{}", options.config.server_id, i);
+            m_directory.add_server(config.server_id, {options.public_host, shard->host.port()});
+        }
+        shard->server = std::make_unique<Server>(config, shard->host, m_directory);
+        shards.push_back(std::move(shard));
+    }
+    m_shards = std::move(shards);
+    m_stop = false;
+    for (auto& shard : m_shards) {
+        Shard* s = shard.get();
+        s->thread = std::thread([this, s] {
+            std::int64_t next_publish = 0;
+            while (!m_stop.load(std::memory_order_relaxed)) {
+                s->host.service(*s->server, 5);
+                if (const std::int64_t now = s->host.now_ms(); now >= next_publish) {
+                    s->publish();
+                    next_publish = now + 100;
+                }
+            }
+            s->server->shutdown();
+            s->host.flush();
+            s->publish();
+        });
+    }
+    return true;
+}
+
+void ShardSet::stop() {
+    m_stop = true;
+    for (auto& shard : m_shards) {
+        if (shard->thread.joinable()) {
+            shard->thread.join();
+        }
+    }
+}
+
+std::uint16_t ShardSet::port(std::size_t shard) const {
+    return shard < m_shards.size() ? m_shards[shard]->host.port() : 0;
+}
+
+ServerStats ShardSet::stats() const {
+    ServerStats total;
+    for (const auto& shard : m_shards) {
+        std::lock_guard lock(shard->stats_mutex);
+        total += shard->stats;
+    }
+    return total;
+}
+
+}  // namespace fintide::net

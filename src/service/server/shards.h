@@ -1,0 +1,56 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "service/server/directory.h"
+#include "service/server/server_config.h"
+#include "service/server/server_stats.h"
+#include "service/transport/enet_transport.h"
+
+namespace fintide::net {
+
+// The service on several threads: shard i is one ENet host on port `port + i` with its own
+// Server, driven by its own thread, so a room's logic never needs a lock. The shards share
+// only the Directory, which places new rooms on the shard with the fewest and tells clients
+// that came in on the wrong port where their room is. Ports rather than one SO_REUSEPORT
+// port: the kernel picks a reuseport socket by a hash of the client's address, so a client
+// could not be sent to the shard its room lives on.
+struct ShardOptions {
+    std::string host = "0.0.0.0";  // bind address
+    std::uint16_t port = 5055;     // shard i listens on port + i; 0: any free ports
+    std::string public_host;       // what redirects name; empty: the host clients came to
+    std::size_t shards = 1;
+    ServerConfig config;  // per shard; server_id gets "/i" appended when there are several
+    EnetTimeouts timeouts;
+};
+
+class ShardSet {
+public:
+    ShardSet();
+    ~ShardSet();
+    ShardSet(const ShardSet&) = delete;
+    ShardSet& operator=(const ShardSet&) = delete;
+
+    // Binds every shard, then starts their threads; on failure nothing runs and `error` says
+    // which port could not be bound.
+    bool start(const ShardOptions& options, std::string& error);
+    // Each shard tells its clients why and closes them; returns when every thread has ended.
+    void stop();
+
+    std::size_t size() const { return m_shards.size(); }
+    std::uint16_t port(std::size_t shard) const;
+    // The sum over shards, as of at most 100 ms ago. Any thread.
+    ServerStats stats() const;
+
+private:
+    struct Shard;
+    MemoryDirectory m_directory;
+    std::vector<std::unique_ptr<Shard>> m_shards;
+    std::atomic<bool> m_stop{false};
+};
+
+}  // namespace fintide::net
