@@ -1,0 +1,137 @@
+#include "content/effects_content.h"
+
+#include <cmath>
+
+#include "effects/BillboardScript.h"
+#include "effects/BloodSplatterScript.h"
+#include "effects/ExplosionDamage.h"
+#include "effects/PlanetMouseOrbit.h"
+#include "effects/SynchronizeLights.h"
+#include "platform/core/engine.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_emitter.h"
+
+namespace fintide {
+
+namespace {
+
+// A splash lying in the local XZ plane, seen from above (+Y): a ragged disc.
+MeshData blood_decal_mesh() {
+    MeshData m;
+    MeshBuilder b(m);
+    constexpr int kPoints = 12;
+    const glm::vec4 dark{0.45f, 0.02f, 0.02f, 1.0f};
+    for (int i = 0; i < kPoints; ++i) {
+        const float a0 = 6.2831853f * float(i) / kPoints;
+        const float a1 = 6.2831853f * float(i + 1) / kPoints;
+        // Alternate long and short spokes so the edge reads as a splash, not a coin.
+        const float r0 = (i % 2 == 0) ? 0.5f : 0.32f;
+        const float r1 = ((i + 1) % 2 == 0) ? 0.5f : 0.32f;
+        b.triangle({0.0f, 0.0f, 0.0f}, {r0 * std::sin(a0), 0.0f, r0 * std::cos(a0)},
+                   {r1 * std::sin(a1), 0.0f, r1 * std::cos(a1)}, dark);
+    }
+    return m;
+}
+
+// A unit square in the local XZ plane facing +Y: what a billboard turns to the camera.
+MeshData sprite_quad_mesh() {
+    MeshData m;
+    MeshBuilder b(m);
+    b.quad({-0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f},
+           glm::vec4(1.0f));
+    return m;
+}
+
+Object& make_blood_decal(Engine& engine) {
+    Object& decal = engine.create_object(kBloodDecalTemplate);
+    decal.set_tag("blood");
+    auto& mesh = decal.add<MeshRenderer>();
+    mesh.mesh = "blood_decal";
+    mesh.material.color = {0.6f, 0.05f, 0.05f, 0.85f};
+    return decal;
+}
+
+Object& make_explosion(Engine& engine, const char* name, bool remote) {
+    Object& blast = engine.create_object(name);
+    auto& explosion = blast.add<ExplosionDamage>();
+    explosion.isRemote = remote;
+    auto& emitter = blast.add<ParticleEmitter>();
+    emitter.rate = 200.0f;
+    emitter.lifetime = 0.8f;
+    add_billboard_sprite(engine, blast, {1.0f, 0.7f, 0.2f, 0.9f}, 3.0f);
+    return blast;
+}
+
+}  // namespace
+
+void register_effects_content(Engine& engine) {
+    if (auto* meshes = engine.find_service<MeshLibrary>()) {
+        meshes->add("blood_decal", blood_decal_mesh);
+        meshes->add("sprite_quad", sprite_quad_mesh);
+    }
+    engine.templates().add(kBloodDecalTemplate,
+                           [](Engine& e) -> Object& { return make_blood_decal(e); });
+    engine.templates().add(kExplosionTemplate, [](Engine& e) -> Object& {
+        return make_explosion(e, kExplosionTemplate, false);
+    });
+    engine.templates().add(kRemoteExplosionTemplate, [](Engine& e) -> Object& {
+        return make_explosion(e, kRemoteExplosionTemplate, true);
+    });
+}
+
+BloodSplatterScript& add_blood_decals(Engine& engine, Object& parent) {
+    // Parenting keeps the world pose, so each child is put back on its parent.
+    Object& splatter = engine.create_object("blood splatter", &parent);
+    splatter.set_local_position(Vec3(0.0f));
+    Object& position = engine.create_object("blood position", &splatter);
+    position.set_local_position(Vec3(0.0f));
+    Object& rotation = engine.create_object("blood rotation", &splatter);
+    rotation.set_local_position(Vec3(0.0f));
+    rotation.set_local_rotation(Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    auto& script = splatter.add<BloodSplatterScript>();
+    script.decalTemplate = Template{kBloodDecalTemplate};
+    script.decalLimit = 20;
+    script.bloodPosition = position.ref();
+    script.bloodRotation = rotation.ref();
+    // Not a divisor of 360, so twenty decals in a row all lie at different angles.
+    script.bloodLocalRotationYOffset = 37;
+    return script;
+}
+
+BillboardScript& add_billboard_sprite(Engine& engine, Object& parent, glm::vec4 colour,
+                                      float size) {
+    Object& sprite = engine.create_object("sprite", &parent);
+    sprite.set_local_position(Vec3(0.0f));
+    sprite.set_local_scale(Vec3(size));
+    auto& mesh = sprite.add<MeshRenderer>();
+    mesh.mesh = "sprite_quad";
+    mesh.material.shader = "unlit";
+    mesh.material.color = colour;
+    return sprite.add<BillboardScript>();
+}
+
+SynchronizeLights& add_light_sync(Object& lit, Light* light0, Light* light1) {
+    auto& sync = lit.add<SynchronizeLights>();
+    if (light0) {
+        sync.light0 = Ref<Light>(light0->object().weak_from_this(), light0);
+    }
+    if (light1) {
+        sync.light1 = Ref<Light>(light1->object().weak_from_this(), light1);
+    }
+    return sync;
+}
+
+PlanetMouseOrbit& add_orbit_camera(Object& camera, Object& target, float distance) {
+    auto& orbit = camera.add<PlanetMouseOrbit>();
+    orbit.target = target.ref();
+    orbit.distance = distance;
+    return orbit;
+}
+
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote) {
+    return engine.spawn(remote ? kRemoteExplosionTemplate : kExplosionTemplate, position);
+}
+
+}  // namespace fintide
