@@ -11,7 +11,6 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/gui/gui.h"
 #include "platform/physics/collider.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/render/camera.h"
@@ -482,11 +481,6 @@ void GlRenderer::write_capture() {
 }
 
 GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window) {
-    // Before the renderer, so the GUI's pass ends (its draw list is built) before the renderer's
-    // GUI phase draws it in the same frame.
-    if (!engine.find_service<Gui>()) {
-        engine.add_service(std::make_unique<Gui>(engine));
-    }
     GlRenderer& gl = engine.add_service(std::make_unique<GlRenderer>(engine, window));
     engine.add_service<Renderer>(std::make_unique<RendererLink>(gl));
     engine.add_service<Audio>(std::make_unique<SdlAudio>(engine));

@@ -17,6 +17,7 @@ class Engine;
 class GlTerrain;
 class GpuMesh;
 class TerrainCollider;
+class GuiPainter;
 class UiPainter;
 class WindowBackend;
 
@@ -71,6 +72,7 @@ private:
     WindowBackend& m_window;
     GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
+    std::unique_ptr<GuiPainter> m_gui;
     WidgetInput m_widget_input;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;

@@ -158,6 +158,8 @@ void main() {
         float s = texture(u_atlas, v_uv).r;
         float w = max(fwidth(s) * 0.75, 0.01);
         alpha = smoothstep(0.5 - w, 0.5 + w, s);
+    } else if (mode == 4) {  // glyph from a coverage atlas
+        alpha = texture(u_atlas, v_uv).r;
     } else if (mode == 2) {  // ring: radius z, half thickness x
         float d = abs(length(v_local) - v_params.z) - v_params.x;
         alpha = clamp(0.5 - d, 0.0, 1.0);

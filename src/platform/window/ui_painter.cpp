@@ -1,6 +1,7 @@
 #include "platform/window/ui_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/window/gl_shaders.h"
@@ -49,6 +50,31 @@ void UiPainter::begin(int width, int height) {
     m_width = std::max(width, 1);
     m_height = std::max(height, 1);
     m_vertices.clear();
+    m_batches.clear();
+    m_clip = {};
+}
+
+void UiPainter::use(GLuint texture) {
+    if (m_batches.empty() || m_batches.back().texture != texture ||
+        !(m_batches.back().clip == m_clip)) {
+        if (!m_batches.empty() && m_batches.back().first == m_vertices.size()) {
+            m_batches.back().texture = texture;  // nothing drawn with the last one
+            m_batches.back().clip = m_clip;
+        } else {
+            m_batches.push_back({m_vertices.size(), texture, m_clip});
+        }
+    }
+}
+
+void UiPainter::set_clip(float x, float y, float w, float h) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const int x1 = int(std::ceil(x + std::max(w, 0.0f))),
+              y1 = int(std::ceil(y + std::max(h, 0.0f)));
+    m_clip = {true, x0, m_height - y1, x1 - x0, y1 - y0};
+}
+
+void UiPainter::clear_clip() {
+    m_clip = {};
 }
 
 void UiPainter::quad(float x, float y, float w, float h, float hw, float hh, float radius,
@@ -59,6 +85,10 @@ void UiPainter::quad(float x, float y, float w, float h, float hw, float hh, flo
                       radius,     mode,       u0 + fx * (u1 - u0), v0 + fy * (v1 - v0), c.r, c.g,
                       c.b,        c.a};
     };
+    // Shapes share the font's texture; only coverage glyphs bring their own.
+    if (mode != 4) {
+        use(m_font.texture());
+    }
     const Vertex a = vertex(0, 0), b = vertex(1, 0), d = vertex(1, 1), e = vertex(0, 1);
     m_vertices.insert(m_vertices.end(), {a, b, d, a, d, e});
 }
@@ -104,6 +134,15 @@ float UiPainter::text(std::string_view utf8, float x, float baseline, float size
     return pen - x;
 }
 
+void UiPainter::coverage_glyph(GLuint texture, float x0, float y0, float x1, float y1, float u0,
+                               float v0, float u1, float v1, glm::vec4 color) {
+    if (x1 <= x0 || y1 <= y0 || color.a <= 0.0f) {
+        return;
+    }
+    use(texture);
+    quad(x0, y0, x1 - x0, y1 - y0, 0, 0, 0, 4, u0, v0, u1, v1, color, 0, 0);
+}
+
 void UiPainter::end() {
     if (m_vertices.empty()) {
         return;
@@ -116,14 +155,31 @@ void UiPainter::end() {
     glUniform2f(m_program.uniform("u_screen"), float(m_width), float(m_height));
     glUniform1i(m_program.uniform("u_atlas"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_font.texture());
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_vertices.size()));
+    for (std::size_t i = 0; i < m_batches.size(); ++i) {
+        const Batch& batch = m_batches[i];
+        const std::size_t end =
+            i + 1 < m_batches.size() ? m_batches[i + 1].first : m_vertices.size();
+        if (end == batch.first) {
+            continue;
+        }
+        if (batch.clip.on) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(batch.clip.x, batch.clip.y, std::max(batch.clip.w, 0),
+                      std::max(batch.clip.h, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(end - batch.first));
+    }
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     m_vertices.clear();
+    m_batches.clear();
 }
 
 }  // namespace fintide

@@ -6,6 +6,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/window/screen_layout.h"
@@ -28,6 +29,18 @@ inline std::vector<Widget*> shown_widgets(Engine& engine) {
     std::stable_sort(out.begin(), out.end(),
                      [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
     return out;
+}
+
+// True when `p` lies on a window of the immediate-mode GUI's last pass.
+inline bool pointer_on_gui_window(const Engine& engine, Vec3 p) {
+    if (const Gui* gui = engine.find_service<Gui>()) {
+        for (const ControlRecord& c : gui->controls()) {
+            if (c.window >= 0 && c.visible.contains({p.x, p.y})) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // The pointer on the widget kit: a button or toggle acts when the pointer goes down and up on
@@ -55,7 +68,10 @@ public:
         }
         const std::vector<Widget*> widgets = shown_widgets(engine);
         m_hovered = nullptr;
-        for (auto it = widgets.rbegin(); it != widgets.rend(); ++it) {
+        // A GUI window (the lobby) lies above the widget kit: a click on it is not also a
+        // click on the menu button under it.
+        const bool over_window = pointer_on_gui_window(engine, p);
+        for (auto it = widgets.rbegin(); !over_window && it != widgets.rend(); ++it) {
             if (takes_pointer(**it) && widget_rect(**it, width, height).contains(p)) {
                 m_hovered = *it;
                 break;

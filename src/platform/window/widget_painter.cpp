@@ -5,9 +5,11 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/gui/gui.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/window/gl_renderer.h"
+#include "platform/window/gui_painter.h"
 #include "platform/window/screen_layout.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/window_backend.h"
@@ -178,6 +180,12 @@ void GlRenderer::draw_widgets(Engine& engine) {
         if (const float shown = blood->shown(); shown > 0.0f) {
             ui.vignette(width, height, Colour(0.55f, 0.0f, 0.02f, shown * 0.9f));
         }
+    }
+
+    // The immediate-mode GUI's windows (lobby, in-room screens) above the widget kit, under
+    // the ad card.
+    if (Gui* gui = engine.find_service<Gui>()) {
+        m_gui->paint(gui->draw_list(), gui->fonts(), ui);
     }
 
     if (const Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {

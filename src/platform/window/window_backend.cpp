@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
 
@@ -224,6 +225,11 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
                 }
                 break;  // the toggle is the window's own, not a game key
             }
+            if (down && code == SDLK_BACKSPACE) {
+                if (Gui* gui = engine.find_service<Gui>(); gui && gui->text_focus()) {
+                    gui->feed_backspace();  // repeats too, as a held backspace should
+                }
+            }
             if (down && event.key.repeat) {
                 break;
             }
@@ -233,6 +239,19 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            if (Gui* gui = engine.find_service<Gui>()) {
+                gui->feed_text(event.text.text);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (Gui* gui = engine.find_service<Gui>()) {
+                const float notches =
+                    event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
+                gui->feed_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches
+                                                                                : notches);
+            }
+            break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
                 input.set_pointer({float(event.motion.x) * pixel_scale_x(),

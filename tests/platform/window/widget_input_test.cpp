@@ -2,6 +2,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/window/widget_input.h"
 
@@ -112,6 +113,29 @@ TEST_F(WidgetInputTest, JoystickSitsOnItsSprite) {
     EXPECT_FLOAT_EQ(stick.screen_center.x, 320.0f);
     EXPECT_FLOAT_EQ(stick.screen_center.y, kH - 320.0f);
     EXPECT_FLOAT_EQ(stick.screen_radius, 220.0f);
+}
+
+// A GUI window over the left half of the screen, as the lobby lies over the menu.
+class HalfScreenWindow : public Behaviour {
+public:
+    void on_gui() override {
+        Gui& gui = engine().service<Gui>();
+        gui.begin_window(7, {0, 0, kW / 2.0f, float(kH)}, "LOBBY");
+        gui.label("ROOMS");
+        gui.end_window();
+    }
+};
+
+TEST_F(WidgetInputTest, GuiWindowKeepsThePointerFromWidgetsUnderIt) {
+    engine.add_service(std::make_unique<Gui>(engine));
+    auto& under = widget<Toggle>("under the window", {0, 0, 0}, {100, 100, 0}, {200, 50, 0});
+    auto& beside = widget<Toggle>("beside it", {1, 0, 0}, {-300, 100, 0}, {200, 50, 0});
+    engine.create_object("lobby").add<HalfScreenWindow>();
+    engine.step(0.02f);  // one GUI pass, so the window's place is known
+    click({250, 250, 0});
+    EXPECT_FALSE(under.value());
+    click({kW - 500.0f, 250, 0});
+    EXPECT_TRUE(beside.value());
 }
 
 }  // namespace
