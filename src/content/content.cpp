@@ -2,12 +2,14 @@
 
 #include "content/maps.h"
 #include "content/menu_scene.h"
+#include "content/online_content.h"
 #include "content/prey_templates.h"
 
 namespace fintide {
 
 void register_content(Engine& engine) {
     register_prey_templates(engine);
+    register_online_templates(engine);
     register_maps(engine);
     register_menu_scene(engine);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/follow_camera.h"
+#include "content/online_content.h"
 #include "content/prey_templates.h"
 #include "content/scene_loader.h"
 #include "frontend/AdsNetwork0.h"
@@ -111,6 +112,7 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     Object& online = make_group(engine, "online content", nullptr);
     Object& single = make_group(engine, "single content", nullptr);
     modes.add<typhry>().MPObjekty = {online.ref(), single.ref()};
+    build_online_content(engine, online, layout);
 
     // ---- adverts ----
     Object& ads = make_group(engine, "adverts", &single);

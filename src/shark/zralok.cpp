@@ -5,6 +5,8 @@
 #include "frontend/AdsNetwork0.h"
 #include "frontend/AdsNetwork1.h"
 #include "frontend/AdsNetwork2.h"
+#include "creatures/prenosinfa2.h"
+#include "match/RoomMultiplayerMenu.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -71,6 +73,8 @@ void zralok::on_start() {
                                                         : ObjectRef();
         reklamy[2] = engine().find_with_tag("adsnet2") ? engine().find_with_tag("adsnet2")->ref()
                                                         : ObjectRef();
+        Object* session = engine().find_with_tag("MP");
+        MP = session ? session->get_ref<RoomMultiplayerMenu>() : Ref<RoomMultiplayerMenu>();
     }
     cisloQuality = engine().service<QualitySettings>().level();
     graphics_setup();
@@ -93,19 +97,25 @@ void zralok::on_start() {
 }
 
 void zralok::graphics_setup() {
-    // Online scenes hand the quality objects and terrain to the room session, which is not
-    // part of single player; without it there is nothing to adjust.
+    // Online, the quality objects and the terrain are the room session's.
+    std::array<ObjectRef, 2> quality = Quality;
+    Ref<Terrain> terrain = teren;
     if (!single_player()) {
-        return;
+        RoomMultiplayerMenu* room = MP.get();
+        if (!room) {
+            return;
+        }
+        quality = room->Quality;
+        terrain = room->teren;
     }
     const bool island = engine().scene_name() == "island scene";
     if (!island) {
         if (cisloQuality == 3) {
-            show(Quality[0], true);
-            show(Quality[1], false);
+            show(quality[0], true);
+            show(quality[1], false);
         } else if (cisloQuality == 4 || cisloQuality == 5) {
-            show(Quality[0], false);
-            show(Quality[1], true);
+            show(quality[0], false);
+            show(quality[1], true);
         }
         return;
     }
@@ -114,23 +124,23 @@ void zralok::graphics_setup() {
         if (camera) {
             camera->far_clip = 150.0f;
         }
-        show(Quality[0], false);
-        if (teren) {
-            teren->detail_distance = 40.0f;
-            teren->detail_density = 0.15f;
+        show(quality[0], false);
+        if (terrain) {
+            terrain->detail_distance = 40.0f;
+            terrain->detail_density = 0.15f;
         }
     } else if (cisloQuality == 4) {
         if (camera) {
             camera->far_clip = 200.0f;
         }
-        if (teren) {
-            teren->detail_distance = 60.0f;
-            teren->detail_density = 0.5f;
+        if (terrain) {
+            terrain->detail_distance = 60.0f;
+            terrain->detail_density = 0.5f;
         }
     } else if (cisloQuality == 5) {
-        if (teren) {
-            teren->detail_distance = 70.0f;
-            teren->detail_density = 1.0f;
+        if (terrain) {
+            terrain->detail_distance = 70.0f;
+            terrain->detail_density = 1.0f;
         }
     }
 }
@@ -432,7 +442,11 @@ void zralok::bite(Object& prey) {
         }
         p->vypniMP();
         // The online score transfer sits beside this behaviour on the shark.
-        object().send_message("prenos", Value(random.range_int(20, 50)));
+        if (auto* transfer = object().get<prenosinfa2>()) {
+            transfer->prenos(random.range_int(20, 50));
+        } else {
+            log::error("online shark \"{}\" has no prenosinfa2", object().name());
+        }
         jidloCooldown = true;
         invoke("backCooldown", 3.0);
     }

@@ -12,6 +12,7 @@ namespace fintide {
 class CharacterMover;
 class Label;
 class ProgressBar;
+class RoomMultiplayerMenu;
 class Spline;
 class Terrain;
 class VirtualJoystick;
@@ -67,6 +68,7 @@ public:
     std::array<ObjectRef, 2> Quality;
     Ref<ProgressBar> foodSlider;
     Ref<Terrain> teren;
+    Ref<RoomMultiplayerMenu> MP;  // online: the room session, for Quality and teren
 
     void on_start() override;
     void on_update() override;

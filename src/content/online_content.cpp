@@ -1,0 +1,226 @@
+#include "content/online_content.h"
+
+#include <cmath>
+
+#include "content/follow_camera.h"
+#include "content/sea_map.h"
+#include "creatures/food_path.h"
+#include "creatures/prenosinfa2.h"
+#include "creatures/skriptnaMP.h"
+#include "frontend/AdsNetwork0.h"
+#include "frontend/AdsNetwork1.h"
+#include "frontend/AdsNetwork2.h"
+#include "match/RoomMultiplayerMenu.h"
+#include "match/WhoKilledWho.h"
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/engine.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/network/network.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/spline/spline.h"
+#include "platform/spline/spline_follower.h"
+#include "shark/destroy.h"
+#include "shark/jidlo.h"
+#include "shark/zralok.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr float kPathHeight = 0.9f;  // as the single-player prey: level with the shark's mouth
+constexpr int kSessionViewId = 1;    // the session's scene view, the same on every client
+
+struct FoodKind {
+    const char* name;
+    const char* mesh;
+    int life;
+    float speed, radius, length, swim_speed;
+};
+// Online food is small and quick to eat: a round is short and every bite should count.
+const FoodKind kFood[4] = {
+    {kOnlineFood[0], "swimmer", 25, 1.6f, 0.45f, 1.8f, 1.4f},
+    {kOnlineFood[1], "dolphin", 25, 3.5f, 0.5f, 2.5f, 1.6f},
+    {kOnlineFood[2], "squid", 0, 2.6f, 0.45f, 1.5f, 2.0f},
+    {kOnlineFood[3], "diver", 25, 1.4f, 0.5f, 1.9f, 1.0f},
+};
+
+Object& make_food(Engine& engine, const FoodKind& kind) {
+    Object& food = engine.create_object(kind.name);
+    food.set_tag("jidlo");
+    food.add<NetworkView>();
+    auto& j = food.add<jidlo>();
+    j.zivoty = kind.life;
+    j.Fractured = Template{"remains_online"};
+    auto& collider = food.add<CapsuleCollider>();
+    collider.is_trigger = true;
+    collider.axis = CapsuleCollider::Axis::z;
+    collider.radius = kind.radius;
+    collider.height = kind.length;
+    auto& follower = food.add<SplineFollower>();
+    follower.speed = kind.speed;
+    follower.end = SplineEnd::loop;
+    food.add<FoodPath>();
+    food.add<AudioSource>().clip = SoundClip{"bite"};
+    Object& body = engine.create_object("mesh", &food);
+    body.add<SkinnedMeshRenderer>().mesh = kind.mesh;
+    body.add<Animation>().speed = kind.swim_speed;
+    return food;
+}
+
+// The player's shark as the room spawns it: the controller without hunger, tasks or levels
+// (the stored mode is online), its own stick and camera, pose replication and score transfer.
+Object& make_online_shark(Engine& engine) {
+    Object& shark = engine.create_object(kOnlineShark);
+    shark.set_tag("Shark");
+    shark.add<NetworkView>();
+    auto& mover = shark.add<CharacterMover>();
+    mover.radius = 0.6f;
+    mover.height = 1.6f;
+    auto& mouth = shark.add<SphereCollider>();
+    mouth.is_trigger = true;
+    mouth.radius = 1.1f;
+    mouth.center = {0.0f, 0.0f, 1.0f};
+    shark.add<AudioSource>();
+    Object& body = engine.create_object("mesh", &shark);
+    body.add<SkinnedMeshRenderer>().mesh = "shark";
+    body.add<Animation>();
+
+    // Owner-only parts, switched off on the other players' copies.
+    Object& controls = engine.create_object("controls", &shark);
+    auto& joystick = controls.add<VirtualJoystick>();
+    joystick.controlled = shark.ref();
+    joystick.axisY.speed = 8.5f;
+    joystick.axisX.speed = 110.0f;
+    Object& camera = engine.create_object("shark camera", &shark);
+    camera.set_tag("MainCamera");
+    camera.add<Camera>().far_clip = 300.0f;
+    camera.add<FollowCamera>().target = shark.ref();
+    Object& listener = engine.create_object("listener", &shark);
+
+    auto& z = shark.add<zralok>();
+    z.blood = Template{"blood"};
+    z.klipy = {SoundClip{"attack1"}, SoundClip{"attack2"}, SoundClip{"jump"}};
+    z.joystick = controls.get_ref<VirtualJoystick>();
+
+    auto& sync = shark.add<skriptnaMP>();
+    sync.obj = {controls.ref(), camera.ref(), listener.ref()};
+    sync.player = shark.ref();
+    shark.add<prenosinfa2>();
+    return shark;
+}
+
+Object& make_remains(Engine& engine) {
+    Object& remains = engine.create_object("remains_online");
+    remains.add<NetworkView>();
+    auto& mesh = remains.add<MeshRenderer>();
+    mesh.mesh = "remains";
+    mesh.material.color = {0.55f, 0.12f, 0.1f, 1.0f};
+    remains.add<destroy>();  // the owner removes them for the room after 5 s
+    return remains;
+}
+
+Ref<Spline> make_loop(Engine& engine, Object& parent, const std::string& name, Vec3 centre,
+                      float rx, float rz, float phase, const SeaMapLayout& layout) {
+    Object& path = engine.create_object(name, &parent);
+    std::vector<Vec3> points;
+    for (int i = 0; i < 8; ++i) {
+        const float a = phase + kTwoPi * float(i) / 8.0f;
+        const float x = centre.x + rx * std::cos(a);
+        const float z = centre.z + rz * std::sin(a);
+        points.emplace_back(x, layout.floor_height(x, z) + kPathHeight, z);
+    }
+    path.add<Spline>().set_points(std::move(points), true);
+    return path.get_ref<Spline>();
+}
+
+}  // namespace
+
+void build_online_content(Engine& engine, Object& online, const SeaMapLayout& layout) {
+    Application& app = engine.service<Application>();
+
+    Object& session = engine.create_object("room session", &online);
+    session.set_tag("MP");
+    // The avatars look the session up by the tag "Network": this child carries it, and its
+    // parent is the session.
+    engine.create_object("network", &session).set_tag("Network");
+    session.add<NetworkView>().view_id = kSessionViewId;
+    auto& room = session.add<RoomMultiplayerMenu>();
+    session.add<WhoKilledWho>();
+
+    room.playerPrefab = Template{kOnlineShark};
+    for (const char* name : kOnlineFood) {
+        room.lidi.push_back(Template{name});
+    }
+    Object& paths = engine.create_object("food paths", &online);
+    for (int i = 0; i < 8; ++i) {
+        const float a = kTwoPi * float(i) / 8.0f;
+        const float ring = 14.0f + 6.0f * float(i % 2);
+        room.spliny.push_back(make_loop(engine, paths, "food path " + std::to_string(i + 1),
+                                        {ring * std::cos(a), 0.0f, ring * std::sin(a)},
+                                        7.0f + float(i % 3), 5.0f + float(i % 2), a, layout));
+    }
+    room.zvirata = engine.create_object("food", &online).ref();
+
+    Object& spawns = engine.create_object("spawn points", &online);
+    for (int team = 0; team < 2; ++team) {
+        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
+        for (int i = 0; i < 3; ++i) {
+            const float a = kTwoPi * (float(team) * 0.5f + float(i - 1) * 0.08f);
+            const float x = 24.0f * std::cos(a);
+            const float z = 24.0f * std::sin(a);
+            Object& point = engine.create_object(
+                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
+            point.set_position({x, layout.floor_height(x, z) + 0.8f, z});
+            // Facing the middle of the sea.
+            point.set_rotation(glm::angleAxis(std::atan2(-x, -z), Vec3(0, 1, 0)));
+            t.spawnPoints.push_back(point.ref());
+        }
+    }
+
+    Object& overview = engine.create_object("room camera", &online);
+    overview.set_tag("MainCamera");
+    overview.set_position({0.0f, 40.0f, -40.0f});
+    overview.set_rotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -1.0f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
+    auto& camera = overview.add<Camera>();
+    camera.far_clip = layout.camera_far_clip;
+    camera.background = layout.water_colour;
+    room.roomCamera = overview.ref();
+
+    Object* floor = engine.find("sea floor");
+    room.teren = floor ? floor->get_ref<Terrain>() : Ref<Terrain>();
+    if (Object* low = engine.find("quality low")) {
+        room.Quality[0] = low->ref();
+    }
+    if (Object* high = engine.find("quality high")) {
+        room.Quality[1] = high->ref();
+    }
+
+    Object& ads = engine.create_object("online adverts", &online);
+    Object& ads0 = engine.create_object("advert network 0", &ads);
+    ads0.set_tag("adsnet0");
+    ads0.add<AdsNetwork0>();
+    Object& ads1 = engine.create_object("advert network 1", &ads);
+    ads1.set_tag("adsnet1");
+    ads1.add<AdsNetwork1>().AdsGameId = app.setting("ads.game_id");
+    Object& ads2 = engine.create_object("advert network 2", &ads);
+    ads2.set_tag("adsnet2");
+    ads2.add<AdsNetwork2>();
+}
+
+void register_online_templates(Engine& engine) {
+    engine.templates().add(kOnlineShark, [](Engine& e) -> Object& { return make_online_shark(e); });
+    for (const FoodKind& kind : kFood) {
+        engine.templates().add(kind.name,
+                               [&kind](Engine& e) -> Object& { return make_food(e, kind); });
+    }
+    engine.templates().add("remains_online", [](Engine& e) -> Object& { return make_remains(e); });
+}
+
+}  // namespace fintide

@@ -1,0 +1,176 @@
+#include "lobby/WorkerMenu.h"
+
+#include "frontend/mainmenu.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gui/widgets.h"
+#include "platform/prefs/prefs.h"
+
+namespace fintide {
+
+WorkerMenu::WorkerMenu() {
+    polePrekladu1 = {"CREATE BEACH", "СОЗДАТЬ ДОМ", "CREAR CASA", "CRIAR CASA"};
+    polePrekladu3 = {"JOIN RANDOM", "идти случайным", "UNIRSE AZAR", "JUNTAR ACASO"};
+    polePrekladu4 = {"PLAYER NAME", "ИМЯ ИГРОКА", "JOGADOR", "JOGADOR"};
+    polePrekladu5 = {"BEACH NAME", "НАЗВАНИЕ ДОМА", "CASA", "CASA"};
+    polePrekladu6 = {"JOIN", "идти", "UNIRSE", "UNIR"};
+}
+
+void WorkerMenu::operations(OperationTable& table) {
+    table.add("a1", &WorkerMenu::a1);
+    table.add("a2", &WorkerMenu::a2);
+    table.add("a3", &WorkerMenu::a3);
+    table.add("a4", &WorkerMenu::a4);
+    table.add("a5", &WorkerMenu::a5);
+    table.add("a6", &WorkerMenu::a6);
+    table.add("a7", &WorkerMenu::a7);
+    table.add("a8", &WorkerMenu::a8);
+}
+
+Network& WorkerMenu::network() const {
+    return engine().service<Network>();
+}
+
+int WorkerMenu::language() const {
+    return engine().service<Prefs>().get_int("language");
+}
+
+void WorkerMenu::set_ErrorDialog(const std::string& text) {
+    m_errorDialog = text;
+    if (!text.empty()) {
+        timeToClearDialog = engine().game_time() + kErrorLife;
+    }
+}
+
+void WorkerMenu::on_create() {
+    roomName = roomName + " " + std::to_string(engine().random().range_int(0, 999));
+}
+
+void WorkerMenu::select_level(int k) {
+    for (Ref<Sprite>& s : sprity) {
+        if (s) {
+            s->image = "Button Red A";
+        }
+    }
+    if (k - 1 < int(sprity.size()) && sprity[std::size_t(k - 1)]) {
+        sprity[std::size_t(k - 1)]->image = "Button Blue A";
+    }
+    indexCheckboxu = k - 1;
+}
+
+void WorkerMenu::on_update() {
+    if (!play2) {
+        return;
+    }
+    Network& net = network();
+    if (!net.connected()) {
+        const double now = engine().game_time();
+        if (!m_retry_started || now <= 3.0) {
+            m_retry_counter = now <= 3.0 ? 0.0 : now - engine().delta_time();
+            m_retry_started = now > 3.0;
+        }
+        while (m_retry_counter < now) {
+            m_retry_counter += 3.0;
+            const net::ClientState s = net.state();
+            if (s != net::ClientState::connecting && s != net::ClientState::initializing &&
+                s != net::ClientState::disconnecting) {
+                net.connect(kGameVersion);
+            }
+        }
+        return;
+    }
+    m_retry_started = false;
+    std::vector<RoomInfo> rooms = net.room_list();
+    if (rooms.size() != allRooms.size()) {
+        allRooms = std::move(rooms);
+    }
+}
+
+void WorkerMenu::commit() {
+    if (auto* menu = object().get<mainmenu>()) {
+        if (menu->objekty[9]) {
+            menu->objekty[9]->set_active(true);
+        }
+    }
+}
+
+void WorkerMenu::join_random() {
+    commit();
+    engine().service<Prefs>().set_int("single", 0);
+    network().join_random_room();
+}
+
+void WorkerMenu::join(const std::string& name) {
+    commit();
+    engine().service<Prefs>().set_int("single", 0);
+    network().join_room(name);
+}
+
+void WorkerMenu::create_room() {
+    if (indexCheckboxu < 0 || indexCheckboxu >= int(poleNAzvuLevelu.size())) {
+        return;
+    }
+    RoomSettings options;
+    options.max_players = 6;
+    options.player_ttl_ms = 5000;
+    options.open = true;
+    options.visible = true;
+    options.lobby_keys = {"MapName"};
+    options.properties = {{"MapName", Value(poleNAzvuLevelu[std::size_t(indexCheckboxu)])},
+                          {"RoundDuration", Value(static_cast<std::int32_t>(RoundDuration))},
+                          {"GameMode", Value("DM")}};
+    commit();
+    network().create_room(roomName, options);
+}
+
+void WorkerMenu::try_again() {
+    connectFailed = false;
+    network().connect(kGameVersion);
+}
+
+std::string WorkerMenu::status_line(int lang, int players, int rooms) const {
+    static const char* first[] = {
+        " users are online in ", " пользователи находятся в оперативном режиме ",
+        " los jugadores estan en linea en ", " jogadores estao online em "};
+    static const char* second[] = {" beaches.", " номера.", " casas.", " casas."};
+    if (lang < 0 || lang > 3) {
+        return {};
+    }
+    return std::to_string(players) + first[lang] + std::to_string(rooms) + second[lang];
+}
+
+void WorkerMenu::on_created_room() {
+    log::info("lobby: room \"{}\" created", network().room_name());
+    engine().service<Prefs>().set_int("single", 0);
+    if (indexCheckboxu >= 0 && indexCheckboxu < int(poleNAzvuLevelu.size())) {
+        network().load_level(poleNAzvuLevelu[std::size_t(indexCheckboxu)]);
+    }
+}
+
+void WorkerMenu::on_joined_room() {
+    engine().service<Prefs>().set_int("single", 0);
+    log::info("lobby: joined room \"{}\"", network().room_name());
+}
+
+void WorkerMenu::on_create_room_failed(int /*code*/, const std::string& /*message*/) {
+    set_ErrorDialog("Error: Can't create room (room name maybe already used).");
+}
+
+void WorkerMenu::on_join_room_failed(int /*code*/, const std::string& message) {
+    set_ErrorDialog("Error: Can't join room (full or unknown room name). " + message);
+}
+
+void WorkerMenu::on_join_random_failed(int /*code*/, const std::string& /*message*/) {
+    set_ErrorDialog("Error: Can't join random room (none found).");
+}
+
+void WorkerMenu::on_connection_failed(const std::string& reason) {
+    connectFailed = true;
+    log::warn("lobby: connection failed ({})", reason);
+}
+
+void WorkerMenu::on_disconnected(const std::string& reason) {
+    log::info("lobby: disconnected ({})", reason);
+}
+
+}  // namespace fintide

@@ -1,0 +1,168 @@
+// The lobby's window, drawn in every GUI pass.
+#include <fmt/format.h>
+
+#include "frontend/mainmenu.h"
+#include "lobby/WorkerMenu.h"
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/prefs/prefs.h"
+
+namespace fintide {
+
+namespace {
+const Color kWhite{1, 1, 1, 1};
+const Color kYellow{1, 0.92156863f, 0.015686275f, 1};
+const Color kGreen{0, 1, 0, 1};
+
+LayoutOptions w(float width) {
+    LayoutOptions o;
+    o.width = width;
+    return o;
+}
+LayoutOptions wh(float width, float height) {
+    LayoutOptions o;
+    o.width = width;
+    o.height = height;
+    return o;
+}
+
+std::string caption(const std::array<std::string, 4>& texts, int language) {
+    return language >= 0 && language < 4 ? texts[std::size_t(language)] : texts[0];
+}
+}  // namespace
+
+void WorkerMenu::on_gui() {
+    Gui* gui = engine().find_service<Gui>();
+    if (!gui) {
+        return;
+    }
+    Style red = gui->skin().style("label");
+    red.font = gui->fonts().find(CartoonFont);
+    red.bold = true;
+    red.font_size = 20.0f;
+    red.normal.text = {1, 0, 0, 1};
+    if (!show) {
+        return;
+    }
+    if (Skin) {
+        gui->set_skin(Skin);
+    }
+    if (!network().connected()) {
+        gui->space(150);
+        if (!network().connecting()) {
+            gui->label("   Not connected. Please connect to WIFI", red);
+        }
+        if (connectFailed) {
+            gui->label("   Not connected. Please connect to WIFI", red);
+            gui->space(30);
+            if (gui->button("Try Again", w(125))) {
+                try_again();
+            }
+        }
+        return;
+    }
+    draw_window();
+    (void)red;
+}
+
+void WorkerMenu::draw_window() {
+    Gui& gui = engine().service<Gui>();
+    Network& net = network();
+    const int lang = language();
+    gui.skin().font = gui.fonts().find(lang == 1 ? ruskyFont : CartoonFont);
+    const Vec2 screen = gui.screen_size();
+    const Rect rect{(screen.x - WidthAndHeight.x) * 0.5f,
+                    (screen.y - WidthAndHeight.y) * 0.5f + 50.0f, WidthAndHeight.x,
+                    WidthAndHeight.y};
+    gui.box(rect);
+    gui.begin_area(rect);
+    gui.space(40);
+
+    gui.begin_horizontal();
+    gui.label(caption(polePrekladu4, lang), w(150));
+    const std::string name = gui.text_field(net.nickname());
+    if (name != net.nickname()) {
+        net.set_nickname(name);
+    }
+    gui.space(158);
+    gui.end_horizontal();
+    if (gui.changed()) {
+        engine().service<Prefs>().set_string("playerName", net.nickname());
+    }
+
+    gui.space(15);
+    gui.begin_horizontal();
+    gui.label(caption(polePrekladu5, lang), w(150));
+    roomName = gui.text_field(roomName);
+    gui.set_color(kYellow);
+    if (gui.button(caption(polePrekladu3, lang), wh(150, 30))) {
+        join_random();
+    }
+    gui.set_color(kWhite);
+    gui.end_horizontal();
+
+    gui.space(15);
+    gui.begin_horizontal();
+    gui.end_horizontal();
+
+    if (!m_errorDialog.empty()) {
+        gui.label(m_errorDialog);
+        if (timeToClearDialog < engine().game_time()) {
+            timeToClearDialog = 0.0;
+            set_ErrorDialog("");
+        }
+    }
+    float countdown = 0.0f;
+    if (const auto* menu = object().get<mainmenu>()) {
+        countdown = menu->cas2;
+    }
+    gui.label(fmt::format("TIME TO CHOOSE ROOM: {}", countdown));
+
+    gui.begin_horizontal();
+    const std::string status = status_line(lang, net.players_online(), net.room_count());
+    if (!status.empty()) {
+        gui.label(status);
+    }
+    gui.flexible_space();
+    if (net.room_count() <= 20) {
+        if (gui.button(caption(polePrekladu1, lang), wh(150, 30))) {
+            create_room();
+        }
+    }
+    gui.end_horizontal();
+
+    gui.space(15);
+    const Vec2 scrolled = gui.begin_scroll_view({scrollPos.x, scrollPos.y});
+    scrollPos = {scrolled.x, scrolled.y, 0.0f};
+    if (allRooms.empty()) {
+        gui.label("NO BEACHES CREATED...");
+    } else {
+        // A press joins after the loop: joining may change the list under it.
+        std::string chosen;
+        for (const RoomInfo& room : allRooms) {
+            gui.begin_horizontal("box");
+            gui.label(room.name, w(150));
+            std::string map;
+            if (auto it = room.properties.find("MapName");
+                it != room.properties.end() && it->second.type() == ValueType::string) {
+                map = it->second.as_string();
+            }
+            gui.label(map, w(135));
+            gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)), w(60));
+            gui.flexible_space();
+            gui.set_color(kGreen);
+            if (gui.button(caption(polePrekladu6, lang), w(150))) {
+                chosen = room.name;
+            }
+            gui.set_color(kWhite);
+            gui.end_horizontal();
+        }
+        if (!chosen.empty()) {
+            join(chosen);
+        }
+    }
+    gui.end_scroll_view();
+    gui.end_area();
+}
+
+}  // namespace fintide

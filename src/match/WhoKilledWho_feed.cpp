@@ -1,0 +1,33 @@
+// The kill feed's drawing: one row per notice at the right edge, oldest on top.
+#include "match/WhoKilledWho.h"
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+
+namespace fintide {
+
+void WhoKilledWho::on_gui() {
+    Gui* gui = engine().find_service<Gui>();
+    if (!gui) {
+        return;
+    }
+    const float width = gui->screen_size().x;
+    gui->begin_area({width - width / 3.5f, 85, width / 3.5f, 400});
+    for (const WhoKillWho& n : whoKillWho) {
+        gui->set_color({1, 1, 1, 0.65f});
+        gui->begin_horizontal("box");
+        gui->flexible_space();
+        gui->set_color(n.killerColor);
+        gui->label(n.killer);
+        gui->space(5);
+        gui->set_color({1, 1, 1, 0.65f});
+        gui->label(n.middleText);
+        gui->space(5);
+        gui->set_color(n.killedColor);
+        gui->label(n.killed);
+        gui->space(10);
+        gui->end_horizontal();
+    }
+    gui->end_area();
+}
+
+}  // namespace fintide

@@ -1,0 +1,264 @@
+#include "match/RoomMultiplayerMenu.h"
+
+#include <gtest/gtest.h>
+
+#include "content/online_content.h"
+#include "creatures/prenosinfa2.h"
+#include "match/online_room.h"
+#include "platform/spline/spline_follower.h"
+
+namespace fintide::test {
+namespace {
+
+int owned_food(OnlineGame& g) {
+    int n = 0;
+    for (const char* name : kOnlineFood) {
+        for (Object* o : g.engine.objects()) {
+            const NetworkView* v = o->get<NetworkView>();
+            n += o->template_name() == name && v && v->is_mine() && !o->is_destroyed() ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(RoomSession, ClockText) {
+    const std::pair<float, const char*> cases[] = {{0.2f, "00:01"},    {59.0f, "00:59"},
+                                                   {60.0f, "01:00"},   {600.0f, "10:00"},
+                                                   {3600.0f, "00:00"}, {0.0f, "00:00"}};
+    for (const auto& [t, text] : cases) {
+        EXPECT_EQ(RoomMultiplayerMenu::clock_text(t), text) << t;
+    }
+}
+
+TEST(RoomSession, LeaderSortPutsMostKillsFirstAndToleratesMissingKills) {
+    auto p = [](const char* name, std::optional<int> kills) {
+        NetworkPlayer out;
+        out.name = name;
+        if (kills) {
+            out.properties["Kills"] = Value(*kills);
+        }
+        return out;
+    };
+    EXPECT_GT(RoomMultiplayerMenu::SortPlayers(p("a", 1), p("b", 5)), 0);
+    EXPECT_EQ(RoomMultiplayerMenu::SortPlayers(p("a", std::nullopt), p("b", 5)), 0);
+}
+
+// A whole free-for-all round on three machines: lobby, set-up, food, joins, scores, the
+// result line, the restart and the way back to the menu with stored progress kept.
+TEST(RoomSession, FreeForAllRoundFromLobbyBackToMenu) {
+    OnlineRoom room(3);
+    room.meet(20);
+    for (auto& g : room.games) {
+        ASSERT_EQ(g->engine.scene_name(), "Hra");
+        ASSERT_NE(g->room(), nullptr);
+        EXPECT_TRUE(g->room()->isPaused);  // the pause window with the join button is open
+        EXPECT_EQ(g->room()->roundDuration, 20);
+        EXPECT_EQ(g->room()->gameMode, "DM");
+        EXPECT_EQ(g->network->local_player_properties().at("TeamName"), Value("Spectators"));
+        EXPECT_EQ(g->own_int("Kills"), 0);
+        EXPECT_EQ(owned_food(*g), 1);  // dropped at once on every client
+    }
+    // Every client keeps the master's round start.
+    EXPECT_EQ(room[1].room()->referenceTime, room[0].room()->referenceTime);
+    EXPECT_GT(room[0].room()->currentRoundTime, 19.0f);
+
+    room.seconds(6.1);
+    for (auto& g : room.games) {
+        EXPECT_EQ(owned_food(*g), 2);  // one more per client, 6 s later
+    }
+    // The others' food swims the same path the owner gave it.
+    for (Object* o : room[1].engine.objects()) {
+        if (o->template_name() == kOnlineFood[0] && !o->get<NetworkView>()->is_mine()) {
+            EXPECT_NE(o->parent(), nullptr);
+        }
+    }
+
+    for (auto& g : room.games) {
+        g->room()->JoinTeam("TEAM A", "battle");
+    }
+    room.frames(10);
+    for (auto& g : room.games) {
+        EXPECT_FALSE(g->room()->isPaused);
+        EXPECT_TRUE(g->room()->Player);
+        EXPECT_EQ(g->room()->Player->name(), g->network->nickname());
+        EXPECT_EQ(g->network->local_player_properties().at("TeamName"), Value("TEAM A"));
+    }
+    // Every machine shows each join once; Cid came last, so it missed the others' arrivals.
+    for (auto& g : room.games) {
+        auto lines = g->feed_lines();
+        for (const char* line :
+             {"Ann|joined battle|", "Bob|joined battle|", "Cid|joined battle|"}) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        }
+    }
+    EXPECT_EQ(room[2].feed_lines().front(), "Cid|connected|");
+
+    // Bob eats twice; the score shows on every machine.
+    room[1].own_avatar<prenosinfa2>()->prenos(30);
+    room[1].own_avatar<prenosinfa2>()->prenos(20);
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->seen("Bob", "Kills"), "50");
+    }
+    room.frames(2);
+    EXPECT_EQ(room[0].room()->leadingPlayer, "Bob");
+
+    room.seconds(20.0 - 6.1 - 0.5);
+    for (auto& g : room.games) {
+        EXPECT_TRUE(g->room()->roundEnded);
+        EXPECT_EQ(g->room()->finalText, "Bob is Winner... Restarting");
+        EXPECT_EQ(g->room()->currentRoundTime, 0.0f);
+    }
+    room.seconds(5.0);  // the result stays 5 s, then the restart resets and disconnects
+    room.seconds(2.0);  // the fade and the load
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->engine.scene_name(), "menu");
+        EXPECT_FALSE(g->network->connected());
+        EXPECT_EQ(g->prefs->get_int("level"), 7);
+    }
+}
+
+// Nothing a remote player sends changes another player's score: not a transfer started on
+// its copy of the shark, not a forged call naming the owner as sender.
+TEST(RoomSession, ScoreChangesOnlyOnTheOwnersOwnTransfer) {
+    OnlineRoom room(2);
+    room.meet(60);
+    for (auto& g : room.games) {
+        g->room()->JoinTeam("TEAM A", "battle");
+    }
+    room.frames(10);
+    Object* ann_on_bob = nullptr;  // only the owner names its avatar after the player
+    for (Object* o : room[1].engine.objects()) {
+        if (o->template_name() == kOnlineShark &&
+            o->get<NetworkView>()->owner == room[0].network->local_player()) {
+            ann_on_bob = o;
+        }
+    }
+    ASSERT_NE(ann_on_bob, nullptr);
+    ASSERT_FALSE(ann_on_bob->get<NetworkView>()->is_mine());
+    ann_on_bob->get<prenosinfa2>()->prenos(40);
+    ann_on_bob->get<NetworkView>()->rpc("doSkore", RpcTarget::all,
+                                        {Value(40), Value(room[0].network->local_player())});
+    room.frames(10);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->seen("Ann", "Kills"), "0");
+        EXPECT_EQ(g->seen("Bob", "Kills"), "0");
+    }
+    room[0].own_avatar<prenosinfa2>()->prenos(25);
+    room.frames(5);
+    EXPECT_EQ(room[1].seen("Ann", "Kills"), "25");
+}
+
+// The master leaves mid-round: one "left" notice everywhere, the next master carries on
+// and its restart releases the others.
+TEST(RoomSession, MasterLeavingMidRound) {
+    OnlineRoom room(3);
+    room.meet(8);
+    room[0].room()->LeaveRoom();
+    room.seconds(1.5);
+    EXPECT_EQ(room[0].engine.scene_name(), "menu");
+    for (std::size_t i = 1; i < 3; ++i) {
+        auto lines = room[i].feed_lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Ann|left|"), 1) << i;
+    }
+    room.seconds(6.5 + 0.6 + 5.0 + 2.0);  // past the round end and the restart
+    EXPECT_EQ(room[1].engine.scene_name(), "menu");
+    EXPECT_EQ(room[2].engine.scene_name(), "menu");
+}
+
+// A late joiner takes the round's start from the room and sees no older notices.
+TEST(RoomSession, LateJoinerKeepsTheRoundClock) {
+    OnlineRoom room(2);
+    room.meet(60);
+    room[0].room()->JoinTeam("TEAM A", "battle");
+    room.seconds(5.0);
+    OnlineGame& late = room.add("Cid");
+    room.frames(10);
+    late.lobby()->join("BEACH 1");
+    room.frames(20);
+    ASSERT_EQ(late.engine.scene_name(), "Hra");
+    EXPECT_EQ(late.room()->referenceTime, room[0].room()->referenceTime);
+    EXPECT_NEAR(late.room()->currentRoundTime, room[0].room()->currentRoundTime, 0.1f);
+    EXPECT_EQ(late.feed_lines(), (std::vector<std::string>{"Cid|connected|"}));
+    // Ann's avatar was spawned before; it is there for the newcomer.
+    int sharks = 0;
+    for (Object* o : late.engine.objects()) {
+        sharks += o->template_name() == kOnlineShark ? 1 : 0;
+    }
+    EXPECT_EQ(sharks, 1);
+}
+
+TEST(RoomSession, RoomWithoutRoundDurationSendsThePlayerToTheMenu) {
+    OnlineRoom room(1);
+    RoomSettings s;
+    s.max_players = 6;
+    s.properties = {{"MapName", Value("Hra")}, {"GameMode", Value("DM")}};
+    room[0].network->create_room("no clock", s);
+    room.frames(10);
+    room.seconds(2.0);
+    EXPECT_EQ(room[0].engine.scene_name(), "menu");
+    EXPECT_FALSE(room[0].network->connected());
+}
+
+// A room property of the wrong type abandons only the step that reads it.
+TEST(RoomSession, WrongTypedTeamScoreSkipsOnlyTheRefresh) {
+    OnlineRoom room(2);
+    room.meet(30);
+    const float before = room[1].room()->currentRoundTime;
+    room[0].network->set_room_properties({{"Team1Score", Value("lots")}});
+    room.seconds(1.0);
+    EXPECT_EQ(room[1].room()->team1Score, 0);
+    EXPECT_LT(room[1].room()->currentRoundTime, before - 0.9f);  // the clock runs on
+    EXPECT_EQ(room[1].engine.scene_name(), "Hra");
+}
+
+// A connection that drops mid-round, in the lobby or while loading ends in the menu, stored
+// progress intact.
+TEST(RoomSession, DroppedConnectionReturnsToTheMenu) {
+    for (int moment : {0, 1, 2}) {
+        OnlineRoom room(2);
+        if (moment >= 1) {
+            room[0].lobby()->create_room();
+            room.frames(moment == 1 ? 1 : 30);  // 1: the level is still loading
+        }
+        room.net.cut(*room[0].link_ptr, 100);
+        room.seconds(2.0);
+        EXPECT_EQ(room[0].engine.scene_name(), "menu") << moment;
+        EXPECT_FALSE(room[0].network->connected()) << moment;
+        EXPECT_EQ(room[0].prefs->get_int("level"), 7) << moment;
+    }
+}
+
+// Team play: the team scores decide the result line.
+TEST(RoomSession, TeamRoundResultLines) {
+    const std::tuple<int, int, const char*> cases[] = {
+        {2, 2, "Draw... Restarting"},
+        {3, 1, "TEAM A Won... Restarting"},
+        {0, 4, "TEAM B Won... Restarting"},
+    };
+    for (const auto& [a, b, text] : cases) {
+        OnlineRoom room(2);
+        RoomSettings s;
+        s.max_players = 6;
+        s.properties = {
+            {"MapName", Value("Hra")}, {"RoundDuration", Value(5)}, {"GameMode", Value("TDM")}};
+        room[0].network->create_room("teams", s);
+        room.frames(5);
+        room[0].network->load_level("Hra");
+        room.frames(5);
+        room[1].lobby()->join("teams");
+        room.frames(20);
+        room[0].room()->JoinTeam("TEAM A", "TEAM A");
+        room[1].room()->JoinTeam("TEAM B", "TEAM B");
+        room.frames(5);
+        EXPECT_EQ(room[1].network->local_player_properties().at("TeamName"), Value("TEAM B"));
+        room[0].network->set_room_properties({{"Team1Score", Value(a)}});
+        room[0].network->set_room_properties({{"Team2Score", Value(b)}});
+        room.seconds(5.0);
+        EXPECT_EQ(room[1].room()->finalText, text);
+        EXPECT_EQ(room[0].room()->finalText, text);
+    }
+}
+
+}  // namespace
+}  // namespace fintide::test
