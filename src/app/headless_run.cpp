@@ -1,11 +1,15 @@
 #include "app/headless_run.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fstream>
 #include <iostream>
 
 #include <fmt/format.h>
 
 #include "app/autopilot.h"
+#include "app/bot.h"
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
 #include "app/story.h"
@@ -79,8 +83,18 @@ int run_headless(const HeadlessRun& run) {
     }
     engine.load_scene_now(run.scene);
     Autopilot autopilot;
+    Bot bot(Bot::Options{run.bot_round_seconds, 5.0});
+    BotCrowd crowd(run.bots, run.settings, run.seed);
     const auto frames = static_cast<std::uint64_t>(run.seconds / run.dt + 0.5);
+    // Online play shares the service's clock: bots keep to real time, as players do.
+    const bool paced = run.bot || run.bots > 0;
+    const auto started = std::chrono::steady_clock::now();
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
+        if (paced) {
+            std::this_thread::sleep_until(
+                started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::duration<double>(double(frame) * run.dt)));
+        }
         const double run_time = double(frame) * run.dt;
         if (player) {
             player->feed(engine, run_time);
@@ -88,7 +102,11 @@ int run_headless(const HeadlessRun& run) {
         if (run.autopilot) {
             autopilot.feed(engine);
         }
+        if (run.bot) {
+            bot.feed(engine);
+        }
         engine.step(run.dt);
+        crowd.step(engine, run.dt);
         if (engine.service<Application>().quit_requested()) {
             break;
         }

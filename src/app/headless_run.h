@@ -19,6 +19,9 @@ struct HeadlessRun {
     std::optional<std::string> trace;  // a file, or "-" for stdout
     bool autopilot = false;
     bool story = false;
+    bool bot = false;           // play online as a bot (Bot) from the menu
+    int bot_round_seconds = 0;  // the bot's own beaches: round length; 0 the lobby's
+    int bots = 0;               // in-process bots meeting on the embedded service
     bool memory_prefs = false;
     Settings settings = default_settings();
 };

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
@@ -37,6 +38,13 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server, "HOST:PORT of a fintide-server (default: embedded)");
     cli.add_flag("--autopilot", run.autopilot, "headless: hunt as a player would");
     cli.add_flag("--story", run.story, "headless: print the hunt as it happens");
+    cli.add_flag("--bot", run.bot, "headless: play online as a bot, from the menu");
+    cli.add_option("--bot-round", run.bot_round_seconds,
+                   "headless: round length of the beaches the bot creates, seconds")
+        ->check(CLI::Range(1, 3600));
+    std::optional<int> bots;
+    cli.add_option("--bots", bots, "bots added to a beach on the embedded service")
+        ->check(CLI::Range(0, 5));
     cli.add_option("--log", log_level, "log level: debug, info, warn, error, off")
         ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}));
     cli.add_flag("--help-settings", help_settings, "list the settings file's keys");
@@ -88,6 +96,15 @@ int main(int argc, char** argv) {
     run.settings = settings.settings;
     if (!server.empty()) {
         run.settings.values["server.address"] = server;
+    }
+    run.bots = bots ? *bots : run.settings.get_int("game.bots");
+    if (run.bots < 0 || run.bots > 5) {
+        std::cerr << "fintide: game.bots must be 0 to 5 (a beach holds six)\n";
+        return 2;
+    }
+    if (run.bot && run.scene != "menu") {
+        std::cerr << "fintide: --bot starts in the menu; leave out --scene\n";
+        return 2;
     }
     if (!input_file.empty()) {
         run.input = input_file;

@@ -164,6 +164,11 @@ void WorkerMenu::on_join_random_failed(int /*code*/, const std::string& /*messag
     set_ErrorDialog("Error: Can't join random room (none found).");
 }
 
+void WorkerMenu::on_connected_to_server() {
+    // The room list and the counts come to players in the lobby.
+    network().join_lobby();
+}
+
 void WorkerMenu::on_connection_failed(const std::string& reason) {
     connectFailed = true;
     log::warn("lobby: connection failed ({})", reason);

@@ -52,6 +52,7 @@ public:
     void on_gui() override;
     void operations(OperationTable& table) override;
 
+    void on_connected_to_server() override;
     void on_connection_failed(const std::string& reason) override;
     void on_disconnected(const std::string& reason) override;
     void on_created_room() override;

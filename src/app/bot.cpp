@@ -1,0 +1,215 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/game_engine.h"
+#include "lobby/WorkerMenu.h"
+#include "match/RoomMultiplayerMenu.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/widgets.h"
+#include "platform/input/input.h"
+#include "platform/network/online_network.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
+
+namespace fintide {
+
+namespace {
+constexpr float kAttackRange = 8.0f;
+constexpr float kTooClose = 1.5f;
+constexpr float kAttackCone = 25.0f;  // degrees either side of the heading
+constexpr double kAttackEvery = 1.5;  // seconds between lunges
+constexpr double kActionEvery = 0.5;  // seconds between presses, as a player's thumb
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
+bool press_button(Engine& engine, const std::string& object_name) {
+    Object* o = engine.find(object_name);
+    Button* b = o ? o->get<Button>() : nullptr;
+    return b && b->press();
+}
+
+// An enabled control of the last GUI pass with this caption.
+bool gui_shows(Gui& gui, const std::string& caption) {
+    const ControlRecord* c = gui.find(caption);
+    return c && c->enabled && !c->visible.empty();
+}
+}  // namespace
+
+void Bot::feed(Engine& engine) {
+    Input* input = engine.find_service<Input>();
+    if (!input) {
+        return;
+    }
+    if (m_space_down) {
+        input->release("space");
+        m_space_down = false;
+    }
+    if (engine.scene_name() == "menu") {
+        m_in_map = false;
+        input->set_axis("Horizontal", 0.0f);
+        input->set_axis("Vertical", 0.0f);
+        in_menu(engine);
+    } else {
+        if (!m_in_map) {
+            m_in_map = true;
+            ++m_rooms_entered;
+            m_lobby_since = -1.0;
+        }
+        in_room(engine);
+    }
+}
+
+void Bot::in_menu(Engine& engine) {
+    const double now = engine.game_time();
+    if (now < m_next_action) {
+        return;
+    }
+    m_next_action = now + kActionEvery;
+    Object* menu = engine.find("menu");
+    WorkerMenu* lobby = menu ? menu->get<WorkerMenu>() : nullptr;
+    Gui* gui = engine.find_service<Gui>();
+    if (!lobby || !gui) {
+        return;
+    }
+    if (!lobby->show) {
+        // The main menu: online, then the open sea.
+        if (!press_button(engine, "online")) {
+            press_button(engine, "play Hra");
+        }
+        m_lobby_since = -1.0;
+        return;
+    }
+    if (m_lobby_since < 0.0) {
+        m_lobby_since = now;
+    }
+    const std::string join = lobby->polePrekladu6[0];
+    const std::string create = lobby->polePrekladu1[0];
+    if (gui_shows(*gui, join)) {
+        gui->press(join);  // the first beach of the list
+        m_next_action = now + 3.0;
+    } else if (gui_shows(*gui, create) && now - m_lobby_since > m_options.patience) {
+        if (m_options.round_seconds > 0) {
+            lobby->RoundDuration = m_options.round_seconds;
+        }
+        log::info("bot: no beach listed ({} known); creating one", lobby->allRooms.size());
+        gui->press(create);
+        m_next_action = now + 3.0;
+    }
+}
+
+void Bot::in_room(Engine& engine) {
+    Object* session = engine.find_with_tag("MP");
+    RoomMultiplayerMenu* room = session ? session->get<RoomMultiplayerMenu>() : nullptr;
+    Gui* gui = engine.find_service<Gui>();
+    if (!room || !gui) {
+        return;
+    }
+    Object* shark = room->Player.get();
+    if (!shark) {
+        const double now = engine.game_time();
+        const std::string join = room->polePrekladu7[0];
+        if (now >= m_next_action && gui_shows(*gui, join)) {
+            gui->press(join);
+            m_next_action = now + 1.0;
+        }
+        return;
+    }
+    hunt(engine, *shark);
+}
+
+void Bot::hunt(Engine& engine, Object& shark) {
+    Input& input = engine.service<Input>();
+    Object* best = nullptr;
+    float best_distance = std::numeric_limits<float>::max();
+    for (Object* food : engine.find_all_with_tag("jidlo")) {
+        const Collider* body = food->get<Collider>();
+        if (!body || !body->is_active_and_enabled()) {
+            continue;  // eaten: a player sees it is gone
+        }
+        const float d = glm::length(flat(food->position() - shark.position()));
+        if (d < best_distance) {
+            best_distance = d;
+            best = food;
+        }
+    }
+    if (!best) {
+        input.set_axis("Horizontal", 0.3f);
+        input.set_axis("Vertical", 0.5f);
+        return;
+    }
+    const Vec3 to = flat(best->position() - shark.position());
+    const Vec3 heading = flat(shark.forward());
+    float angle = 0.0f;
+    if (glm::length(to) > 1e-3f && glm::length(heading) > 1e-3f) {
+        const Vec3 a = glm::normalize(heading);
+        const Vec3 b = glm::normalize(to);
+        angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+    }
+    input.set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
+    input.set_axis("Vertical", best_distance < kTooClose
+                                   ? 1.0f
+                                   : std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f));
+    const double now = engine.game_time();
+    if (best_distance < kAttackRange && std::abs(angle) < kAttackCone &&
+        now - m_last_attack > kAttackEvery) {
+        input.press("space");
+        m_space_down = true;
+        m_last_attack = now;
+        ++m_lunges;
+    }
+}
+
+// ---- the crowd ----
+
+struct BotCrowd::Member {
+    std::unique_ptr<Engine> engine;
+    Bot bot;
+};
+
+BotCrowd::BotCrowd(int count, Settings settings, std::uint64_t seed)
+    : m_count(std::max(0, count)), m_settings(std::move(settings)), m_seed(seed) {}
+
+BotCrowd::~BotCrowd() = default;
+
+void BotCrowd::step(Engine& host, float dt) {
+    if (m_members.empty() && m_count > 0) {
+        auto* network = dynamic_cast<OnlineNetwork*>(host.find_service<Network>());
+        const std::uint16_t port = network ? network->embedded_port() : 0;
+        if (port == 0) {
+            return;  // the player has not gone online yet
+        }
+        for (int i = 0; i < m_count; ++i) {
+            EngineOptions options;
+            options.seed = m_seed + 1000 + std::uint64_t(i);
+            options.memory_prefs = true;  // a bot's progress is nobody's
+            options.settings = m_settings;
+            options.settings.values["server.address"] = "127.0.0.1:" + std::to_string(port);
+            EngineBuild build = make_game_engine(options);
+            if (!build.engine) {
+                log::error("bot {}: {}", i + 1, build.error);
+                m_count = 0;
+                return;
+            }
+            auto member = std::make_unique<Member>();
+            member->engine = std::move(build.engine);
+            // The first bot makes the beach at once; the others join it.
+            member->bot = Bot(Bot::Options{0, i == 0 ? 0.0 : 1e9});
+            member->engine->load_scene_now("menu");
+            m_members.push_back(std::move(member));
+        }
+        log::info("{} bots are on their way to a beach", m_count);
+    }
+    for (auto& m : m_members) {
+        m->bot.feed(*m->engine);
+        m->engine->step(dt);
+    }
+}
+
+}  // namespace fintide

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+
+namespace fintide {
+
+class Engine;
+class Object;
+
+// Plays the online mode as a player would, only through a player's inputs: the menu's
+// buttons, the lobby's and the room's GUI controls by caption, the steering axes and the
+// attack key. Call feed() between frames.
+class Bot {
+public:
+    struct Options {
+        // Rounds of the rooms this bot creates, seconds; 0 keeps the lobby's own length.
+        int round_seconds = 0;
+        // Seconds in the lobby before it creates a beach when none is listed.
+        double patience = 2.0;
+    };
+    Bot() = default;
+    explicit Bot(Options options) : m_options(options) {}
+
+    void feed(Engine& engine);
+
+    // What it has done so far, for logs and tests.
+    int rooms_entered() const { return m_rooms_entered; }
+    int lunges() const { return m_lunges; }
+
+private:
+    void in_menu(Engine& engine);
+    void in_room(Engine& engine);
+    void hunt(Engine& engine, Object& shark);
+
+    Options m_options;
+    double m_next_action = 0.0;
+    double m_lobby_since = -1.0;
+    double m_last_attack = -10.0;
+    bool m_space_down = false;
+    bool m_in_map = false;
+    int m_rooms_entered = 0;
+    int m_lunges = 0;
+};
+
+// N bots in this process, each its own engine and connection, stepped beside the player's
+// engine. They start once the player's game has brought up the embedded service, and meet
+// in a beach there.
+class BotCrowd {
+public:
+    BotCrowd(int count, Settings settings, std::uint64_t seed);
+    ~BotCrowd();
+    BotCrowd(const BotCrowd&) = delete;
+    BotCrowd& operator=(const BotCrowd&) = delete;
+
+    // One frame of every bot; starts them when `host`'s embedded service is up.
+    void step(Engine& host, float dt);
+    std::size_t running() const { return m_members.size(); }
+
+private:
+    struct Member;
+    int m_count;
+    Settings m_settings;
+    std::uint64_t m_seed;
+    std::vector<std::unique_ptr<Member>> m_members;
+};
+
+}  // namespace fintide
