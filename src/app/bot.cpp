@@ -87,7 +87,8 @@ void Bot::in_menu(Engine& engine) {
         return;
     }
     if (m_lobby_since < 0.0) {
-        m_lobby_since = now;
+        // Bots that reach the lobby together should not all make a beach of their own.
+        m_lobby_since = now + double(engine.random().range_int(0, 6));
     }
     const std::string join = lobby->polePrekladu6[0];
     const std::string create = lobby->polePrekladu1[0];
