@@ -425,6 +425,10 @@ void OnlineNetwork::each_behaviour(const char* step, Fn&& fn) {
 }
 
 void OnlineNetwork::on_connected() {
+    // A name given while the connection was still being made missed the handshake.
+    if (m_client && m_client->nickname() != m_nickname) {
+        m_client->set_nickname(m_nickname);
+    }
     m_engine.trace().emit("network", {{"what", "connected"}});
     each_behaviour("on_connected_to_server",
                    [](NetworkBehaviour& b) { b.on_connected_to_server(); });

@@ -267,3 +267,23 @@ TEST(OfflineNetwork, SpawnsLocallyAndRunsCallsAtOnce) {
     shark->get<NetworkView>()->rpc("ping", RpcTarget::others);
     EXPECT_EQ(shark->get<Probe>()->seen, (std::vector<std::string>{"ping"}));
 }
+
+// The menu names a player while the connection is still being made; that name must reach the room.
+TEST_F(TwoGames, NameGivenWhileConnectingIsTheNameOthersSee) {
+    Game c{net, ""};
+    auto all_frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            net.advance(20);
+            a.engine.step(0.02f);
+            b.engine.step(0.02f);
+            c.engine.step(0.02f);
+        }
+    };
+    c.network->connect("0.9");
+    c.network->set_nickname("Cid");
+    all_frames(10);
+    c.network->join_room("R");
+    all_frames(10);
+    EXPECT_NE(std::find(a.session->seen.begin(), a.session->seen.end(), "entered Cid"),
+              a.session->seen.end());
+}
