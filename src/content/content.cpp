@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/effects_content.h"
 #include "content/maps.h"
 #include "content/menu_scene.h"
 #include "content/online_content.h"
@@ -8,6 +9,7 @@
 namespace fintide {
 
 void register_content(Engine& engine) {
+    register_effects_content(engine);
     register_prey_templates(engine);
     register_online_templates(engine);
     register_maps(engine);

@@ -1,6 +1,7 @@
 #include "content/prey_templates.h"
 
 #include "content/blood_cloud.h"
+#include "content/effects_content.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -84,6 +85,8 @@ void register_prey_templates(Engine& engine) {
         mesh.material.shader = "cloud";
         mesh.material.color = {0.6f, 0.02f, 0.02f, 0.8f};
         cloud.add<BloodCloud>();
+        // A soft sprite that faces the camera keeps the cloud round from every side.
+        add_billboard_sprite(e, cloud, {0.55f, 0.02f, 0.02f, 0.5f}, 1.6f);
         return cloud;
     });
 }

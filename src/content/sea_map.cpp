@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/effects_content.h"
 #include "content/follow_camera.h"
 #include "content/online_content.h"
 #include "content/prey_templates.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/spline/spline.h"
@@ -229,6 +231,10 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     z.foodSlider = food.get_ref<ProgressBar>();
     z.teren = floor.get_ref<Terrain>();
     shark.add<screenshots>();
+    // Every tap leaves a little blood on the sand at the shark's mouth.
+    Object& mouth_mark = engine.create_object("blood mark", &shark);
+    mouth_mark.set_local_position({0.0f, -0.7f, 1.2f});
+    add_blood_decals(engine, mouth_mark);
 
     // Buttons: bound to the shark's operations by name, as a player presses them.
     const ObjectRef shark_ref = shark.ref();
@@ -260,6 +266,20 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     camera.far_clip = layout.camera_far_clip;
     camera.background = layout.water_colour;
     camera_object.add<FollowCamera>().target = shark.ref();
+
+    // Light from the surface, slanting a little; hand-lit materials take it through light sync.
+    Object& sun = engine.create_object("sunlight", &world);
+    sun.set_rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.3f, -1.0f, 0.2f)),
+                                       Vec3(0.0f, 0.0f, 1.0f)));
+    auto& light = sun.add<Light>();
+    light.color = {0.85f, 0.95f, 1.0f, 1.0f};
+    for (Object* lit : {&quality_low, &quality_high, &scenery}) {
+        for (Object* child : lit->children()) {
+            if (child->get<MeshRenderer>()) {
+                add_light_sync(*child, &light);
+            }
+        }
+    }
 }
 
 }  // namespace fintide
