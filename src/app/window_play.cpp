@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/autopilot.h"
+#include "app/bot.h"
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
 #include "platform/core/application.h"
@@ -86,6 +87,7 @@ int play_in_window(const WindowPlay& play) {
     }
 
     Autopilot autopilot;
+    BotCrowd crowd(run.bots, run.settings, run.seed);
     Application& app = engine.service<Application>();
     auto last = Clock::now();
     auto measure_from = last;
@@ -122,6 +124,7 @@ int play_in_window(const WindowPlay& play) {
                              : std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         engine.step(dt);
+        crowd.step(engine, dt);
         window->present();
         if (frame == 0) {
             log::info("first frame drawn {:.0f} ms after start",
