@@ -114,10 +114,13 @@ struct TwoGames : ::testing::Test {
         s.max_players = 6;
         s.player_ttl_ms = 5000;
         a.network->create_room("R", s);
-        frames(3);
+        frames(kThroughServer);
         b.network->join_room("R");
-        frames(3);
+        frames(kThroughServer);
     }
+    // Frames for a message to reach the other game: the server sends each peer's messages at
+    // its send tick (every 50 ms), plus the link's latency.
+    static constexpr int kThroughServer = 5;
     // Frames of 20 ms for both games.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -154,7 +157,7 @@ TEST_F(TwoGames, SpawnByTemplateNameOwnedBySpawnerBeforeOnCreate) {
     EXPECT_EQ(id, 1 * net::view_id_base + 1);
     EXPECT_TRUE(mine->get<Probe>()->mine_at_create);
     EXPECT_EQ(mine->get<Probe>()->view_at_create, id);
-    frames(2);
+    frames(kThroughServer);
     Probe* copy = copy_on(b, id);
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->mine_at_create);
@@ -164,37 +167,37 @@ TEST_F(TwoGames, SpawnByTemplateNameOwnedBySpawnerBeforeOnCreate) {
 
     // Only the owner's destroy counts.
     b.network->destroy(copy->object());
-    frames(2);
+    frames(kThroughServer);
     EXPECT_NE(copy_on(a, id), nullptr);
     EXPECT_NE(copy_on(b, id), nullptr);
     a.network->destroy(*mine);
-    frames(2);
+    frames(kThroughServer);
     EXPECT_EQ(copy_on(b, id), nullptr);
 }
 
 TEST_F(TwoGames, RemoteCallsRunOperationsAndShowTheRealSender) {
     Object* shark = a.network->spawn("shark", Vec3(0), Quat(1, 0, 0, 0), 0);
     const int id = shark->get<NetworkView>()->view_id;
-    frames(2);
+    frames(kThroughServer);
     Probe* copy = copy_on(b, id);
     ASSERT_NE(copy, nullptr);
     // B claims to be player 1 in the arguments; the sender says 2.
     copy->network_view()->rpc("doSkore", RpcTarget::all, {Value(50), Value(PlayerRef{1})});
     EXPECT_EQ(copy->seen, (std::vector<std::string>{"doSkore 50 claimed 1 sender 2"}));
-    frames(2);
+    frames(kThroughServer);
     EXPECT_EQ(shark->get<Probe>()->seen,
               (std::vector<std::string>{"doSkore 50 claimed 1 sender 2"}));
     // A wrong argument type abandons that call only.
     copy->network_view()->rpc("doSkore", RpcTarget::others, {Value("x")});
     copy->network_view()->rpc("ping", RpcTarget::others);
-    frames(2);
+    frames(kThroughServer);
     EXPECT_EQ(shark->get<Probe>()->seen.back(), "ping");
 }
 
 TEST_F(TwoGames, SerializationStreamsMoveTheCopies) {
     Object* shark = a.network->spawn("shark", Vec3(0), Quat(1, 0, 0, 0), 0);
     const int id = shark->get<NetworkView>()->view_id;
-    frames(2);
+    frames(kThroughServer);
     shark->set_position(Vec3(4, 5, 6));
     frames(10);  // 0.2 s at 10 per second: at least one write
     Probe* copy = copy_on(b, id);
@@ -213,13 +216,14 @@ TEST_F(TwoGames, SerializationStreamsMoveTheCopies) {
 TEST_F(TwoGames, SuspendedQueueHoldsCallsUntilResumed) {
     Object* shark = a.network->spawn("shark", Vec3(0), Quat(1, 0, 0, 0), 0);
     const int id = shark->get<NetworkView>()->view_id;
-    frames(2);
+    frames(kThroughServer);
     b.network->set_message_queue_running(false);
     for (int i = 0; i < 3; ++i) {
         shark->get<NetworkView>()->rpc("ping", RpcTarget::others);
     }
     a.network->set_room_properties({{"RefTime", Value(3.0f)}});
     frames(10);
+    ASSERT_NE(copy_on(b, id), nullptr);
     EXPECT_TRUE(copy_on(b, id)->seen.empty());
     b.network->set_message_queue_running(true);
     frames(1);
@@ -229,7 +233,7 @@ TEST_F(TwoGames, SuspendedQueueHoldsCallsUntilResumed) {
 
 TEST_F(TwoGames, MastersLevelLoadsForTheRoomAndLateJoiners) {
     a.network->load_level("Hra");
-    frames(3);
+    frames(kThroughServer);
     EXPECT_EQ(a.engine.scene_name(), "Hra");
     EXPECT_EQ(b.engine.scene_name(), "Hra");
     // Loading suspends delivery until the new scene resumes it.
