@@ -1,0 +1,365 @@
+#include "creatures/prenosinfa.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_error.h"
+#include "platform/core/log.h"
+#include "platform/gui/widgets.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace fintide {
+
+namespace {
+
+struct Texts {
+    const char* hunger;   // label 1; null: unchanged
+    const char* caption;  // label 2; null: unchanged
+    const char* wait;
+};
+// Index 2 is Portuguese and 3 Spanish here, unlike the stored language index elsewhere.
+const Texts kTexts[4] = {
+    {"Your kitten is hungry. Wait until your kitten is fed.", nullptr, "Wait:"},
+    {"Ваш котенок голоден. Подождите, прежде чем проглотить.", "питание", "Подождите:"},
+    {"O seu gatinho está com fome. Esperar antes de devorar.", "comida", "Esperar:"},
+    {"Su gatito tiene hambre. Esperar antes de que devoran.", "comida", "Espere:"},
+};
+
+struct NamedReward {
+    const char* name;
+    std::size_t lock;
+    const char* unlock;
+};
+const NamedReward kNamedRewards[] = {
+    {"Pisk1", 2, "odmenaZapnuta2"},
+    {"Pisk2", 3, "odmenaZapnuta3"},
+    {"trigger_skluzavka1", 4, "odmenaZapnuta4"},
+    {"trigger_skluzavka2", 5, "odmenaZapnuta5"},
+    {"trigger_skluzavka3", 6, "odmenaZapnuta6"},
+    {"trigger_skluzavka4", 7, "odmenaZapnuta7"},
+    {"kolotoc", 8, "odmenaZapnuta8"},
+    {"trampolina", 8, "odmenaZapnuta8"},
+};
+
+template <class T>
+T& need(const Ref<T>& ref, const char* what) {
+    T* t = ref.get();
+    if (!t) {
+        throw EngineError(std::string("prenosinfa: ") + what + " is not set");
+    }
+    return *t;
+}
+
+Object& need(const ObjectRef& ref, const char* what) {
+    Object* o = ref.get();
+    if (!o) {
+        throw EngineError(std::string("prenosinfa: ") + what + " is not set");
+    }
+    return *o;
+}
+
+}  // namespace
+
+void prenosinfa::operations(OperationTable& table) {
+    table.add("Food", &prenosinfa::Food);
+    table.add("zrani", &prenosinfa::zrani);
+    table.add("Cekani", &prenosinfa::Cekani);
+    table.add("UpdateData", &prenosinfa::UpdateData);
+    table.add("prenos", &prenosinfa::prenos);
+    table.add("doSkore", &prenosinfa::doSkore);
+    table.add("odmena", &prenosinfa::odmena);
+    table.add("Skate", &prenosinfa::Skate);
+    table.add("SkateZesednout", &prenosinfa::SkateZesednout);
+    table.add("SkateRPC", &prenosinfa::SkateRPC);
+    table.add("SkateRPCZesednout", &prenosinfa::SkateRPCZesednout);
+    table.add("odmenaZapnuta1", &prenosinfa::odmenaZapnuta1);
+    table.add("odmenaZapnuta2", &prenosinfa::odmenaZapnuta2);
+    table.add("odmenaZapnuta3", &prenosinfa::odmenaZapnuta3);
+    table.add("odmenaZapnuta4", &prenosinfa::odmenaZapnuta4);
+    table.add("odmenaZapnuta5", &prenosinfa::odmenaZapnuta5);
+    table.add("odmenaZapnuta6", &prenosinfa::odmenaZapnuta6);
+    table.add("odmenaZapnuta7", &prenosinfa::odmenaZapnuta7);
+    table.add("odmenaZapnuta8", &prenosinfa::odmenaZapnuta8);
+}
+
+void prenosinfa::on_create() {
+    jidlo = 120.0f;
+    if (Prefs* prefs = engine().find_service<Prefs>()) {
+        skinn = prefs->get_int("skin");
+        hat = prefs->get_int("cepice");
+    }
+    NetworkView* view = network_view();
+    if (view && !view->is_mine()) {
+        start_routine(UpdateData(), "UpdateData");
+    }
+}
+
+void prenosinfa::on_start() {
+    audio = object().get_ref<AudioSource>();
+    if (odmenaVypnuta.size() < 9) {
+        odmenaVypnuta.resize(9, false);
+    }
+    for (std::size_t i = 1; i <= 8; ++i) {
+        odmenaVypnuta[i] = false;
+    }
+    Prefs* prefs = engine().find_service<Prefs>();
+    jazyk = prefs ? prefs->get_int("language") : 0;
+    set_texts();
+    Object* spot = engine().find_with_tag("Respawn");
+    spawnjidlo = spot ? spot->ref() : ObjectRef();
+}
+
+std::string prenosinfa::wait_prefix(int language) {
+    return language >= 0 && language < 4 ? kTexts[language].wait : "Wait";
+}
+
+void prenosinfa::set_texts() {
+    Wait = wait_prefix(jazyk);
+    if (jazyk < 0 || jazyk > 3) {
+        return;  // the scene's texts and fonts stay
+    }
+    const Texts& t = kTexts[jazyk];
+    Label& countdown = need(casLabel[0], "casLabel[0]");
+    Label& hunger = need(casLabel[1], "casLabel[1]");
+    Label& caption = need(casLabel[2], "casLabel[2]");
+    if (jazyk == 1) {
+        countdown.font = hunger.font = caption.font = ruskyFont;
+        countdown.font_size = 22;
+        hunger.font_size = 22;
+        caption.font_size = 25;
+    }
+    if (t.caption) {
+        caption.set_text(t.caption);
+    }
+    hunger.set_text(t.hunger);
+}
+
+void prenosinfa::set_slider() {
+    need(foodSlider, "foodSlider").set_value(jidlo / kFullFood);
+}
+
+void prenosinfa::Food() {
+    const double now = engine().game_time();
+    if (!(now - cas > 1.0) || konec) {
+        return;
+    }
+    jidlo -= 1.0f;
+    set_slider();
+    if (jidlo <= 0.0f) {
+        jidlo = 0.0f;
+        konec = true;
+        if (naSkatu) {
+            SkateZesednout();
+        }
+        invoke("zrani", 0.3);
+    }
+    cas = now;
+}
+
+void prenosinfa::move_to_feeding_spot() {
+    Object& body = need(player, "player");
+    Object& spot = need(spawnjidlo, "the feeding spot (an object tagged \"Respawn\")");
+    const int r = engine().random().range_int(-2, 3);
+    body.set_position(spot.local_position() + Vec3(float(r), 0.0f, 0.0f));
+}
+
+void prenosinfa::set_joystick(float vertical, float horizontal) {
+    VirtualJoystick& stick = need(joystick2, "joystick2");
+    stick.axisY.speed = vertical;
+    stick.axisX.speed = horizontal;
+}
+
+void prenosinfa::play(const SoundClip& clip) {
+    if (AudioSource* source = audio.get()) {
+        source->play_one_shot(clip);
+    }
+}
+
+void prenosinfa::zrani() {
+    zere = true;
+    prenos(400);  // konec is set, so this is the meal's price, not a reward
+    move_to_feeding_spot();
+    need(player, "player").set_local_rotation(glm::quat(glm::radians(Vec3(0.0f, 180.0f, 0.0f))));
+    Animation* animator = object().get<Animation>();
+    if (!animator) {
+        throw EngineError("prenosinfa: no animator on the creature");
+    }
+    animator->clip = "A_eat";
+    set_joystick(0.0f, 0.0f);
+    Object& stick = need(joystick, "joystick");
+    if (auto* canvas = stick.get<VirtualJoystick>()) {
+        canvas->set_enabled(false);
+    }
+    need(skateIcon, "skateIcon").set_active(false);
+    need(GUIzrani, "GUIzrani").set_active(true);
+    need(miska, "miska").set_active(true);
+    start_routine(Cekani(), "Cekani");
+}
+
+Routine prenosinfa::Cekani() {
+    Label& countdown = need(casLabel[0], "casLabel[0]");
+    play(zraniZvuk);
+    countdown.set_text(Wait + ": 0:10");
+    co_await wait_seconds(1.0);
+    for (int step = 1; step <= 9; ++step) {
+        jidlo = 20.0f * float(step);
+        set_slider();
+        countdown.set_text(Wait + ": 0:" + std::to_string(10 - step));
+        if (step == 4) {
+            play(zraniZvuk);
+        }
+        co_await wait_seconds(1.0);
+    }
+    if (Animation* animator = object().get<Animation>()) {
+        animator->clip = "A_idle";
+    }
+    if (auto* canvas = need(joystick, "joystick").get<VirtualJoystick>()) {
+        canvas->set_enabled(true);
+    }
+    set_joystick(1.3f, 90.0f);
+    zere = false;
+    need(GUIzrani, "GUIzrani").set_active(false);
+    need(miska, "miska").set_active(false);
+    konec = false;
+    stop_routine("Cekani");  // marks only; this one ends on return
+}
+
+void prenosinfa::on_serialize(NetworkStream& stream) {
+    Object* body = player.get();
+    if (stream.is_writing()) {
+        stream.send_next(Value(skinn));
+        stream.send_next(Value(hat));
+        stream.send_next(body ? body->position() : Vec3(0.0f));
+        stream.send_next(body ? body->rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    } else {
+        // Each value is stored as it is read: a wrong type stops the rest, the older stay.
+        skinnn = stream.receive_int();
+        hatt = stream.receive_int();
+        position = stream.receive_vec3();
+        rotation = stream.receive_quat();
+    }
+}
+
+Routine prenosinfa::UpdateData() {
+    for (;;) {
+        if (Object* p = player.get()) {
+            const float t = std::clamp(engine().delta_time() * smoothing, 0.0f, 1.0f);
+            p->set_position(glm::mix(p->position(), position, t));
+            const Quat from = p->rotation();
+            Quat to = rotation;
+            if (glm::dot(from, to) < 0.0f) {
+                to = -to;  // the same rotation, the short way round
+            }
+            const Quat blended = from * (1.0f - t) + to * t;
+            if (glm::length(blended) > 1e-6f) {
+                p->set_rotation(glm::normalize(blended));
+            }
+        }
+        co_await next_frame();
+    }
+}
+
+void prenosinfa::destroyObj(Object& other) {
+    engine().service<Network>().destroy(other);
+}
+
+// ---- rewards and the score transfer ------------------------------------------------------
+
+void prenosinfa::prenos(int skore) {
+    NetworkView* view = network_view();
+    if (!view) {
+        log::error("prenosinfa on \"{}\": no network view", object().name());
+        return;
+    }
+    const PlayerRef me = engine().service<Network>().local_player();
+    view->rpc("doSkore", RpcTarget::all, {Value(skore), Value(me)});
+}
+
+void prenosinfa::doSkore(Value args) {
+    const ValueArray& a = args.as_array();
+    if (a.size() != 2) {
+        throw EngineError("doSkore takes (skore, player)");
+    }
+    const int skore = a[0].as_int();
+    const PlayerRef claimed = a[1].as_player();
+    Network& net = engine().service<Network>();
+    NetworkView* view = network_view();
+    // The claimed player is only a claim; the service stamps the real sender.
+    if (!view || !view->is_mine() || claimed != net.local_player() || net.rpc_sender() != claimed) {
+        return;
+    }
+    const int kills = table_get(net.local_player_properties(), "Kills").as_int();
+    // Widened so that a huge reward cannot wrap the score round.
+    const long long sum =
+        konec ? std::max(0LL, (long long)kills - skore) : (long long)kills + skore;
+    const int next = int(std::clamp(sum, 0LL, (long long)std::numeric_limits<int>::max()));
+    net.set_local_player_properties({{"Kills", Value(next)}});
+}
+
+void prenosinfa::odmena() {
+    prenos(engine().random().range_int(25, 75));
+}
+
+void prenosinfa::reward(std::size_t lock, const std::string& unlock_call) {
+    if (odmenaVypnuta.at(lock)) {
+        return;
+    }
+    odmenaVypnuta[lock] = true;
+    prenos(engine().random().range_int(25, 75));
+    invoke(unlock_call, kRewardLock);
+}
+
+void prenosinfa::on_collision_enter(Collider& other) {
+    if (other.object().compare_tag("Ball")) {
+        reward(1, "odmenaZapnuta1");
+    }
+}
+
+void prenosinfa::on_trigger_enter(Collider& other) {
+    Object& o = other.object();
+    if (o.compare_tag("multiItem")) {
+        play(ChramstZvuk);
+        jidlo = std::min(jidlo + 60.0f, kFullFood);
+        destroyObj(o);
+    }
+    if (o.compare_tag("gnome")) {
+        odmena();
+    }
+    if (o.compare_tag("teleport")) {
+        move_to_feeding_spot();
+    }
+    for (const NamedReward& r : kNamedRewards) {
+        if (o.name() == r.name) {
+            reward(r.lock, r.unlock);
+            return;
+        }
+    }
+}
+
+void prenosinfa::Skate() {
+    naSkatu = true;
+    if (NetworkView* view = network_view()) {
+        view->rpc("SkateRPC", RpcTarget::all_buffered);
+    }
+}
+
+void prenosinfa::SkateZesednout() {
+    naSkatu = false;
+    if (NetworkView* view = network_view()) {
+        view->rpc("SkateRPCZesednout", RpcTarget::all_buffered);
+    }
+}
+
+void prenosinfa::SkateRPC() {
+    object().send_message("nasednoutNaSkate2", {}, MessageOptions::dont_require_receiver);
+}
+
+void prenosinfa::SkateRPCZesednout() {
+    object().send_message("sesednoutZeSkate2", {}, MessageOptions::dont_require_receiver);
+}
+
+}  // namespace fintide
