@@ -5,6 +5,7 @@
 #include "content/menu_scene.h"
 #include "content/online_content.h"
 #include "content/prey_templates.h"
+#include "content/shooter_maps.h"
 
 namespace fintide {
 
@@ -14,6 +15,7 @@ void register_content(Engine& engine) {
     register_online_templates(engine);
     register_maps(engine);
     register_menu_scene(engine);
+    register_shooter_maps(engine);
 }
 
 }  // namespace fintide

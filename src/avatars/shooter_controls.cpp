@@ -1,0 +1,208 @@
+#include "avatars/shooter_controls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "avatars/PlayerDamage.h"
+#include "avatars/PlayerNetworkController.h"
+#include "match/RoomMultiplayerMenu.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+
+namespace fintide {
+
+namespace {
+
+// Distance along the ray to the box, or a negative number when it misses.
+float ray_box(Vec3 origin, Vec3 dir, const Bounds& b) {
+    float t0 = 0.0f;
+    float t1 = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(dir[i]) < 1e-6f) {
+            if (origin[i] < b.min[i] || origin[i] > b.max[i]) {
+                return -1.0f;
+            }
+            continue;
+        }
+        float a = (b.min[i] - origin[i]) / dir[i];
+        float c = (b.max[i] - origin[i]) / dir[i];
+        if (a > c) {
+            std::swap(a, c);
+        }
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) {
+            return -1.0f;
+        }
+    }
+    return t0;
+}
+
+RoomMultiplayerMenu* find_session(Engine& engine) {
+    for (Object* up = engine.find_with_tag("Network"); up; up = up->parent()) {
+        if (auto* room = up->get<RoomMultiplayerMenu>()) {
+            return room;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void ShooterMotor::on_update() {
+    Input* input = engine().find_service<Input>();
+    const float dt = engine().delta_time();
+    Object& self = object();
+    const float turn = input ? input->axis("Horizontal") : 0.0f;
+    const float walk = input ? input->axis("Vertical") : 0.0f;
+    if (turn != 0.0f) {
+        self.set_rotation(glm::angleAxis(glm::radians(turn * turnSpeed * dt), Vec3(0, 1, 0)) *
+                          self.rotation());
+    }
+    Vec3 heading = self.forward();
+    heading.y = 0.0f;
+    if (glm::length(heading) > 1e-4f) {
+        heading = glm::normalize(heading);
+    }
+    m_fall_speed += gravity * dt;
+    const Vec3 step = heading * (std::clamp(walk, -1.0f, 1.0f) * walkSpeed * dt) +
+                      Vec3(0.0f, -m_fall_speed * dt, 0.0f);
+    if (CharacterMover* m = mover.get()) {
+        m->move(step);
+        if (m->is_grounded()) {
+            m_fall_speed = 0.0f;
+        }
+    } else {
+        self.set_position(self.position() + step);
+    }
+}
+
+void ShooterWeapons::on_start() {
+    hold(current);
+}
+
+void ShooterWeapons::hold(int index) {
+    if (weapons.empty()) {
+        return;
+    }
+    current = std::clamp(index, 0, int(weapons.size()) - 1);
+    if (controller) {
+        controller->currentWeaponName = weapons[std::size_t(current)].name;
+    }
+}
+
+void ShooterWeapons::on_update() {
+    Input* input = engine().find_service<Input>();
+    if (!input || weapons.empty()) {
+        return;
+    }
+    if (input->key_down("1")) {
+        hold(0);
+    } else if (input->key_down("2")) {
+        hold(1);
+    } else if (input->key_down("q")) {
+        hold((current + 1) % int(weapons.size()));
+    }
+    const bool firing = input->key_held("space") || input->key_down("space");
+    if (controller) {
+        controller->strileni = firing;
+    }
+    const double now = engine().game_time();
+    if (firing && now >= m_next_attack) {
+        m_next_attack = now + weapons[std::size_t(current)].cooldown;
+        attack();
+    }
+}
+
+PlayerDamage* ShooterWeapons::attack() {
+    if (weapons.empty()) {
+        return nullptr;
+    }
+    const ShooterWeapon& w = weapons[std::size_t(current)];
+    Object& self = object();
+    const Vec3 origin = eye ? eye->position() : self.position() + Vec3(0, 1.5f, 0);
+    Vec3 dir = self.forward();
+    dir.y = 0.0f;
+    if (glm::length(dir) < 1e-4f) {
+        return nullptr;
+    }
+    dir = glm::normalize(dir);
+    PlayerDamage* target = nullptr;
+    float best = std::numeric_limits<float>::max();
+    float amount = 0.0f;
+    for (Object* other : engine().find_all_with_tag("Remote")) {
+        auto* pd = other->get<PlayerDamage>();
+        if (!pd || pd->weKilled || !other->active_in_hierarchy()) {
+            continue;
+        }
+        if (w.melee) {
+            Vec3 to = other->position() - self.position();
+            to.y = 0.0f;
+            const float d = glm::length(to);
+            if (d <= w.range && d < best && (d < 0.3f || glm::dot(to / d, dir) > 0.7f)) {
+                best = d;
+                target = pd;
+                amount = w.damage;
+            }
+            continue;
+        }
+        for (const HitBoxes& h : pd->hitBoxes) {
+            const Collider* c = h.box.get();
+            if (!c || !c->is_active_and_enabled()) {
+                continue;
+            }
+            const float t = ray_box(origin, dir, c->bounds());
+            if (t >= 0.0f && t <= w.range && t < best) {
+                best = t;
+                target = pd;
+                amount = h.damage * w.damage;
+            }
+        }
+    }
+    if (controller) {
+        if (w.melee) {
+            controller->syncKnife();
+        } else {
+            controller->syncMachineGun(0.0f);
+        }
+    }
+    if (target) {
+        ++m_hits;
+        target->TotalDamage(amount);
+    }
+    return target;
+}
+
+void ShooterRagdoll::operations(OperationTable& table) {
+    table.add("RespawnAfter", &ShooterRagdoll::RespawnAfter);
+    table.add("clearCamera", &ShooterRagdoll::clearCamera);
+}
+
+void ShooterRagdoll::RespawnAfter() {
+    start_routine(respawn(), "respawn");
+}
+
+void ShooterRagdoll::clearCamera() {
+    if (cameraObject) {
+        cameraObject->set_active(false);
+    }
+    engine().destroy_after(object(), lifetime);
+}
+
+Routine ShooterRagdoll::respawn() {
+    co_await wait_seconds(respawnDelay);
+    RoomMultiplayerMenu* room = find_session(engine());
+    if (room && !room->Player && !room->roundEnded) {
+        const std::string team = room->local_team();
+        if (team == room->team_1.teamName || team == room->team_2.teamName) {
+            room->SpawnPlayer(team);
+        }
+    }
+    engine().destroy(object());
+}
+
+}  // namespace fintide

@@ -1,0 +1,366 @@
+#include "content/shooter_maps.h"
+
+#include <cmath>
+#include <string>
+
+#include "avatars/DrawPlayerName.h"
+#include "avatars/PlayerDamage.h"
+#include "avatars/PlayerNetworkController.h"
+#include "avatars/shooter_controls.h"
+#include "content/effects_content.h"
+#include "content/online_content.h"
+#include "lobby/ConnectMenu.h"
+#include "match/RoomMultiplayerMenu.h"
+#include "match/WhoKilledWho.h"
+#include "platform/core/engine.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/spline/spline.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr int kSessionViewId = 1;  // the session's scene view, the same on every client
+constexpr float kArenaHalf = 40.0f;
+constexpr float kDeadZoneY = -25.0f;
+
+// A unit cube, white so the material colour shows.
+MeshData box_mesh() {
+    MeshData m;
+    MeshBuilder b(m);
+    const glm::vec4 c(1.0f);
+    const float h = 0.5f;
+    const Vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                       {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+    b.quad(p[0], p[3], p[2], p[1], c);  // -z
+    b.quad(p[4], p[5], p[6], p[7], c);  // +z
+    b.quad(p[0], p[4], p[7], p[3], c);  // -x
+    b.quad(p[1], p[2], p[6], p[5], c);  // +x
+    b.quad(p[3], p[7], p[6], p[2], c);  // +y
+    b.quad(p[0], p[1], p[5], p[4], c);  // -y
+    return m;
+}
+
+Quat look_along(Vec3 dir) {
+    return glm::quatLookAtLH(glm::normalize(dir), Vec3(0.0f, 1.0f, 0.0f));
+}
+
+Object& make_box(Engine& engine, Object& parent, const std::string& name, Vec3 at, Vec3 size,
+                 glm::vec4 colour, Quat rotation = Quat(1, 0, 0, 0)) {
+    Object& o = engine.create_object(name, &parent);
+    o.set_position(at);
+    o.set_rotation(rotation);
+    o.set_local_scale(size);
+    auto& mesh = o.add<MeshRenderer>();
+    mesh.mesh = "sp_box";
+    mesh.material.color = colour;
+    // The collider's size is in the object's scaled space: a unit box scaled to `size`.
+    o.add<BoxCollider>().size = Vec3(1.0f);
+    return o;
+}
+
+// ---- the avatar ----
+
+Object& make_shooter(Engine& engine) {
+    Object& avatar = engine.create_object(kShooterPlayer);
+    avatar.add<NetworkView>();
+    auto& mover = avatar.add<CharacterMover>();
+    mover.radius = 0.4f;
+    mover.height = 1.8f;
+    mover.center = {0.0f, 0.9f, 0.0f};
+    // Senses the dead zone and thrown things on every copy.
+    auto& sense = avatar.add<CapsuleCollider>();
+    sense.is_trigger = true;
+    sense.radius = 0.4f;
+    sense.height = 1.8f;
+    sense.center = {0.0f, 0.9f, 0.0f};
+
+    Object& body = engine.create_object("body", &avatar);
+    body.set_local_position({0.0f, 0.9f, 0.0f});
+    auto& body_mesh = body.add<MeshRenderer>();
+    body_mesh.mesh = "sp_box";
+    body_mesh.material.color = {0.35f, 0.4f, 0.3f, 1.0f};
+    body.set_local_scale({0.7f, 1.4f, 0.45f});
+    Object& head = engine.create_object("head", &avatar);
+    head.set_local_position({0.0f, 1.85f, 0.0f});
+    head.set_local_scale(Vec3(0.4f));
+    auto& head_mesh = head.add<MeshRenderer>();
+    head_mesh.mesh = "sp_box";
+    head_mesh.material.color = {0.85f, 0.7f, 0.55f, 1.0f};
+
+    // Hit boxes: triggers on the template, solid on the other players' copies.
+    Object& boxes = engine.create_object("hit boxes", &avatar);
+    Object& torso_box = engine.create_object("hit torso", &boxes);
+    auto& torso = torso_box.add<BoxCollider>();
+    torso.is_trigger = true;
+    torso.size = {0.7f, 1.5f, 0.5f};
+    torso.center = {0.0f, 0.85f, 0.0f};
+    Object& head_box = engine.create_object("hit head", &boxes);
+    auto& skull = head_box.add<BoxCollider>();
+    skull.is_trigger = true;
+    skull.size = Vec3(0.42f);
+    skull.center = {0.0f, 1.85f, 0.0f};
+
+    Object& look = engine.create_object("look target", &avatar);
+    look.set_local_position({0.0f, 1.6f, 3.0f});
+    Object& eye = engine.create_object("eye", &avatar);
+    eye.set_local_position({0.0f, 1.6f, 0.0f});
+    Object& tag_point = engine.create_object("name tag point", &avatar);
+    tag_point.set_local_position({0.0f, 2.3f, 0.0f});
+
+    Object& weapons = engine.create_object("third person weapons", &avatar);
+    weapons.set_local_position({0.35f, 1.1f, 0.35f});
+    Object& machete = engine.create_object(kShooterMelee, &weapons);
+    machete.set_local_scale({0.06f, 0.06f, 0.7f});
+    auto& m1 = machete.add<MeshRenderer>();
+    m1.mesh = "sp_box";
+    m1.material.color = {0.8f, 0.8f, 0.85f, 1.0f};
+    Object& gun = engine.create_object(kShooterGun, &weapons);
+    gun.set_local_scale({0.1f, 0.15f, 0.6f});
+    auto& m2 = gun.add<MeshRenderer>();
+    m2.mesh = "sp_box";
+    m2.material.color = {0.12f, 0.12f, 0.12f, 1.0f};
+    Object& arms = engine.create_object("arms", &avatar);
+    auto& arm_clip = arms.add<Animation>();
+    arm_clip.clip = "idlemp5";
+
+    Object& camera = engine.create_object("player camera", &avatar);
+    camera.set_tag("MainCamera");
+    camera.set_local_position({0.0f, 3.2f, -5.5f});
+    camera.set_local_rotation(look_along({0.0f, -0.3f, 1.0f}));
+    auto& cam = camera.add<Camera>();
+    cam.far_clip = 400.0f;
+    cam.background = {0.55f, 0.7f, 0.85f, 1.0f};
+
+    auto& damage = avatar.add<PlayerDamage>();
+    damage.hp = 100.0f;
+    damage.ragdoll = Template{kShooterRagdoll};
+    // A blow lands for tenths of these: 15 a torso shot, 40 a head shot.
+    damage.hitBoxes = {{torso_box.get_ref<Collider>(), 150.0f},
+                       {head_box.get_ref<Collider>(), 400.0f}};
+
+    auto& tag = avatar.add<DrawPlayerName>();
+    tag.positionDisplay = tag_point.ref();
+
+    auto& motor = avatar.add<ShooterMotor>();
+    motor.mover = avatar.get_ref<CharacterMover>();
+    auto& hands = avatar.add<ShooterWeapons>();
+    // The machete: 35 a blow, four blows a life. The gun: the hit box's damage.
+    hands.weapons = {{kShooterMelee, true, 350.0f, 2.2f, 0.6f},
+                     {kShooterGun, false, 1.0f, 45.0f, 0.15f}};
+    hands.current = 1;
+    hands.eye = eye.ref();
+
+    auto& sync = avatar.add<PlayerNetworkController>();
+    sync.lookTarget = look.ref();
+    sync.thirdPersonWeapons = weapons.ref();
+    sync.ruce = arms.get_ref<Animation>();
+    sync.drawPlayerName = avatar.get_ref<DrawPlayerName>();
+    sync.playerDamage = avatar.get_ref<PlayerDamage>();
+    sync.remoteObjectsToDeactivate = {camera.ref()};
+    sync.remoteScriptsToDeactivate = {Ref<Behaviour>(avatar.weak_from_this(), &motor),
+                                      Ref<Behaviour>(avatar.weak_from_this(), &hands)};
+    hands.controller = avatar.get_ref<PlayerNetworkController>();
+    return avatar;
+}
+
+Object& make_ragdoll(Engine& engine) {
+    Object& ragdoll = engine.create_object(kShooterRagdoll);
+    Object& body = engine.create_object("fallen body", &ragdoll);
+    body.set_local_position({0.0f, 0.25f, 0.0f});
+    body.set_local_scale({0.7f, 0.45f, 1.6f});
+    auto& mesh = body.add<MeshRenderer>();
+    mesh.mesh = "sp_box";
+    mesh.material.color = {0.3f, 0.32f, 0.25f, 1.0f};
+    Object& camera = engine.create_object("ragdoll camera", &ragdoll);
+    camera.set_tag("MainCamera");
+    camera.set_local_position({0.0f, 6.0f, -6.0f});
+    camera.set_local_rotation(look_along({0.0f, -1.0f, 1.0f}));
+    camera.add<Camera>().background = {0.55f, 0.7f, 0.85f, 1.0f};
+    auto& r = ragdoll.add<ShooterRagdoll>();
+    r.cameraObject = camera.ref();
+    return ragdoll;
+}
+
+// ---- the maps ----
+
+struct ShooterLayout {
+    std::string scene;
+    glm::vec4 ground{0.76f, 0.66f, 0.45f, 1.0f};
+    glm::vec4 cover{0.55f, 0.45f, 0.32f, 1.0f};
+    glm::vec4 sky{0.62f, 0.75f, 0.88f, 1.0f};
+    bool base = false;  // the military base's walls and towers instead of the camp's crates
+};
+
+Ref<Spline> flight_path(Engine& engine, Object& parent, int i) {
+    // The session's food drops fly high over the arena here, out of the fight's way.
+    Object& path = engine.create_object("flight path " + std::to_string(i + 1), &parent);
+    std::vector<Vec3> points;
+    const float r = 18.0f + 6.0f * float(i);
+    for (int k = 0; k < 8; ++k) {
+        const float a = 6.2831853f * float(k) / 8.0f + float(i);
+        points.emplace_back(r * std::cos(a), 14.0f + 2.0f * float(i), r * std::sin(a));
+    }
+    path.add<Spline>().set_points(std::move(points), true);
+    return path.get_ref<Spline>();
+}
+
+void build_cover(Engine& engine, Object& world, const ShooterLayout& layout) {
+    const glm::vec4 c = layout.cover;
+    if (!layout.base) {
+        // Crates in the middle, a ramp up to a lookout on each side.
+        make_box(engine, world, "crate 1", {-4.0f, 1.0f, 0.0f}, {2, 2, 2}, c);
+        make_box(engine, world, "crate 2", {4.0f, 1.0f, 2.0f}, {2, 2, 2}, c);
+        make_box(engine, world, "crate 3", {0.0f, 0.75f, -8.0f}, {3, 1.5f, 1.5f}, c);
+        make_box(engine, world, "crate 4", {0.0f, 0.75f, 8.0f}, {3, 1.5f, 1.5f}, c);
+        for (int side = -1; side <= 1; side += 2) {
+            const float x = 18.0f * float(side);
+            make_box(engine, world, "lookout " + std::to_string(side + 2), {x, 1.5f, 0.0f},
+                     {5, 3, 5}, c * 0.9f);
+            make_box(engine, world, "ramp " + std::to_string(side + 2),
+                     {x - 5.2f * float(side), 0.75f, 0.0f}, {6.5f, 0.4f, 3.0f}, c * 0.8f,
+                     glm::angleAxis(glm::radians(-25.0f * float(side)), Vec3(0, 0, 1)));
+        }
+    } else {
+        // Two long walls with gaps, bunkers near each base, a tower in the middle.
+        for (int side = -1; side <= 1; side += 2) {
+            const float z = 10.0f * float(side);
+            make_box(engine, world, "wall west " + std::to_string(side + 2), {-14.0f, 1.25f, z},
+                     {16, 2.5f, 0.8f}, c);
+            make_box(engine, world, "wall east " + std::to_string(side + 2), {14.0f, 1.25f, z},
+                     {16, 2.5f, 0.8f}, c);
+            make_box(engine, world, "bunker " + std::to_string(side + 2),
+                     {0.0f, 1.0f, 24.0f * float(side)}, {6, 2, 3}, c * 0.85f);
+        }
+        make_box(engine, world, "tower", {0.0f, 2.5f, 0.0f}, {3, 5, 3}, c * 0.7f);
+        make_box(engine, world, "tower ramp", {0.0f, 1.2f, -5.0f}, {2.5f, 0.4f, 7.0f}, c * 0.8f,
+                 glm::angleAxis(glm::radians(25.0f), Vec3(1, 0, 0)));
+    }
+}
+
+void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
+    Object& world = engine.create_object("world");
+    Object& floor = engine.create_object("arena floor", &world);
+    auto& ground = floor.add<TerrainCollider>();
+    ground.height = [](float x, float z) {
+        return 0.15f * std::sin(x * 0.2f) * std::cos(z * 0.17f);
+    };
+    // No floor past the edge: whoever walks off falls into the dead zone.
+    ground.size = {2.0f * kArenaHalf, 20.0f, 2.0f * kArenaHalf};
+    floor.set_position({-kArenaHalf, 0.0f, -kArenaHalf});
+    floor.add<Terrain>().surface = "sand";
+    build_cover(engine, world, layout);
+
+    Object& dead = engine.create_object("dead zone", &world);
+    dead.set_tag("DeadTrigger");
+    dead.set_position({0.0f, kDeadZoneY, 0.0f});
+    auto& zone = dead.add<BoxCollider>();
+    zone.is_trigger = true;
+    zone.size = {600.0f, 20.0f, 600.0f};
+
+    Object& sun = engine.create_object("sunlight", &world);
+    sun.set_rotation(look_along({0.4f, -1.0f, 0.3f}));
+    sun.add<Light>().color = {1.0f, 0.97f, 0.9f, 1.0f};
+
+    // The session and the kill feed; the avatars find them by the tag "Network".
+    Object& session = engine.create_object("room session");
+    session.set_tag("MP");
+    engine.create_object("network", &session).set_tag("Network");
+    session.add<NetworkView>().view_id = kSessionViewId;
+    auto& room = session.add<RoomMultiplayerMenu>();
+    session.add<WhoKilledWho>();
+    room.playerPrefab = Template{kShooterPlayer};
+    for (const char* food : kOnlineFood) {
+        room.lidi.push_back(Template{food});
+    }
+    Object& paths = engine.create_object("flight paths", &world);
+    for (int i = 0; i < 3; ++i) {
+        room.spliny.push_back(flight_path(engine, paths, i));
+    }
+    room.zvirata = engine.create_object("critters", &world).ref();
+
+    Object& spawns = engine.create_object("spawn points", &world);
+    for (int team = 0; team < 2; ++team) {
+        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
+        const float z = team == 0 ? -32.0f : 32.0f;
+        for (int i = 0; i < 4; ++i) {
+            Object& point = engine.create_object(
+                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
+            point.set_position({-9.0f + 6.0f * float(i), 0.3f, z});
+            point.set_rotation(look_along({0.0f, 0.0f, -z}));  // facing the other base
+            t.spawnPoints.push_back(point.ref());
+        }
+    }
+
+    Object& overview = engine.create_object("room camera", &world);
+    overview.set_tag("MainCamera");
+    overview.set_position({0.0f, 38.0f, -46.0f});
+    overview.set_rotation(look_along({0.0f, -0.8f, 1.0f}));
+    auto& camera = overview.add<Camera>();
+    camera.far_clip = 400.0f;
+    camera.background = layout.sky;
+    room.roomCamera = overview.ref();
+}
+
+ShooterLayout camp_layout() {
+    ShooterLayout l;
+    l.scene = "SP";
+    return l;
+}
+
+ShooterLayout base_layout() {
+    ShooterLayout l;
+    l.scene = "SP2";
+    l.ground = {0.42f, 0.48f, 0.3f, 1.0f};
+    l.cover = {0.45f, 0.47f, 0.42f, 1.0f};
+    l.sky = {0.5f, 0.58f, 0.66f, 1.0f};
+    l.base = true;
+    return l;
+}
+
+// The connect window over a turning view of the camp.
+void build_connect_scene(Engine& engine) {
+    Object& world = engine.create_object("preview");
+    Object& floor = engine.create_object("preview floor", &world);
+    auto& ground = floor.add<TerrainCollider>();
+    ground.size = {60.0f, 10.0f, 60.0f};
+    floor.set_position({-30.0f, 0.0f, -30.0f});
+    floor.add<Terrain>().surface = "sand";
+    build_cover(engine, world, camp_layout());
+    Object& centre = engine.create_object("preview centre", &world);
+    centre.set_position({0.0f, 1.0f, 0.0f});
+    Object& sun = engine.create_object("sunlight", &world);
+    sun.set_rotation(look_along({0.4f, -1.0f, 0.3f}));
+    sun.add<Light>();
+    Object& camera = engine.create_object("preview camera", &world);
+    camera.set_tag("MainCamera");
+    camera.set_position({0.0f, 12.0f, -25.0f});
+    camera.add<Camera>().background = camp_layout().sky;
+    add_orbit_camera(camera, centre, 28.0f);
+
+    Object& menu = engine.create_object("connect");
+    auto& connect = menu.add<ConnectMenu>();
+    connect.roundDuration = 600;
+    connect.allMaps = {{"DESERT CAMP", ""}, {"MILITARY BASE", ""}};
+}
+
+}  // namespace
+
+void register_shooter_maps(Engine& engine) {
+    if (auto* meshes = engine.find_service<MeshLibrary>()) {
+        meshes->add("sp_box", box_mesh);
+    }
+    engine.templates().add(kShooterPlayer, [](Engine& e) -> Object& { return make_shooter(e); });
+    engine.templates().add(kShooterRagdoll, [](Engine& e) -> Object& { return make_ragdoll(e); });
+    engine.scenes().add("SP", [](Engine& e) { build_shooter_map(e, camp_layout()); });
+    engine.scenes().add("SP2", [](Engine& e) { build_shooter_map(e, base_layout()); });
+    engine.scenes().add("connect", [](Engine& e) { build_connect_scene(e); });
+}
+
+}  // namespace fintide
