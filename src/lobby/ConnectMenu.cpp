@@ -111,8 +111,9 @@ void ConnectMenu::join_room(const std::string& name) {
     Network& net = network();
     // The room's session stays inert unless the stored mode is online.
     engine().service<Prefs>().set_int("single", 0);
-    net.join_room(name);
+    // The name goes first: the service takes a joining player's name with the join.
     net.set_nickname(playerName);
+    net.join_room(name);
     connectingToRoom = true;
     CheckPlayerNameAndRoom();
     engine().service<Prefs>().set_string("PlayerName", playerName);
