@@ -4,6 +4,7 @@
 #include "content/maps.h"
 #include "content/menu_scene.h"
 #include "content/online_content.h"
+#include "content/playground_map.h"
 #include "content/prey_templates.h"
 #include "content/shooter_maps.h"
 
@@ -16,6 +17,7 @@ void register_content(Engine& engine) {
     register_maps(engine);
     register_menu_scene(engine);
     register_shooter_maps(engine);
+    register_playground(engine);
 }
 
 }  // namespace fintide

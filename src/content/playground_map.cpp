@@ -1,0 +1,427 @@
+#include "content/playground_map.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/effects_content.h"
+#include "content/follow_camera.h"
+#include "creatures/food_path.h"
+#include "creatures/playground_props.h"
+#include "creatures/prenosinfa.h"
+#include "match/RoomMultiplayerMenu.h"
+#include "match/WhoKilledWho.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/gui/widgets.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/network/network.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/terrain.h"
+#include "platform/spline/spline.h"
+#include "platform/spline/spline_follower.h"
+
+namespace fintide {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr int kSessionViewId = 1;  // the same on every client
+constexpr float kLawn = 22.0f;     // half the fenced lawn's side
+
+using Colour = glm::vec4;
+
+// ---- meshes ------------------------------------------------------------------------------
+
+void box(MeshBuilder& b, Vec3 lo, Vec3 hi, Colour c) {
+    const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
+                       {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    b.quad(p[0], p[3], p[2], p[1], c);  // -z
+    b.quad(p[4], p[5], p[6], p[7], c);  // +z
+    b.quad(p[0], p[4], p[7], p[3], c);  // -x
+    b.quad(p[1], p[2], p[6], p[5], c);  // +x
+    b.quad(p[3], p[7], p[6], p[2], c);  // +y
+    b.quad(p[0], p[1], p[5], p[4], c);  // -y
+}
+
+template <class F>
+MeshLibrary::Builder built(F f) {
+    return [f] {
+        MeshData m;
+        MeshBuilder b(m);
+        f(b);
+        return m;
+    };
+}
+
+void register_playground_meshes(MeshLibrary& lib) {
+    const Colour white{1, 1, 1, 1};
+    lib.add("pg_box", built([=](MeshBuilder& b) { box(b, Vec3(-0.5f), Vec3(0.5f), white); }));
+    lib.add("pg_ball",
+            built([=](MeshBuilder& b) { b.ellipsoid(Vec3(0.0f), Vec3(0.5f), white, 8, 12); }));
+    lib.add("pg_kitten", built([](MeshBuilder& b) {
+                const Colour fur{1.0f, 0.62f, 0.25f, 1}, pale{1.0f, 0.9f, 0.75f, 1};
+                b.ellipsoid({0, 0.45f, 0}, {0.32f, 0.3f, 0.5f}, fur, 6, 10);
+                b.ellipsoid({0, 0.8f, 0.45f}, {0.25f, 0.23f, 0.23f}, fur, 6, 10);
+                b.ellipsoid({0, 0.75f, 0.65f}, {0.1f, 0.08f, 0.06f}, pale, 4, 6);
+                b.double_triangle({-0.2f, 0.95f, 0.45f}, {-0.06f, 0.98f, 0.45f},
+                                  {-0.15f, 1.15f, 0.42f}, fur);
+                b.double_triangle({0.06f, 0.98f, 0.45f}, {0.2f, 0.95f, 0.45f},
+                                  {0.15f, 1.15f, 0.42f}, fur);
+                for (float x : {-0.18f, 0.18f}) {
+                    for (float z : {-0.3f, 0.3f}) {
+                        box(b, {x - 0.06f, 0.0f, z - 0.06f}, {x + 0.06f, 0.25f, z + 0.06f}, pale);
+                    }
+                }
+                box(b, {-0.04f, 0.5f, -0.9f}, {0.04f, 0.58f, -0.45f}, fur);  // tail
+            }));
+    lib.add("pg_gnome", built([](MeshBuilder& b) {
+                b.ellipsoid({0, 0.35f, 0}, {0.25f, 0.35f, 0.25f}, {0.2f, 0.35f, 0.8f, 1}, 6, 8);
+                b.ellipsoid({0, 0.8f, 0}, {0.17f, 0.17f, 0.17f}, {1, 0.85f, 0.7f, 1}, 6, 8);
+                b.loft({{0.85f, 0.2f, 0.2f, 0, {0.9f, 0.1f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}},
+                        {1.35f, 0.0f, 0.0f, 0, {0.9f, 0.1f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}}},
+                       8);
+            }));
+    lib.add("pg_slide", built([](MeshBuilder& b) {
+                const Colour frame{0.85f, 0.85f, 0.9f, 1}, chute{0.95f, 0.3f, 0.2f, 1};
+                box(b, {-0.6f, 0.0f, -2.1f}, {-0.5f, 2.2f, -2.0f}, frame);
+                box(b, {0.5f, 0.0f, -2.1f}, {0.6f, 2.2f, -2.0f}, frame);
+                box(b, {-0.6f, 2.0f, -2.4f}, {0.6f, 2.1f, -1.8f}, frame);
+                b.quad({-0.5f, 2.05f, -1.8f}, {0.5f, 2.05f, -1.8f}, {0.5f, 0.1f, 2.0f},
+                       {-0.5f, 0.1f, 2.0f}, chute);
+                b.quad({-0.5f, 2.0f, -1.8f}, {-0.5f, 0.05f, 2.0f}, {0.5f, 0.05f, 2.0f},
+                       {0.5f, 2.0f, -1.8f}, chute);
+            }));
+    lib.add("pg_disc", built([](MeshBuilder& b) {
+                b.ellipsoid(Vec3(0.0f), {0.5f, 0.08f, 0.5f}, {1, 1, 1, 1}, 3, 16);
+            }));
+    lib.add("pg_board", built([](MeshBuilder& b) {
+                box(b, {-0.22f, 0.08f, -0.55f}, {0.22f, 0.12f, 0.55f}, {0.3f, 0.2f, 0.5f, 1});
+                for (float z : {-0.38f, 0.38f}) {
+                    box(b, {-0.2f, 0.0f, z - 0.05f}, {0.2f, 0.08f, z + 0.05f}, {1, 1, 1, 1});
+                }
+            }));
+}
+
+// ---- scene pieces --------------------------------------------------------------------------
+
+Object& prop(Engine& engine, Object* parent, const std::string& name, const std::string& mesh,
+             Vec3 at, Vec3 scale, Colour colour) {
+    Object& o = engine.create_object(name, parent);
+    o.set_position(at);
+    Object& look = engine.create_object("mesh", &o);
+    look.set_local_scale(scale);
+    auto& r = look.add<MeshRenderer>();
+    r.mesh = mesh;
+    r.material.color = colour;
+    return o;
+}
+
+SphereCollider& trigger(Object& o, float radius, Vec3 centre = Vec3(0.0f)) {
+    auto& c = o.add<SphereCollider>();
+    c.is_trigger = true;
+    c.radius = radius;
+    c.center = centre;
+    return c;
+}
+
+Label& label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
+             Vec3 size, int font_size, const std::string& text) {
+    Object& o = engine.create_object(name, &parent);
+    auto& l = o.add<Label>();
+    l.anchor = anchor;
+    l.offset = offset;
+    l.size = size;
+    l.font_size = font_size;
+    l.set_text(text);
+    return l;
+}
+
+Button& button(Engine& engine, Object& parent, const std::string& name, const std::string& caption,
+               Vec3 anchor, Vec3 offset, Vec3 size) {
+    Object& o = engine.create_object(name, &parent);
+    auto& b = o.add<Button>();
+    b.caption = caption;
+    b.anchor = anchor;
+    b.offset = offset;
+    b.size = size;
+    return b;
+}
+
+// The player's pet as the room spawns it. Everything under "controls" and the camera belong
+// to the owner; other players' copies switch them off and glide to the replicated pose.
+Object& make_pet(Engine& engine) {
+    Object& pet = engine.create_object(kPetTemplate);
+    pet.add<NetworkView>();
+    auto& mover = pet.add<CharacterMover>();
+    mover.radius = 0.4f;
+    mover.height = 1.0f;
+    mover.center = {0.0f, 0.5f, 0.0f};
+    // Solid, so the playground's triggers see it; its own mover ignores it.
+    auto& body_collider = pet.add<SphereCollider>();
+    body_collider.radius = 0.45f;
+    body_collider.center = {0.0f, 0.5f, 0.0f};
+    pet.add<AudioSource>();
+    pet.add<Animation>().clip = "A_idle";
+    Object& look = engine.create_object("mesh", &pet);
+    look.add<MeshRenderer>().mesh = "pg_kitten";
+    Object& board = engine.create_object("board", &pet);
+    board.add<MeshRenderer>().mesh = "pg_board";
+    board.set_active(false);
+    Object& bowl = engine.create_object("miska", &pet);
+    bowl.set_local_position({0.0f, 0.0f, 0.9f});
+    bowl.set_local_scale({0.7f, 1.5f, 0.7f});
+    auto& bowl_mesh = bowl.add<MeshRenderer>();
+    bowl_mesh.mesh = "pg_disc";
+    bowl_mesh.material.color = {0.9f, 0.2f, 0.3f, 1};
+    bowl.set_active(false);
+
+    Object& controls = engine.create_object("controls", &pet);
+    Object& stick_object = engine.create_object("joystick", &controls);
+    auto& stick = stick_object.add<VirtualJoystick>();
+    stick.controlled = pet.ref();
+    stick.axisY.speed = 1.3f;
+    stick.axisX.speed = 90.0f;
+    Object& food_bar = engine.create_object("food bar", &controls);
+    auto& slider = food_bar.add<Slider>();
+    slider.anchor = {0, 0, 0};
+    slider.offset = {24, 52, 0};
+    slider.size = {260, 20, 0};
+    slider.color = {0.95f, 0.6f, 0.15f, 1.0f};
+    slider.set_value(120.0f / prenosinfa::kFullFood);
+    auto& caption =
+        label(engine, controls, "food caption", {0, 0, 0}, {24, 14, 0}, {260, 34, 0}, 25, "food");
+    Object& skate_buttons = engine.create_object("skate icon", &controls);
+    Button& on =
+        button(engine, skate_buttons, "skate", "SKATE", {1, 1, 0}, {-200, -230, 0}, {170, 90, 0});
+    Button& off = button(engine, skate_buttons, "get off", "GET OFF", {1, 1, 0}, {-200, -130, 0},
+                         {170, 80, 0});
+    on.bind(pet.ref(), "Skate");
+    off.bind(pet.ref(), "SkateZesednout");
+    Object& eating = engine.create_object("eating", &controls);
+    auto& shade = eating.add<Sprite>();
+    shade.anchor = {0.5f, 0.5f, 0};
+    shade.offset = {-380, -110, 0};
+    shade.size = {760, 200, 0};
+    shade.color = {0, 0, 0, 0.55f};
+    auto& hunger = label(engine, eating, "hunger", {0.5f, 0.5f, 0}, {-360, -90, 0}, {720, 40, 0},
+                         22, "Your kitten is hungry.");
+    hunger.align = Label::Align::center;
+    auto& countdown =
+        label(engine, eating, "countdown", {0.5f, 0.5f, 0}, {-200, -20, 0}, {400, 60, 0}, 40, "");
+    countdown.align = Label::Align::center;
+    eating.set_active(false);
+
+    Object& camera = engine.create_object("pet camera", &pet);
+    camera.set_tag("MainCamera");
+    auto& cam = camera.add<Camera>();
+    cam.far_clip = 200.0f;
+    cam.background = {0.55f, 0.78f, 0.95f, 1.0f};
+    auto& follow = camera.add<FollowCamera>();
+    follow.target = pet.ref();
+    follow.distance = 4.5f;
+    follow.height = 2.2f;
+    follow.look_ahead = 1.5f;
+
+    auto& p = pet.add<prenosinfa>();
+    p.player = pet.ref();
+    p.joystick = stick_object.ref();
+    p.joystick2 = stick_object.get_ref<VirtualJoystick>();
+    p.skateIcon = skate_buttons.ref();
+    p.GUIzrani = eating.ref();
+    p.miska = bowl.ref();
+    p.casLabel = {countdown.object().get_ref<Label>(), hunger.object().get_ref<Label>(),
+                  caption.object().get_ref<Label>()};
+    p.foodSlider = food_bar.get_ref<Slider>();
+    p.zraniZvuk = SoundClip{"bite"};
+    p.ChramstZvuk = SoundClip{"attack1"};
+
+    auto& skate = pet.add<PetSkateboard>();
+    skate.board = board.ref();
+    skate.stick = stick_object.get_ref<VirtualJoystick>();
+    pet.add<OwnerOnlyParts>().parts = {controls.ref(), camera.ref()};
+    return pet;
+}
+
+// A food item the room drops; it wanders a lawn path until a pet eats it.
+Object& make_food_item(Engine& engine, const char* name, Colour colour, Vec3 scale) {
+    Object& item = engine.create_object(name);
+    item.set_tag("multiItem");
+    item.add<NetworkView>();
+    trigger(item, 0.5f, {0.0f, 0.4f, 0.0f});
+    auto& follower = item.add<SplineFollower>();
+    follower.speed = 0.8f;
+    follower.end = SplineEnd::loop;
+    item.add<FoodPath>();
+    Object& look = engine.create_object("mesh", &item);
+    look.set_local_position({0.0f, 0.35f, 0.0f});
+    look.set_local_scale(scale);
+    auto& r = look.add<MeshRenderer>();
+    r.mesh = "pg_ball";
+    r.material.color = colour;
+    return item;
+}
+
+void build_playground(Engine& engine) {
+    if (auto* meshes = engine.find_service<MeshLibrary>(); meshes && !meshes->has("pg_box")) {
+        register_playground_meshes(*meshes);
+    }
+
+    // ---- lawn, fence and light ----
+    Object& world = engine.create_object("world");
+    Object& lawn = engine.create_object("lawn", &world);
+    auto& ground = lawn.add<TerrainCollider>();
+    ground.size = {2 * kLawn + 20.0f, 10.0f, 2 * kLawn + 20.0f};
+    lawn.set_position({-kLawn - 10.0f, 0.0f, -kLawn - 10.0f});
+    lawn.add<Terrain>().surface = "grass";
+    for (int side = 0; side < 4; ++side) {
+        const bool along_x = side % 2 == 0;
+        const float at = side < 2 ? kLawn : -kLawn;
+        Object& fence = prop(engine, &world, "fence " + std::to_string(side + 1), "pg_box",
+                             along_x ? Vec3(0, 0.5f, at) : Vec3(at, 0.5f, 0),
+                             along_x ? Vec3(2 * kLawn, 1, 0.3f) : Vec3(0.3f, 1, 2 * kLawn),
+                             {0.95f, 0.95f, 0.9f, 1});
+        auto& wall = fence.add<BoxCollider>();
+        wall.size = along_x ? Vec3(2 * kLawn, 1, 0.3f) : Vec3(0.3f, 1, 2 * kLawn);
+    }
+    Object& sun = engine.create_object("sunlight", &world);
+    sun.set_rotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.4f, -1.0f, 0.3f)), Vec3(0.0f, 0.0f, 1.0f)));
+    sun.add<Light>().color = {1.0f, 0.97f, 0.9f, 1.0f};
+
+    // ---- the playground; names and tags are what the pet reacts to ----
+    Object& play = engine.create_object("playground");
+    // The feeding spot is a top-level object: the pet is put at its local position.
+    Object& spot = prop(engine, nullptr, "feeding spot", "pg_disc", {0, 0.02f, -16}, {3, 0.3f, 2},
+                        {0.9f, 0.8f, 0.6f, 1});
+    spot.set_tag("Respawn");
+    prop(engine, &play, "bowl", "pg_disc", {2.6f, 0.05f, -17.2f}, {0.8f, 1.6f, 0.8f},
+         {0.2f, 0.5f, 0.9f, 1});
+
+    Object& ball =
+        prop(engine, &play, "ball", "pg_ball", {4, 0.6f, 4}, Vec3(1.2f), {1.0f, 0.85f, 0.1f, 1});
+    ball.set_tag("Ball");
+    ball.add<SphereCollider>().radius = 0.6f;  // solid: its reward is a collision
+    Object& reach = engine.create_object("ball reach", &ball);
+    trigger(reach, 1.0f);
+    reach.add<PlaygroundBall>().ball = ball.ref();
+
+    const Vec3 gnomes[3] = {{-8, 0, 10}, {9, 0, 12}, {-15, 0, -4}};
+    for (int i = 0; i < 3; ++i) {
+        Object& g = prop(engine, &play, "gnome " + std::to_string(i + 1), "pg_gnome", gnomes[i],
+                         Vec3(1.0f), {1, 1, 1, 1});
+        g.set_tag("gnome");
+        trigger(g, 0.6f, {0, 0.5f, 0});
+    }
+    const std::pair<const char*, Vec3> toys[2] = {{"Pisk1", {-4, 0.25f, -6}},
+                                                  {"Pisk2", {6, 0.25f, -8}}};
+    for (const auto& [name, at] : toys) {
+        Object& t = prop(engine, &play, name, "pg_ball", at, Vec3(0.5f), {0.95f, 0.3f, 0.7f, 1});
+        trigger(t, 0.5f);
+    }
+    const Vec3 slides[4] = {{-16, 0, 14}, {16, 0, 14}, {-16, 0, -14}, {16, 0, -12}};
+    for (int i = 0; i < 4; ++i) {
+        Object& s = prop(engine, &play, "slide " + std::to_string(i + 1), "pg_slide", slides[i],
+                         Vec3(1.0f), {1, 1, 1, 1});
+        s.set_rotation(glm::angleAxis(kTwoPi * float(i) / 4.0f, Vec3(0, 1, 0)));
+        Object& t = engine.create_object("trigger_skluzavka" + std::to_string(i + 1), &s);
+        t.set_local_position({0, 0, 2.2f});  // at the foot of the chute
+        trigger(t, 0.9f);
+    }
+    Object& roundabout = prop(engine, &play, "kolotoc", "pg_disc", {0, 0.15f, 8}, {4, 1, 4},
+                              {0.2f, 0.75f, 0.35f, 1});
+    trigger(roundabout, 2.0f);
+    Object& trampoline = prop(engine, &play, "trampolina", "pg_disc", {10, 0.3f, 0}, {3, 1, 3},
+                              {0.15f, 0.15f, 0.2f, 1});
+    trigger(trampoline, 1.5f);
+    Object& teleport = prop(engine, &play, "teleport", "pg_disc", {-18, 0.05f, 18}, {2, 2, 2},
+                            {0.5f, 0.2f, 1.0f, 1});
+    teleport.set_tag("teleport");
+    trigger(teleport, 1.0f);
+    Object& skateboard =
+        prop(engine, &play, "skateboard", "pg_board", {-6, 0, -12}, Vec3(1.0f), {1, 1, 1, 1});
+    trigger(skateboard, 0.7f);
+    skateboard.add<SkateboardProp>();
+
+    // ---- the room ----
+    Object& online = engine.create_object("online");
+    Object& session = engine.create_object("room session", &online);
+    session.set_tag("MP");
+    engine.create_object("network", &session).set_tag("Network");
+    session.add<NetworkView>().view_id = kSessionViewId;
+    auto& room = session.add<RoomMultiplayerMenu>();
+    session.add<WhoKilledWho>();
+    room.playerPrefab = Template{kPetTemplate};
+    for (const char* name : kPlaygroundFood) {
+        room.lidi.push_back(Template{name});
+    }
+    Object& paths = engine.create_object("food paths", &online);
+    for (int i = 0; i < 3; ++i) {
+        Object& path = engine.create_object("food path " + std::to_string(i + 1), &paths);
+        std::vector<Vec3> points;
+        const float r = 6.0f + 5.0f * float(i);
+        for (int k = 0; k < 8; ++k) {
+            const float a = kTwoPi * (float(k) + 0.3f * float(i)) / 8.0f;
+            points.emplace_back(r * std::cos(a), 0.0f, r * std::sin(a));
+        }
+        path.add<Spline>().set_points(std::move(points), true);
+        room.spliny.push_back(path.get_ref<Spline>());
+    }
+    room.zvirata = engine.create_object("food", &online).ref();
+    Object& spawns = engine.create_object("spawn points", &online);
+    for (int team = 0; team < 2; ++team) {
+        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
+        for (int i = 0; i < 3; ++i) {
+            const float x = float(i - 1) * 4.0f;
+            const float z = team == 0 ? -6.0f : 2.0f;
+            Object& point = engine.create_object(
+                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
+            point.set_position({x, 0.0f, z});
+            t.spawnPoints.push_back(point.ref());
+        }
+    }
+    Object& overview = engine.create_object("room camera", &online);
+    overview.set_tag("MainCamera");
+    overview.set_position({0.0f, 26.0f, -30.0f});
+    overview.set_rotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.9f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
+    auto& camera = overview.add<Camera>();
+    camera.far_clip = 200.0f;
+    camera.background = {0.55f, 0.78f, 0.95f, 1.0f};
+    room.roomCamera = overview.ref();
+
+    for (Object* lit : {&play, &world}) {
+        for (Object* child : lit->children()) {
+            for (Object* part : child->children()) {
+                if (part->get<MeshRenderer>()) {
+                    add_light_sync(*part, sun.get<Light>());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void register_playground(Engine& engine) {
+    engine.templates().add(kPetTemplate, [](Engine& e) -> Object& { return make_pet(e); });
+    const Colour colours[4] = {
+        {0.5f, 0.7f, 0.9f, 1}, {0.7f, 0.7f, 0.75f, 1}, {0.95f, 0.92f, 0.85f, 1}, {1, 1, 1, 1}};
+    const Vec3 scales[4] = {
+        {0.5f, 0.3f, 0.8f}, {0.5f, 0.6f, 0.5f}, {0.8f, 0.25f, 0.3f}, {0.4f, 0.7f, 0.4f}};
+    for (int i = 0; i < 4; ++i) {
+        const char* name = kPlaygroundFood[i];
+        const Colour c = colours[i];
+        const Vec3 s = scales[i];
+        engine.templates().add(
+            name, [name, c, s](Engine& e) -> Object& { return make_food_item(e, name, c, s); });
+    }
+    engine.scenes().add(kPlaygroundScene, [](Engine& e) { build_playground(e); });
+}
+
+}  // namespace fintide
