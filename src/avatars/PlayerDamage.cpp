@@ -83,6 +83,8 @@ void PlayerDamage::on_create() {
             }
         }
     }
+    // The tagged object may be the session itself or a child of it: the kill feed's
+    // messages go to it and up through its parents.
     if (Object* net = engine().find_with_tag("Network")) {
         networkObject = net->ref();
         if (RoomMultiplayerMenu* room = session_of(net)) {
@@ -195,8 +197,8 @@ void PlayerDamage::DoDamage(const Value& args) {
         add_own("Deaths");
         start_routine(DestroyPlayer(0.2), "DestroyPlayer");
         if (self_hurt && networkObject) {
-            networkObject->send_message("PlayerFellDown", Value(net.nickname()),
-                                        MessageOptions::dont_require_receiver);
+            networkObject->send_message_upwards("PlayerFellDown", Value(net.nickname()),
+                                                MessageOptions::dont_require_receiver);
         }
     } else {
         if (body) {
@@ -204,8 +206,8 @@ void PlayerDamage::DoDamage(const Value& args) {
         }
         if (self_hurt) {
             if (networkObject) {
-                networkObject->send_message("AddKillNotification", Value(object().name()),
-                                            MessageOptions::dont_require_receiver);
+                networkObject->send_message_upwards("AddKillNotification", Value(object().name()),
+                                                    MessageOptions::dont_require_receiver);
             }
             add_own("Kills");
             const std::optional<std::string> team =

@@ -110,7 +110,7 @@ Object& make_shooter(Engine& engine) {
     Object& look = engine.create_object("look target", &avatar);
     look.set_local_position({0.0f, 1.6f, 3.0f});
     Object& eye = engine.create_object("eye", &avatar);
-    eye.set_local_position({0.0f, 1.6f, 0.0f});
+    eye.set_local_position({0.0f, 1.4f, 0.0f});  // chest high: level shots hit the torso
     Object& tag_point = engine.create_object("name tag point", &avatar);
     tag_point.set_local_position({0.0f, 2.3f, 0.0f});
 

@@ -1,0 +1,179 @@
+#include "avatars/PlayerDamage.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "avatars/shooter_room.h"
+
+namespace fintide::test {
+namespace {
+
+bool has_line(const ShooterGame& g, const std::string& line) {
+    const auto lines = g.feed_lines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Puts `who`'s avatar (on its owner's device) 10 m in front of `at`'s, facing it.
+void face_off(ShooterRoom& room, std::size_t at, std::size_t who) {
+    Object* shooter = room[at].avatar_of(room[at]);
+    Object* target = room[who].avatar_of(room[who]);
+    shooter->set_position({0.0f, 0.1f, 0.0f});
+    shooter->set_rotation(Quat(1, 0, 0, 0));
+    target->set_position({0.0f, 0.1f, 10.0f});
+    room.seconds(1.5);  // the copies glide into place
+}
+
+TEST(PlayerDamage, AppliedDamageIsWholeTenths) {
+    const std::pair<float, int> cases[] = {{97.0f, 9},     {9.0f, 0},   {-15.0f, -1},
+                                           {1000.0f, 100}, {19.99f, 1}, {1e30f, 200000000}};
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(PlayerDamage::applied_damage(in), out) << in;
+    }
+}
+
+// Team play on the camp: a team mate's blow is dropped on the attacker's device; an
+// opponent's lands on every copy; 1000 leaves exactly 0 and alive; the next blow kills, the
+// killer's device counts the kill and the team score, the victim's the death, and the victim
+// comes back a few seconds later.
+TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
+    ShooterRoom room(3);
+    room.meet("TDM");
+    room.join({"TEAM A", "TEAM A", "TEAM B"});
+    ShooterGame& ann = room[0];
+    ShooterGame& bob = room[1];
+    ShooterGame& cid = room[2];
+    for (auto& g : room.games) {
+        ASSERT_NE(g->avatar_of(ann), nullptr);
+        ASSERT_NE(g->avatar_of(bob), nullptr);
+        ASSERT_NE(g->avatar_of(cid), nullptr);
+    }
+    EXPECT_TRUE(ann.damage_of(bob)->disableDamage);
+    EXPECT_FALSE(ann.damage_of(cid)->disableDamage);
+    EXPECT_TRUE(ann.avatar_of(bob)->get<DrawPlayerName>()->enabled());
+    EXPECT_FALSE(ann.avatar_of(cid)->get<DrawPlayerName>()->enabled());
+
+    ann.damage_of(bob)->TotalDamage(900.0f);
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->damage_of(bob)->currentHp, 100.0f);
+    }
+
+    // The gun, aimed by the avatar's heading, hits Cid's torso: 15.
+    face_off(room, 0, 2);
+    auto* hands = ann.avatar_of(ann)->get<ShooterWeapons>();
+    ASSERT_NE(hands->attack(), nullptr);
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->damage_of(cid)->currentHp, 85.0f);
+    }
+    ann.damage_of(cid)->TotalDamage(850.0f);
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->damage_of(cid)->currentHp, 0.0f);
+        EXPECT_FALSE(g->damage_of(cid)->weKilled);
+    }
+    ann.damage_of(cid)->TotalDamage(10.0f);
+    room.frames(15);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->count_of(kShooterRagdoll), 1);
+        EXPECT_EQ(g->seen("Ann", "Kills"), "1");
+        EXPECT_EQ(g->seen("Cid", "Deaths"), "1");
+        EXPECT_EQ(g->seen("Bob", "Kills"), "0");
+        EXPECT_EQ(g->room_prop("Team1Score"), "1");
+        EXPECT_EQ(g->room_prop("Team2Score"), "0");
+        EXPECT_EQ(g->avatar_of(cid), nullptr);  // gone for the room 0.2 s after death
+        EXPECT_TRUE(has_line(*g, "Ann|killed|Cid"));
+    }
+    room.seconds(3.3);
+    for (auto& g : room.games) {
+        ASSERT_NE(g->avatar_of(cid), nullptr);
+        EXPECT_EQ(g->damage_of(cid)->currentHp, 100.0f);
+    }
+    EXPECT_EQ(cid.room()->local_team(), "TEAM B");
+}
+
+// Walking off the arena: the dead zone kills the owner through the room, counts his death,
+// announces the fall, counts no kill, and he comes back.
+TEST(PlayerDamage, FallDeathAndRespawn) {
+    ShooterRoom room(2);
+    room.meet("TDM");
+    room.join({"TEAM A", "TEAM B"});
+    room[1].avatar_of(room[1])->set_position({60.0f, -20.0f, 0.0f});
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_TRUE(has_line(*g, "Bob|fell down|"));
+        EXPECT_EQ(g->seen("Bob", "Deaths"), "1");
+        EXPECT_EQ(g->seen("Ann", "Kills"), "0");
+        EXPECT_EQ(g->seen("Bob", "Kills"), "0");
+        EXPECT_EQ(g->room_prop("Team1Score"), "0");
+        EXPECT_EQ(g->room_prop("Team2Score"), "0");
+    }
+    room.seconds(3.5);
+    Object* back = room[1].avatar_of(room[1]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_GT(back->position().y, -1.0f);  // at a team spawn point again
+}
+
+// A killer whose team name is neither team's adds to no team score; ApplyFallDamage on a
+// copy that is not ours does nothing.
+TEST(PlayerDamage, KillsToNoTeamAndFallDamageOnlyOnTheOwner) {
+    ShooterRoom room(2);
+    room.meet("DM");
+    room.join({"TEAM A", "TEAM A"});
+    room[0].damage_of(room[1])->ApplyFallDamage(5000.0f);
+    room.frames(5);
+    EXPECT_EQ(room[1].damage_of(room[1])->currentHp, 100.0f);
+
+    room[0].network->set_local_player_properties({{"TeamName", Value("RED")}});
+    room.frames(3);
+    room[0].damage_of(room[1])->TotalDamage(2000.0f);
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->seen("Ann", "Kills"), "1");
+        EXPECT_EQ(g->room_prop("Team1Score"), "0");
+        EXPECT_EQ(g->room_prop("Team2Score"), "0");
+    }
+}
+
+// A player names another as the source of his blow: every copy ignores the call.
+TEST(PlayerDamage, ForgedSourceIsRefused) {
+    ShooterRoom room(3);
+    room.meet("TDM");
+    room.join({"TEAM A", "TEAM B", "TEAM B"});
+    Object* cid_on_bob = room[1].avatar_of(room[2]);
+    cid_on_bob->get<NetworkView>()->rpc("DoDamage", RpcTarget::all,
+                                        {Value(2000.0f), Value(room[0].network->local_player())});
+    // Malformed calls are dropped too.
+    cid_on_bob->get<NetworkView>()->rpc("DoDamage", RpcTarget::all, {Value(2000.0f)});
+    cid_on_bob->get<NetworkView>()->rpc("DoDamage", RpcTarget::all,
+                                        {Value("lots"), Value(room[1].network->local_player())});
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->damage_of(room[2])->currentHp, 100.0f);
+        EXPECT_EQ(g->seen("Ann", "Kills"), "0");
+    }
+}
+
+// Changing sides breaks the avatar up everywhere without a death, and brings it back on
+// the new side.
+TEST(PlayerDamage, TeamSwap) {
+    ShooterRoom room(2);
+    room.meet("TDM");
+    room.join({"TEAM A", "TEAM B"});
+    room[0].room()->JoinTeam("TEAM B", "TEAM B");
+    room.frames(5);
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->count_of(kShooterRagdoll), 1);
+        EXPECT_EQ(g->avatar_of(room[0]), nullptr);
+        EXPECT_EQ(g->seen("Ann", "Deaths"), "0");
+        EXPECT_EQ(g->seen("Ann", "TeamName"), "TEAM B");
+    }
+    room.seconds(3.5);
+    ASSERT_NE(room[1].avatar_of(room[0]), nullptr);
+    EXPECT_TRUE(room[1].damage_of(room[0])->disableDamage);  // now Bob's team mate
+    EXPECT_EQ(room[0].room()->team_2.spawnPoints.size(), 4u);
+}
+
+}  // namespace
+}  // namespace fintide::test
