@@ -1,6 +1,7 @@
 #include "app/bot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,37 @@ void Bot::feed(Engine& engine) {
         }
         in_room(engine);
     }
+    trace_scores(engine);
+}
+
+void Bot::trace_scores(Engine& engine) {
+    Network* network = engine.find_service<Network>();
+    if (!engine.trace().enabled() || !network || !network->in_room()) {
+        m_scores.clear();
+        return;
+    }
+    for (const NetworkPlayer& p : network->players()) {
+        auto it = p.properties.find("Kills");
+        if (it == p.properties.end() || it->second.type() != ValueType::int32) {
+            continue;
+        }
+        const int kills = it->second.as_int();
+        auto [seen, fresh] = m_scores.try_emplace(p.ref.actor, kills);
+        if (!fresh && seen->second == kills) {
+            continue;
+        }
+        seen->second = kills;
+        // Wall time, so that traces of processes on one machine can be laid side by side
+        // (the benchmark's score-to-scoreboard delay); game time differs per process.
+        const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+        engine.trace().emit("score", {{"actor", p.ref.actor},
+                                      {"kills", kills},
+                                      {"own", p.is_local},
+                                      {"first", fresh},
+                                      {"wall_us", wall}});
+    }
 }
 
 void Bot::in_menu(Engine& engine) {
@@ -90,18 +122,25 @@ void Bot::in_menu(Engine& engine) {
         // Bots that reach the lobby together should not all make a beach of their own.
         m_lobby_since = now + double(engine.random().range_int(0, 6));
     }
-    const std::string join = lobby->polePrekladu6[0];
+    // Join random first: the service picks a beach with room, so bots arriving together
+    // fill one beach instead of each pressing the first row of the list. A beach is created
+    // only just after a join random came to nothing, so that a beach made meanwhile is found.
+    const std::string random = lobby->polePrekladu3[0];
     const std::string create = lobby->polePrekladu1[0];
-    if (gui_shows(*gui, join)) {
-        gui->press(join);  // the first beach of the list
-        m_next_action = now + 3.0;
-    } else if (gui_shows(*gui, create) && now - m_lobby_since > m_options.patience) {
+    const bool patient = now - m_lobby_since > m_options.patience;
+    if (patient && now - m_last_random < 2.0 && gui_shows(*gui, create)) {
         if (m_options.round_seconds > 0) {
             lobby->RoundDuration = m_options.round_seconds;
         }
-        log::info("bot: no beach listed ({} known); creating one", lobby->allRooms.size());
+        log::info("bot: no beach with room ({} listed); creating one", lobby->allRooms.size());
         gui->press(create);
         m_next_action = now + 3.0;
+        m_last_random = -10.0;
+    } else if ((patient || now >= m_next_random) && gui_shows(*gui, random)) {
+        gui->press(random);
+        m_last_random = now;
+        m_next_random = now + 3.0;
+        m_next_action = now + 1.5;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +37,19 @@ private:
     void in_menu(Engine& engine);
     void in_room(Engine& engine);
     void hunt(Engine& engine, Object& shark);
+    void trace_scores(Engine& engine);
 
     Options m_options;
     double m_next_action = 0.0;
     double m_lobby_since = -1.0;
+    double m_next_random = 0.0;    // game time of the next "join random" press
+    double m_last_random = -10.0;  // game time of the last one
     double m_last_attack = -10.0;
     bool m_space_down = false;
     bool m_in_map = false;
     int m_rooms_entered = 0;
     int m_lunges = 0;
+    std::map<std::int32_t, int> m_scores;  // actor -> "Kills" last seen on the scoreboard
 };
 
 // N bots in this process, each its own engine and connection, stepped beside the player's
