@@ -115,6 +115,7 @@ Object& prop(Engine& engine, Object* parent, const std::string& name, const std:
     Object& o = engine.create_object(name, parent);
     o.set_position(at);
     Object& look = engine.create_object("mesh", &o);
+    look.set_local_position(Vec3(0.0f));  // a new child keeps its world place: the origin
     look.set_local_scale(scale);
     auto& r = look.add<MeshRenderer>();
     r.mesh = mesh;
@@ -308,6 +309,7 @@ void build_playground(Engine& engine) {
     ball.set_tag("Ball");
     ball.add<SphereCollider>().radius = 0.6f;  // solid: its reward is a collision
     Object& reach = engine.create_object("ball reach", &ball);
+    reach.set_local_position(Vec3(0.0f));
     trigger(reach, 1.0f);
     reach.add<PlaygroundBall>().ball = ball.ref();
 
