@@ -128,7 +128,11 @@ void Bot::in_menu(Engine& engine) {
     const std::string random = lobby->polePrekladu3[0];
     const std::string create = lobby->polePrekladu1[0];
     const bool patient = now - m_lobby_since > m_options.patience;
-    if (patient && now - m_last_random < 2.0 && gui_shows(*gui, create)) {
+    // A beach with room in the list (made since the last join random) is joined, not doubled.
+    const bool room_listed =
+        std::any_of(lobby->allRooms.begin(), lobby->allRooms.end(),
+                    [](const RoomInfo& r) { return r.open && r.player_count < r.max_players; });
+    if (patient && !room_listed && now - m_last_random < 2.0 && gui_shows(*gui, create)) {
         if (m_options.round_seconds > 0) {
             lobby->RoundDuration = m_options.round_seconds;
         }
