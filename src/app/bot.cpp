@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/game_engine.h"
+#include "app/shooter_bot.h"
 #include "lobby/WorkerMenu.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
@@ -51,6 +52,13 @@ void Bot::feed(Engine& engine) {
     if (m_space_down) {
         input->release("space");
         m_space_down = false;
+    }
+    if (ShooterBot::plays(engine.scene_name())) {
+        if (!m_shooter) {
+            m_shooter = std::make_shared<ShooterBot>(std::max(3.0, m_options.patience));
+        }
+        m_shooter->feed(engine);
+        return;
     }
     if (engine.scene_name() == "menu") {
         m_in_map = false;
@@ -245,7 +253,9 @@ void BotCrowd::step(Engine& host, float dt) {
             member->engine = std::move(build.engine);
             // The first bot makes the beach at once; the others join it.
             member->bot = Bot(Bot::Options{0, i == 0 ? 0.0 : 1e9});
-            member->engine->load_scene_now("menu");
+            // Beside the connect window they meet in a team match instead.
+            const char* start = ShooterBot::plays(host.scene_name()) ? "connect" : "menu";
+            member->engine->load_scene_now(start);
             m_members.push_back(std::move(member));
         }
         log::info("{} bots are on their way to a beach", m_count);
