@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 
 namespace fintide {
 
@@ -40,6 +41,35 @@ float ray_box(Vec3 origin, Vec3 dir, const Bounds& b) {
         }
     }
     return t0;
+}
+
+bool belongs_to(const Object& o, const Object& root) {
+    for (const Object* up = &o; up; up = up->parent()) {
+        if (up == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A solid (wall, crate, ramp) between the muzzle and the hit, `distance` along `dir`.
+bool blocked(Engine& engine, Vec3 origin, Vec3 dir, float distance, const Object& self,
+             const Object& target) {
+    const auto* world = engine.find_service<PhysicsWorld>();
+    if (!world) {
+        return false;
+    }
+    constexpr float kStep = 0.25f;
+    for (float t = kStep; t < distance; t += kStep) {
+        for (Collider* c : world->overlap_sphere(origin + dir * t, 0.02f)) {
+            if (c->is_trigger || c->shape() == ColliderShape::terrain ||
+                belongs_to(c->object(), self) || belongs_to(c->object(), target)) {
+                continue;
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 RoomMultiplayerMenu* find_session(Engine& engine) {
@@ -134,6 +164,7 @@ PlayerDamage* ShooterWeapons::attack() {
     PlayerDamage* target = nullptr;
     float best = std::numeric_limits<float>::max();
     float amount = 0.0f;
+    Object* hit_object = nullptr;
     for (Object* other : engine().find_all_with_tag("Remote")) {
         auto* pd = other->get<PlayerDamage>();
         if (!pd || pd->weKilled || !other->active_in_hierarchy()) {
@@ -159,6 +190,7 @@ PlayerDamage* ShooterWeapons::attack() {
             if (t >= 0.0f && t <= w.range && t < best) {
                 best = t;
                 target = pd;
+                hit_object = other;
                 amount = h.damage * w.damage;
             }
         }
@@ -169,6 +201,9 @@ PlayerDamage* ShooterWeapons::attack() {
         } else {
             controller->syncMachineGun(0.0f);
         }
+    }
+    if (target && hit_object && blocked(engine(), origin, dir, best, self, *hit_object)) {
+        target = nullptr;  // the shot hits the cover
     }
     if (target) {
         ++m_hits;

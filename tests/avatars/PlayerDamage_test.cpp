@@ -14,13 +14,13 @@ bool has_line(const ShooterGame& g, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// Puts `who`'s avatar (on its owner's device) 10 m in front of `at`'s, facing it.
-void face_off(ShooterRoom& room, std::size_t at, std::size_t who) {
+// Puts `who`'s avatar (on its owner's device) 10 m in front of `at`'s, along +z at `x`.
+void face_off(ShooterRoom& room, std::size_t at, std::size_t who, float x) {
     Object* shooter = room[at].avatar_of(room[at]);
     Object* target = room[who].avatar_of(room[who]);
-    shooter->set_position({0.0f, 0.1f, 0.0f});
+    shooter->set_position({x, 0.1f, -5.0f});
     shooter->set_rotation(Quat(1, 0, 0, 0));
-    target->set_position({0.0f, 0.1f, 10.0f});
+    target->set_position({x, 0.1f, 5.0f});
     room.seconds(1.5);  // the copies glide into place
 }
 
@@ -59,9 +59,12 @@ TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
         EXPECT_EQ(g->damage_of(bob)->currentHp, 100.0f);
     }
 
-    // The gun, aimed by the avatar's heading, hits Cid's torso: 15.
-    face_off(room, 0, 2);
+    // The gun, aimed by the avatar's heading: the crate in the middle takes the shot; in
+    // the open it hits Cid's torso for 15.
+    face_off(room, 0, 2, -4.0f);  // crate 1 stands between
     auto* hands = ann.avatar_of(ann)->get<ShooterWeapons>();
+    EXPECT_EQ(hands->attack(), nullptr);
+    face_off(room, 0, 2, 10.0f);
     ASSERT_NE(hands->attack(), nullptr);
     room.frames(5);
     for (auto& g : room.games) {
