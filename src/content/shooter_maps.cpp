@@ -223,9 +223,10 @@ void build_cover(Engine& engine, Object& world, const ShooterLayout& layout) {
             const float x = 18.0f * float(side);
             make_box(engine, world, "lookout " + std::to_string(side + 2), {x, 1.5f, 0.0f},
                      {5, 3, 5}, c * 0.9f);
+            // Rising from the floor to the lookout's top.
             make_box(engine, world, "ramp " + std::to_string(side + 2),
-                     {x - 5.2f * float(side), 0.75f, 0.0f}, {6.5f, 0.4f, 3.0f}, c * 0.8f,
-                     glm::angleAxis(glm::radians(-25.0f * float(side)), Vec3(0, 0, 1)));
+                     {x - 5.7f * float(side), 1.4f, 0.0f}, {7.0f, 0.4f, 3.0f}, c * 0.8f,
+                     glm::angleAxis(glm::radians(25.0f * float(side)), Vec3(0, 0, 1)));
         }
     } else {
         // Two long walls with gaps, bunkers near each base, a tower in the middle.
