@@ -32,6 +32,8 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kSessionViewId = 1;  // the same on every client
 constexpr float kLawn = 22.0f;     // half the fenced lawn's side
+// The lawn's height: the renderer's sea surface is at 30, and the playground is on dry land.
+constexpr float kGround = 40.0f;
 
 using Colour = glm::vec4;
 
@@ -298,8 +300,8 @@ void build_playground(Engine& engine) {
     // ---- the playground; names and tags are what the pet reacts to ----
     Object& play = engine.create_object("playground");
     // The feeding spot is a top-level object: the pet is put at its local position.
-    Object& spot = prop(engine, nullptr, "feeding spot", "pg_disc", {0, 0.02f, -16}, {3, 0.3f, 2},
-                        {0.9f, 0.8f, 0.6f, 1});
+    Object& spot = prop(engine, nullptr, "feeding spot", "pg_disc", {0, kGround + 0.02f, -16},
+                        {3, 0.3f, 2}, {0.9f, 0.8f, 0.6f, 1});
     spot.set_tag("Respawn");
     prop(engine, &play, "bowl", "pg_disc", {2.6f, 0.05f, -17.2f}, {0.8f, 1.6f, 0.8f},
          {0.2f, 0.5f, 0.9f, 1});
@@ -316,14 +318,14 @@ void build_playground(Engine& engine) {
     const Vec3 gnomes[3] = {{-8, 0, 10}, {9, 0, 12}, {-15, 0, -4}};
     for (int i = 0; i < 3; ++i) {
         Object& g = prop(engine, &play, "gnome " + std::to_string(i + 1), "pg_gnome", gnomes[i],
-                         Vec3(1.0f), {1, 1, 1, 1});
+                         Vec3(1.6f), {1, 1, 1, 1});
         g.set_tag("gnome");
-        trigger(g, 0.6f, {0, 0.5f, 0});
+        trigger(g, 0.8f, {0, 0.8f, 0});
     }
     const std::pair<const char*, Vec3> toys[2] = {{"Pisk1", {-4, 0.25f, -6}},
                                                   {"Pisk2", {6, 0.25f, -8}}};
     for (const auto& [name, at] : toys) {
-        Object& t = prop(engine, &play, name, "pg_ball", at, Vec3(0.5f), {0.95f, 0.3f, 0.7f, 1});
+        Object& t = prop(engine, &play, name, "pg_ball", at, Vec3(0.8f), {0.95f, 0.3f, 0.7f, 1});
         trigger(t, 0.5f);
     }
     const Vec3 slides[4] = {{-16, 0, 14}, {16, 0, 14}, {-16, 0, -14}, {16, 0, -12}};
@@ -369,7 +371,7 @@ void build_playground(Engine& engine) {
         const float r = 6.0f + 5.0f * float(i);
         for (int k = 0; k < 8; ++k) {
             const float a = kTwoPi * (float(k) + 0.3f * float(i)) / 8.0f;
-            points.emplace_back(r * std::cos(a), 0.0f, r * std::sin(a));
+            points.emplace_back(r * std::cos(a), kGround, r * std::sin(a));
         }
         path.add<Spline>().set_points(std::move(points), true);
         room.spliny.push_back(path.get_ref<Spline>());
@@ -383,19 +385,23 @@ void build_playground(Engine& engine) {
             const float z = team == 0 ? -6.0f : 2.0f;
             Object& point = engine.create_object(
                 "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
-            point.set_position({x, 0.0f, z});
+            point.set_position({x, kGround, z});
             t.spawnPoints.push_back(point.ref());
         }
     }
     Object& overview = engine.create_object("room camera", &online);
     overview.set_tag("MainCamera");
-    overview.set_position({0.0f, 26.0f, -30.0f});
+    overview.set_position({0.0f, kGround + 17.0f, -27.0f});
     overview.set_rotation(
-        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.9f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
+        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.75f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
     auto& camera = overview.add<Camera>();
     camera.far_clip = 200.0f;
     camera.background = {0.55f, 0.78f, 0.95f, 1.0f};
     room.roomCamera = overview.ref();
+
+    // Built round the origin, then lifted; children keep their places relative to the groups.
+    world.set_position({0.0f, kGround, 0.0f});
+    play.set_position({0.0f, kGround, 0.0f});
 
     for (Object* lit : {&play, &world}) {
         for (Object* child : lit->children()) {
