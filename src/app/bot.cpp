@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/game_engine.h"
+#include "app/pet_bot.h"
 #include "app/shooter_bot.h"
 #include "lobby/WorkerMenu.h"
 #include "match/RoomMultiplayerMenu.h"
@@ -52,6 +53,13 @@ void Bot::feed(Engine& engine) {
     if (m_space_down) {
         input->release("space");
         m_space_down = false;
+    }
+    if (PetBot::plays(engine.scene_name())) {
+        if (!m_pet) {
+            m_pet = std::make_shared<PetBot>();
+        }
+        m_pet->feed(engine);
+        return;
     }
     if (ShooterBot::plays(engine.scene_name())) {
         if (!m_shooter) {

@@ -13,6 +13,7 @@ namespace fintide {
 class Engine;
 class Object;
 class ShooterBot;
+class PetBot;
 
 // Plays the online mode as a player would, only through a player's inputs: the menu's
 // buttons, the lobby's and the room's GUI controls by caption, the steering axes and the
@@ -42,6 +43,7 @@ private:
 
     Options m_options;
     std::shared_ptr<ShooterBot> m_shooter;  // the team-match maps and their connect window
+    std::shared_ptr<PetBot> m_pet;          // the playground
     double m_next_action = 0.0;
     double m_lobby_since = -1.0;
     double m_next_random = 0.0;    // game time of the next "join random" press

@@ -95,7 +95,10 @@ void build_menu(Engine& e) {
 
     const Vec3 centre{0.5f, 0.5f, 0.0f};
     const Vec3 top{0.5f, 0.0f, 0.0f};
-    Object& title = group(e, "title", root);
+    // Everything of the mode and map choice hangs under one body, so that connecting (which
+    // hides it) leaves only the lobby's window on screen.
+    Object& body = group(e, "menu body", root);
+    Object& title = group(e, "title", body);
     label(e, title, "game title", top, {-300, 40, 0}, 72, "FINTIDE");
     label(e, title, "tagline", top, {-300, 128, 0}, 24, "THE SEA IS YOUR HUNTING GROUND");
 
@@ -123,33 +126,49 @@ void build_menu(Engine& e) {
                link_operations[i]);
     }
 
-    Object& mode_title = group(e, "mode title", root);
+    Object& mode_title = group(e, "mode title", body);
     label(e, mode_title, "mode caption", centre, {-300, -150, 0}, 34, "CHOOSE YOUR HUNT");
-    Object& mode_buttons = group(e, "mode buttons", root);
+    Object& mode_buttons = group(e, "mode buttons", body);
     button(e, mode_buttons, "single player", "SINGLE PLAYER", centre, {-160, -70, 0},
            {320, 70, 0}, target, "singleplayer");
     button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
            "multiplayer");
 
-    Object& map_title = group(e, "map title", root, false);
+    Object& map_title = group(e, "map title", body, false);
     label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");
-    Object& map_buttons = group(e, "map buttons", root, false);
+    Object& map_buttons = group(e, "map buttons", body, false);
     button(e, map_buttons, "play Hra", "OPEN SEA", centre, {-340, -70, 0}, {320, 90, 0},
            target, "Play");
     button(e, map_buttons, "play island scene", "ISLAND", centre, {20, -70, 0}, {320, 90, 0},
            target, "Play2");
-    Object& back = group(e, "map back", root, false);
+    Object& back = group(e, "map back", body, false);
     button(e, back, "back", "BACK", centre, {-100, 60, 0}, {200, 56, 0}, target, "back");
 
     Object& connecting = group(e, "connecting panel", root, false);
-    label(e, connecting, "connecting caption", centre, {-300, 200, 0}, 26, "CONNECTING...");
+    label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...");
     button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -80, 0},
            {200, 52, 0}, target, "back2");
+    // The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
+    WorkerMenu& lobby = *root.get<WorkerMenu>();
+    const char* level_captions[] = {"OPEN SEA", "ISLAND", "PLAYGROUND"};
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 at{-330.0f + 225.0f * float(i), 120.0f, 0.0f};
+        auto& mark = e.create_object(std::string("level mark ") + std::to_string(i + 1),
+                                     &connecting)
+                         .add<Sprite>();
+        mark.image = i == 0 ? "Button Blue A" : "Button Red A";
+        mark.anchor = top;
+        mark.offset = at + Vec3(-4.0f, -4.0f, 0.0f);
+        mark.size = {218, 58, 0};
+        lobby.sprity.push_back(mark.object().get_ref<Sprite>());
+        button(e, connecting, std::string("level ") + std::to_string(i + 1), level_captions[i],
+               top, at, {210, 50, 0}, target, std::string("a") + std::to_string(i + 1));
+    }
     Object& entering = group(e, "entering panel", root, false);
     label(e, entering, "entering caption", centre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
 
     menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(),  map_buttons.ref(),
-                    back.ref(),       title.ref(),        settings.ref(),   links.ref(),
+                    back.ref(),       body.ref(),         settings.ref(),   links.ref(),
                     connecting.ref(), entering.ref()};
 }
 

@@ -32,8 +32,9 @@ public:
     Vec3 scrollPos{0.0f};
     bool connectFailed = false;
     double timeToClearDialog = 0.0;
-    std::array<std::string, 2> poleNAzvuLevelu{"Hra", "island scene"};
-    int indexCheckboxu = 0;           // the chosen map: 0 "Hra", 1 "island scene"
+    // The maps a beach can be made on; the level buttons a1.. choose among them.
+    std::array<std::string, 3> poleNAzvuLevelu{"Hra", "island scene", "playground"};
+    int indexCheckboxu = 0;           // the chosen map: 0 "Hra", 1 "island scene", 2 "playground"
     std::vector<Ref<Sprite>> sprity;  // one per level button, in the order of a1..a8
     std::array<std::string, 4> polePrekladu1, polePrekladu3, polePrekladu4, polePrekladu5,
         polePrekladu6;

@@ -152,7 +152,14 @@ void GlRenderer::draw_widgets(Engine& engine) {
             if (sprite->image == "joystick") {
                 ui.ring(r.center().x, r.center().y, std::min(r.w, r.h) * 0.5f, 3 * k, c);
             } else {
-                ui.rect(r.x, r.y, r.w, r.h, std::min({18.0f * k, r.w * 0.5f, r.h * 0.5f}), c);
+                // The selection marks of level buttons are named images: blue chosen, red not.
+                Colour fill = c;
+                if (sprite->image == "Button Blue A") {
+                    fill = Colour(0.2f, 0.45f, 1.0f, c.a);
+                } else if (sprite->image == "Button Red A") {
+                    fill = Colour(0.8f, 0.2f, 0.2f, c.a);
+                }
+                ui.rect(r.x, r.y, r.w, r.h, std::min({18.0f * k, r.w * 0.5f, r.h * 0.5f}), fill);
             }
         }
     }
