@@ -44,6 +44,14 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     engine->add_service(std::make_unique<BloodOverlay>());
     engine->add_service(std::make_unique<PhysicsWorld>());
     engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
+    // The game has no language screen of its own; the setting is how a player chooses.
+    const int language = options.settings.get_int("game.language");
+    if (language >= 0 && language <= 3) {
+        engine->service<Prefs>().set_int("language", language);
+    } else if (language != -1) {
+        out.error = "setting game.language must be -1 or 0 to 3";
+        return out;
+    }
     engine->add_service(std::make_unique<QualitySettings>(*engine));
     engine->add_service(std::make_unique<Ads>(*engine));
     engine->add_service(std::make_unique<Gui>(*engine));

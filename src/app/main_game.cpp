@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settings_file, "settings file (default: the config folder's)");
     cli.add_option("--input", input_file, "headless: JSON-lines file of timed inputs");
     cli.add_option("--trace", trace, "headless: write JSON-lines trace to FILE, or - for stdout");
+    int language = -1;
+    cli.add_option("--language", language,
+                   "online texts: 0 English, 1 Russian, 2 Spanish, 3 Portuguese (stored)")
+        ->check(CLI::Range(0, 3));
     std::string server;
     cli.add_option("--server", server, "HOST:PORT of a fintide-server (default: embedded)");
     cli.add_flag("--autopilot", run.autopilot, "headless: hunt as a player would");
@@ -94,6 +98,9 @@ int main(int argc, char** argv) {
         log::warn("{}", warning);
     }
     run.settings = settings.settings;
+    if (language >= 0) {
+        run.settings.values["game.language"] = std::to_string(language);
+    }
     if (!server.empty()) {
         run.settings.values["server.address"] = server;
     }

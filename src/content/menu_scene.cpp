@@ -150,6 +150,8 @@ void build_menu(Engine& e) {
            {200, 52, 0}, target, "back2");
     // The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
     WorkerMenu& lobby = *root.get<WorkerMenu>();
+    // Wide enough for the longest status line (Russian) beside its button.
+    lobby.WidthAndHeight = {740.0f, 400.0f, 0.0f};
     const char* level_captions[] = {"OPEN SEA", "ISLAND", "PLAYGROUND"};
     for (int i = 0; i < 3; ++i) {
         const Vec3 at{-330.0f + 225.0f * float(i), 120.0f, 0.0f};
