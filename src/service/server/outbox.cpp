@@ -6,10 +6,11 @@
 
 namespace fintide::net {
 
-Outbox::Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes)
+Outbox::Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes, std::uint32_t slots)
     : m_link(link),
       m_batching(batching),
-      m_datagram_bytes(std::max<std::size_t>(datagram_bytes, 64)) {}
+      m_datagram_bytes(std::max<std::size_t>(datagram_bytes, 64)),
+      m_dirty(std::max<std::uint32_t>(slots, 1)) {}
 
 void Outbox::send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
     if (!m_batching) {
@@ -34,7 +35,7 @@ void Outbox::send(PeerId peer, Channel channel, std::span<const std::uint8_t> by
     ++p.count[c];
     if (!p.listed) {
         p.listed = true;
-        m_dirty.push_back(peer);
+        m_dirty[peer % m_dirty.size()].push_back(peer);
     }
 }
 
@@ -66,14 +67,23 @@ void Outbox::flush(PeerId peer) {
 }
 
 void Outbox::flush_all() {
-    for (PeerId peer : m_dirty) {
+    for (std::uint32_t slot = 0; slot < slots(); ++slot) {
+        flush_slot(slot);
+    }
+}
+
+void Outbox::flush_slot(std::uint32_t slot) {
+    if (slot >= m_dirty.size()) {
+        return;
+    }
+    for (PeerId peer : m_dirty[slot]) {
         if (auto it = m_pending.find(peer); it != m_pending.end()) {
             emit(peer, it->second, Channel::reliable);
             emit(peer, it->second, Channel::unreliable);
             it->second.listed = false;
         }
     }
-    m_dirty.clear();
+    m_dirty[slot].clear();
 }
 
 void Outbox::forget(PeerId peer) {

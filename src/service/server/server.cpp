@@ -17,6 +17,15 @@ std::uint64_t seed_from(std::uint64_t configured) {
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
+// Phases of the send tick: one per 5 ms of it, so a tick of 50 ms sends a tenth of the peers
+// every 5 ms.
+std::uint32_t send_slots(const ServerConfig& config) {
+    if (config.send_rate == 0) {
+        return 1;
+    }
+    return std::clamp<std::uint32_t>(1000 / config.send_rate / 5, 1, 20);
+}
+
 template <class... Fs>
 struct Overload : Fs... {
     using Fs::operator()...;
@@ -30,7 +39,7 @@ Server::Server(ServerConfig config, ServerLink& link, Directory& directory)
     : m_config(std::move(config)),
       m_link(link),
       m_directory(directory),
-      m_outbox(link, m_config.send_rate > 0, m_config.datagram_bytes),
+      m_outbox(link, m_config.send_rate > 0, m_config.datagram_bytes, send_slots(m_config)),
       m_tokens(seed_from(m_config.token_seed)) {}
 
 Server::~Server() = default;
@@ -66,6 +75,8 @@ void Server::peer_connected(PeerId peer, std::int64_t now_ms) {
     Session& s = m_sessions[peer];
     s.peer = peer;
     s.connected_ms = now_ms;
+    m_next_handshake_check_ms =
+        std::min(m_next_handshake_check_ms, now_ms + m_config.handshake_timeout_ms);
     s.window_start_ms = now_ms;
     m_stats.sessions = m_sessions.size();
 }
@@ -125,35 +136,13 @@ void Server::peer_disconnected(PeerId peer, std::int64_t now_ms) {
 
 void Server::tick(std::int64_t now_ms) {
     m_now_ms = now_ms;
-    // Handshakes that never came.
-    std::vector<PeerId> late;
-    for (auto& [peer, s] : m_sessions) {
-        if (!s.ready && now_ms - s.connected_ms >= m_config.handshake_timeout_ms) {
-            late.push_back(peer);
-        }
+    // The scans below visit every session and room: they run only when a deadline is due,
+    // since this is called on every pass of the transport's loop.
+    if (now_ms >= m_next_handshake_check_ms) {
+        expire_handshakes(now_ms);
     }
-    for (PeerId peer : late) {
-        ++m_stats.handshake_timeouts;
-        kick(m_sessions.at(peer), ErrorCode::handshake_timeout, "no hello in time");
-    }
-    // Expired slots of dropped players; rooms may close, so collect first.
-    std::vector<Room*> rooms;
-    for (auto& [key, room] : m_rooms) {
-        rooms.push_back(room.get());
-    }
-    for (Room* room : rooms) {
-        std::vector<std::int32_t> expired;
-        for (auto& [actor, slot] : room->slots) {
-            if (!slot.active() && now_ms - slot.inactive_since_ms >= room->options.player_ttl_ms) {
-                expired.push_back(actor);
-            }
-        }
-        for (std::int32_t actor : expired) {
-            remove_slot(*room, actor);
-        }
-        if (!expired.empty()) {
-            close_room_if_empty(*room);
-        }
+    if (now_ms >= m_next_expiry_check_ms) {
+        expire_slots(now_ms);
     }
     std::erase_if(m_placements, [&](const Placement& p) {
         if (now_ms < p.deadline_ms) {
@@ -168,14 +157,66 @@ void Server::tick(std::int64_t now_ms) {
             push_lobby(version);
         }
     }
-    // Last, so that what this tick queued leaves with it.
+    // Last, so that what this tick queued leaves with it. Each step sends one phase's peers:
+    // every peer once per send tick.
     if (m_outbox.batching() && now_ms >= m_next_send_ms) {
-        m_outbox.flush_all();
-        const std::int64_t interval = std::max<std::int64_t>(1, 1000 / m_config.send_rate);
-        // A late tick does not bunch the next ones up.
-        m_next_send_ms = std::max(m_next_send_ms + interval, now_ms + interval / 2);
+        m_outbox.flush_slot(m_send_slot);
+        m_send_slot = (m_send_slot + 1) % m_outbox.slots();
+        const std::int64_t step = std::max<std::int64_t>(
+            1, 1000 / (static_cast<std::int64_t>(m_config.send_rate) * m_outbox.slots()));
+        // A late step does not bunch the next ones up.
+        m_next_send_ms = std::max(m_next_send_ms + step, now_ms + step / 2);
     }
     m_stats.packets_out = m_outbox.packets();
+}
+
+void Server::expire_handshakes(std::int64_t now_ms) {
+    std::vector<PeerId> late;
+    m_next_handshake_check_ms = never;
+    for (auto& [peer, s] : m_sessions) {
+        if (s.ready) {
+            continue;
+        }
+        const std::int64_t deadline = s.connected_ms + m_config.handshake_timeout_ms;
+        if (now_ms >= deadline) {
+            late.push_back(peer);
+        } else {
+            m_next_handshake_check_ms = std::min(m_next_handshake_check_ms, deadline);
+        }
+    }
+    for (PeerId peer : late) {
+        ++m_stats.handshake_timeouts;
+        kick(m_sessions.at(peer), ErrorCode::handshake_timeout, "no hello in time");
+    }
+}
+
+void Server::expire_slots(std::int64_t now_ms) {
+    // Rooms may close, so collect first.
+    std::vector<Room*> rooms;
+    for (auto& [key, room] : m_rooms) {
+        rooms.push_back(room.get());
+    }
+    m_next_expiry_check_ms = never;
+    for (Room* room : rooms) {
+        std::vector<std::int32_t> expired;
+        for (auto& [actor, slot] : room->slots) {
+            if (slot.active()) {
+                continue;
+            }
+            const std::int64_t deadline = slot.inactive_since_ms + room->options.player_ttl_ms;
+            if (now_ms >= deadline) {
+                expired.push_back(actor);
+            } else {
+                m_next_expiry_check_ms = std::min(m_next_expiry_check_ms, deadline);
+            }
+        }
+        for (std::int32_t actor : expired) {
+            remove_slot(*room, actor);
+        }
+        if (!expired.empty()) {
+            close_room_if_empty(*room);
+        }
+    }
 }
 
 void Server::shutdown() {
@@ -535,6 +576,7 @@ void Server::leave_room(Session& s, bool keep_slot, std::int64_t now) {
     if (keep_slot && room.options.player_ttl_ms > 0) {
         slot->peer.reset();
         slot->inactive_since_ms = now;
+        m_next_expiry_check_ms = std::min(m_next_expiry_check_ms, now + room.options.player_ttl_ms);
         broadcast(room, PlayerLeft{actor, true}, 0);
         update_master(room);
         publish_room(room);

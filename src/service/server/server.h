@@ -61,6 +61,8 @@ private:
     using RoomKey = std::pair<std::string, std::string>;  // version, name
 
     void handle(Session& s, ClientMessage& message, std::int64_t now);
+    void expire_handshakes(std::int64_t now_ms);
+    void expire_slots(std::int64_t now_ms);
     void on_hello(Session& s, Hello& m, std::int64_t now);
     void on_join_lobby(Session& s);
     void on_create(Session& s, CreateRoom& m, std::int64_t now);
@@ -109,6 +111,10 @@ private:
     ServerStats m_stats;
     Outbox m_outbox;
     std::int64_t m_next_send_ms = 0;
+    std::uint32_t m_send_slot = 0;
+    static constexpr std::int64_t never = INT64_MAX;
+    std::int64_t m_next_handshake_check_ms = never;  // earliest hello deadline, or later
+    std::int64_t m_next_expiry_check_ms = never;     // earliest kept slot's end, or later
     struct Placement {
         std::string version;
         std::string name;
