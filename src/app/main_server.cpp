@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     int port = 5055;
     int stats_every = 0;
     ServerConfig config;
+    EnetTimeouts timeouts;
     std::string public_host;
     // One shard per core, within reason: past a few the directory's lock and the cores the
     // operating system needs for the sockets bound the gain.
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
     app.add_option("--send-rate", config.send_rate,
                    "send ticks per second; each batches a peer's messages (0: send at once)")
         ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
+    app.add_option("--ping-ms", timeouts.ping_interval_ms,
+                   "ENet ping after this long without hearing from a client")
+        ->check(CLI::Range(100, 60000))
+        ->capture_default_str();
+    app.add_option("--timeout-ms", timeouts.timeout_max_ms,
+                   "a client whose packets go unanswered this long is dropped")
+        ->check(CLI::Range(500, 120000))
         ->capture_default_str();
     try {
         app.parse(argc, argv);
@@ -97,6 +106,8 @@ int main(int argc, char** argv) {
     options.public_host = public_host;
     options.shards = static_cast<std::size_t>(threads);
     options.config = config;
+    timeouts.timeout_min_ms = std::min(timeouts.timeout_min_ms, timeouts.timeout_max_ms);
+    options.timeouts = timeouts;
     ShardSet shards;
     std::string error;
     if (!shards.start(options, error)) {

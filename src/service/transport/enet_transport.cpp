@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include "service/server/server.h"
 
@@ -12,6 +14,7 @@ namespace fintide::net {
 namespace {
 
 constexpr std::size_t channel_count = 2;
+constexpr int socket_buffer_bytes = 4 << 20;
 
 std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -88,6 +91,10 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size
     if (!m_host) {
         return false;
     }
+    // ENet asks for 256 KiB; thousands of peers overflow that in a burst and the kernel drops
+    // what does not fit. The kernel caps this at its own maximum.
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, socket_buffer_bytes);
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, socket_buffer_bytes);
     // Bigger packets are dropped by ENet before they cost us reassembly memory.
     m_host->maximumPacketSize = max_packet_bytes + 64;
     ENetAddress bound{};
@@ -109,47 +116,114 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     if (!m_host) {
         return;
     }
-    ENetEvent event;
-    int got = enet_host_service(m_host, &event, wait_ms);
-    while (got > 0) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
-                const PeerId id = m_next++;
-                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                apply_timeouts(event.peer, m_timeouts);
-                m_peers[id] = event.peer;
-                server.peer_connected(id, now_ms());
-                break;
-            }
-            case ENET_EVENT_TYPE_RECEIVE: {
-                const auto id =
-                    static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-                if (id != 0) {
-                    const Channel channel =
-                        event.channelID == 0 ? Channel::reliable : Channel::unreliable;
-                    server.peer_received(id, channel,
-                                         std::span(event.packet->data, event.packet->dataLength),
-                                         now_ms());
-                }
-                enet_packet_destroy(event.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                const auto id =
-                    static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-                event.peer->data = nullptr;
-                if (id != 0 && m_peers.erase(id) > 0) {
-                    server.peer_disconnected(id, now_ms());
-                }
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
-        got = enet_host_check_events(m_host, &event);
+    // Datagrams wait in the socket's buffer meanwhile; a pass takes all of them.
+    // Sending each message at once promises low latency: then a pass waits for nothing
+    // while messages flow and 1 ms when they do not. Batching has a send tick's slack.
+    const bool at_once = server.config().send_rate == 0;
+    const std::int64_t gap_ms =
+        m_last_pass_busy ? (at_once ? 0 : 1) : (at_once ? 1 : m_idle_pass_ms);
+    const std::int64_t gap_ns = gap_ms * 1'000'000LL;
+    if (const std::int64_t wait = m_last_pass_ns + gap_ns - steady_ns(); wait > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     }
+    m_last_pass_ns = steady_ns();
+    const std::uint64_t sent_before = server.stats().packets_out;
+    bool busy = false;
+    // The wait is ours, not ENet's: given a timeout, enet_host_service makes a whole pass for
+    // every datagram that arrives within it.
+    if (wait_ms > 0) {
+        pollfd fd{m_host->socket, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(wait_ms));
+    }
+    ENetEvent event;
+    // A connect or disconnect ends ENet's receive loop at once, leaving the rest of the
+    // socket's datagrams for the next call: in a rush of connects, go round again now.
+    for (int round = 0; round < 64; ++round) {
+        int got = enet_host_service(m_host, &event, 0);
+        if (got <= 0) {
+            break;
+        }
+        const bool cut_short =
+            event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+        while (got > 0) {
+            busy = true;
+            handle(server, event);
+            got = enet_host_check_events(m_host, &event);
+        }
+        if (!cut_short) {
+            break;
+        }
+    }
+    drop_silent(server);
     server.tick(now_ms());
-    enet_host_flush(m_host);
+    // What the events and the tick queued leaves now; ENet's own acks went with the pass.
+    if (server.stats().packets_out != sent_before) {
+        enet_host_flush(m_host);
+        busy = true;
+    }
+    m_last_pass_busy = busy;
+}
+
+void EnetServerHost::handle(Server& server, ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            const PeerId id = m_next++;
+            event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+            apply_timeouts(event.peer, m_timeouts);
+            m_peers[id] = event.peer;
+            server.peer_connected(id, now_ms());
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+            if (id != 0) {
+                const Channel channel =
+                    event.channelID == 0 ? Channel::reliable : Channel::unreliable;
+                server.peer_received(
+                    id, channel, std::span(event.packet->data, event.packet->dataLength), now_ms());
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+            event.peer->data = nullptr;
+            if (id != 0 && m_peers.erase(id) > 0) {
+                server.peer_disconnected(id, now_ms());
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+}
+
+void EnetServerHost::drop_silent(Server& server) {
+    // ENet notices a dead peer only when a retransmission falls due, which its slowly
+    // converging round-trip estimate makes 3 to 6 s after the last word: too close to a 5 s
+    // player TTL. Silence longer than a ping interval plus the timeout is a drop.
+    const std::int64_t now = now_ms();
+    if (now < m_next_silence_check_ms) {
+        return;
+    }
+    m_next_silence_check_ms = now + 250;
+    const enet_uint32 limit = m_timeouts.ping_interval_ms + m_timeouts.timeout_max_ms;
+    const enet_uint32 clock = enet_time_get();
+    std::vector<PeerId> silent;
+    for (const auto& [id, peer] : m_peers) {
+        // A receive stamped after `clock` wraps the difference: ENet's own rule says "none".
+        const enet_uint32 since = clock - peer->lastReceiveTime;
+        if (since > limit && since < 86'400'000) {
+            silent.push_back(id);
+        }
+    }
+    for (PeerId id : silent) {
+        ENetPeer* peer = m_peers[id];
+        peer->data = nullptr;
+        enet_peer_reset(peer);
+        m_peers.erase(id);
+        server.peer_disconnected(id, now);
+    }
 }
 
 void EnetServerHost::flush() {

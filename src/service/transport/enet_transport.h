@@ -10,6 +10,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+struct _ENetEvent;
 
 namespace fintide::net {
 
@@ -18,13 +19,23 @@ class Server;
 // ENet's library state; safe to call from several threads and many times.
 bool enet_ready();
 
-// Peer timeouts: a dropped client is noticed within timeout_max_ms, well within the
-// 5 s player TTL the game asks rooms to keep.
+// Peer timeouts. ENet pings a peer it has not heard from for ping_interval_ms and drops it
+// when that goes unanswered for timeout_min_ms to timeout_max_ms, so a vanished client is
+// noticed within about ping + timeout (the server host also drops a peer silent that long):
+// at most 3.5 s, within the 5 s player TTL the game asks rooms to keep. ENet's own 500 ms pings
+// cost 4 datagrams a second per idle client.
 struct EnetTimeouts {
-    std::uint32_t ping_interval_ms = 500;
+    std::uint32_t ping_interval_ms = 1500;
     std::uint32_t timeout_min_ms = 1000;
-    std::uint32_t timeout_max_ms = 2500;
+    std::uint32_t timeout_max_ms = 2000;
 };
+// A client pings less often than the server, so that the server's pings alone keep an idle
+// connection alive: two datagrams per interval, not four when both sides' pings cross.
+inline EnetTimeouts client_timeouts() {
+    EnetTimeouts t;
+    t.ping_interval_ms = 2000;
+    return t;
+}
 
 // The server's ENet host: channel 0 reliable ordered, channel 1 unreliable sequenced.
 class EnetServerHost final : public ServerLink {
@@ -35,8 +46,12 @@ public:
     bool open(const std::string& host, std::uint16_t port, std::size_t max_peers,
               std::size_t max_packet_bytes, EnetTimeouts timeouts = {});
     std::uint16_t port() const { return m_port; }
-    // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times.
+    // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
+    // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
+    // batching, 1 ms apart while messages flow and `idle_pass_ms` while only ENet's pings and
+    // acks do; sending at once, not at all and 1 ms.
     void service(Server& server, std::uint32_t wait_ms);
+    void set_idle_pass_ms(std::uint32_t ms) { m_idle_pass_ms = ms; }
     void flush();
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
@@ -52,12 +67,18 @@ private:
     std::unordered_map<PeerId, ENetPeer*> m_peers;
     PeerId m_next = 1;
     std::int64_t m_start_ns = 0;
+    std::int64_t m_last_pass_ns = 0;
+    bool m_last_pass_busy = true;
+    std::uint32_t m_idle_pass_ms = 10;
+    std::int64_t m_next_silence_check_ms = 0;
+    void drop_silent(Server& server);
+    void handle(Server& server, _ENetEvent& event);
 };
 
 // A client's ENet connection to host:port.
 class EnetClientLink final : public ClientLink {
 public:
-    EnetClientLink(std::string host, std::uint16_t port, EnetTimeouts timeouts = {});
+    EnetClientLink(std::string host, std::uint16_t port, EnetTimeouts timeouts = client_timeouts());
     ~EnetClientLink() override;
     void connect() override;
     void send(Channel channel, std::span<const std::uint8_t> bytes) override;
