@@ -1,0 +1,195 @@
+// Relay capacity: rooms of 6 players, each writing a 60-byte stream 10 times a second that the
+// server forwards to the other 5, over ENet on 127.0.0.1 with the players in separate load
+// processes. In one run: the bare relay (the ceiling), fintide-server sending each message at
+// once, fintide-server batching at 20 send ticks a second, each on one core; then batched
+// shards on 4 cores towards 2,000 rooms. Prints a line per step and the figures last.
+//
+//   relay_bench [measure=5] [rooms=400,600,800,1000] [batched=600,900,1200,1500]
+//               [sharded=1000,1500,2000] [only=bare|immediate|batched|sharded]
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "load_common.h"
+
+using namespace fintide::bench;
+
+namespace {
+
+constexpr int rooms_per_load = 100;  // 600 players per load process
+constexpr int rooms_per_host = 600;  // the bare relay's, within ENet's 4,095 peers a host
+constexpr int cores_total_min = 6;
+
+struct Step {
+    std::string kind;
+    int rooms = 0;
+    double p50 = 0, p99 = 0, delivered = 0;
+    std::int64_t in_room = 0;
+};
+
+std::vector<int> parse_list(const std::string& text) {
+    std::vector<int> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto comma = text.find(',', pos);
+        out.push_back(std::atoi(text.substr(pos, comma - pos).c_str()));
+        pos = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return out;
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> out;
+    for (int c = from; c <= to; ++c) {
+        out.push_back(c);
+    }
+    return out;
+}
+
+Step run(const std::string& kind, int rooms, int server_cores, std::int64_t measure_ms, int port) {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const std::vector<int> server_cpus = range(0, server_cores - 1);
+    const std::vector<int> load_cpus = range(server_cores, cores - 1);
+    std::vector<std::string> server;
+    if (kind == "bare") {
+        server = {(exe_dir() / "bare_relay").string(), "port=" + std::to_string(port),
+                  "hosts=" + std::to_string((rooms + rooms_per_host - 1) / rooms_per_host)};
+    } else {
+        // One host holds 4,095 peers: a single core gets as many shards as the rooms need.
+        const int shards = kind == "sharded"
+                               ? server_cores
+                               : std::max(1, (rooms + rooms_per_host - 1) / rooms_per_host);
+        server = {server_binary(),
+                  "--host",
+                  "127.0.0.1",
+                  "--port",
+                  std::to_string(port),
+                  "--threads",
+                  std::to_string(shards),
+                  "--send-rate",
+                  kind == "immediate" ? "0" : "20",
+                  "--max-rate",
+                  "1000"};
+        if (const char* extra = std::getenv("FINTIDE_BENCH_SERVER_ARGS")) {
+            std::istringstream words(extra);
+            for (std::string w; words >> w;) {
+                server.push_back(w);
+            }
+        }
+    }
+    const pid_t server_pid = spawn(server, server_cpus);
+    sleep_ms(300);
+
+    const std::int64_t now = mono_ms();
+    const std::int64_t start = now + 2000 + rooms * 2;  // connect, hello, create, join, spawn
+    const std::int64_t from = start + 2000;             // warm-up
+    const std::int64_t until = from + measure_ms;
+    const std::int64_t end = until + 300;
+    std::vector<pid_t> loads;
+    std::vector<std::string> outs;
+    for (int first = 0; first < rooms; first += rooms_per_load) {
+        const int n = std::min(rooms_per_load, rooms - first);
+        outs.push_back(temp_path(kind + "-" + std::to_string(first)));
+        loads.push_back(spawn(
+            {(exe_dir() / "net_load").string(),
+             "mode=" + std::string(kind == "bare" ? "bare" : "fintide"),
+             "port=" + std::to_string(kind == "bare" ? port + first / rooms_per_host : port),
+             "rooms=" + std::to_string(n), "first=" + std::to_string(first),
+             "start=" + std::to_string(start), "from=" + std::to_string(from),
+             "until=" + std::to_string(until), "end=" + std::to_string(end), "out=" + outs.back()},
+            load_cpus));
+    }
+    Report total;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        wait_for(loads[i]);
+        Report r;
+        r.read(outs[i]);
+        total.merge(r);
+        std::remove(outs[i].c_str());
+    }
+    stop(server_pid);
+
+    Step step;
+    step.kind = kind;
+    step.rooms = rooms;
+    step.p50 = total.latency.quantile_ms(0.50);
+    step.p99 = total.latency.quantile_ms(0.99);
+    const double expected = static_cast<double>(total.counters["sent"]) * 5.0;
+    step.delivered = expected > 0 ? static_cast<double>(total.counters["received"]) / expected : 0;
+    step.in_room = total.counters["in_room"];
+    std::printf(
+        "%-9s rooms=%5d players in room=%6lld  p50=%7.2f ms  p99=%7.2f ms  delivered=%5.1f%%\n",
+        kind.c_str(), rooms, static_cast<long long>(step.in_room), step.p50, step.p99,
+        step.delivered * 100.0);
+    if (std::getenv("FINTIDE_BENCH_VERBOSE")) {
+        for (const auto& [k, v] : total.counters) {
+            std::printf("    %s=%lld\n", k.c_str(), static_cast<long long>(v));
+        }
+    }
+    std::fflush(stdout);
+    sleep_ms(500);  // the kernel lets the ports go
+    return step;
+}
+
+// The most rooms of a sweep that stayed under `p99_limit` with 99 % delivered.
+int capacity(const std::vector<Step>& steps, double p99_limit) {
+    int best = 0;
+    for (const Step& s : steps) {
+        if (s.p99 < p99_limit && s.delivered >= 0.99 && s.in_room >= s.rooms * 6) {
+            best = std::max(best, s.rooms);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Args args(argc, argv);
+    const std::int64_t measure = args.num("measure", 5) * 1000;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    if (cores < cores_total_min) {
+        std::printf("relay_bench needs %d cores, this machine has %d\n", cores_total_min, cores);
+        return 1;
+    }
+    const std::string only = args.str("only");
+    const int port = static_cast<int>(args.num("port", 47000));
+    std::printf("cores=%d, load processes of %d rooms on cores the server does not use\n", cores,
+                rooms_per_load);
+    std::vector<Step> bare, immediate, batched, sharded;
+    for (int rooms : parse_list(args.str("rooms", "400,600,800,1000"))) {
+        if (only.empty() || only == "bare") {
+            bare.push_back(run("bare", rooms, 1, measure, port));
+        }
+        if (only.empty() || only == "immediate") {
+            immediate.push_back(run("immediate", rooms, 1, measure, port));
+        }
+    }
+    if (only.empty() || only == "batched") {
+        for (int rooms : parse_list(args.str("batched", "600,900,1200,1500"))) {
+            batched.push_back(run("batched", rooms, 1, measure, port));
+        }
+    }
+    if (only.empty() || only == "sharded") {
+        for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
+            sharded.push_back(run("sharded", rooms, 4, measure, port));
+        }
+    }
+    const int bare_rooms = capacity(bare, 5.0);
+    const int immediate_rooms = capacity(immediate, 5.0);
+    const int batched_rooms = capacity(batched, 60.0);
+    const int sharded_rooms = capacity(sharded, 60.0);
+    std::printf(
+        "\nrooms held on one core: bare relay %d (p99 < 5 ms), fintide at once %d (p99 < 5 ms), "
+        "fintide batched 20/s %d (p99 < 60 ms)\n",
+        bare_rooms, immediate_rooms, batched_rooms);
+    if (!sharded.empty()) {
+        std::printf("rooms held on 4 cores, batched: %d (p99 < 60 ms)\n", sharded_rooms);
+    }
+    if (bare_rooms > 0) {
+        std::printf("ratio at once / bare = %.2f, batched / bare = %.2f\n",
+                    double(immediate_rooms) / bare_rooms, double(batched_rooms) / bare_rooms);
+    }
+    return 0;
+}
