@@ -40,10 +40,9 @@ int main(int argc, char** argv) {
     ServerConfig config;
     EnetTimeouts timeouts;
     std::string public_host;
-    // One shard per core, within reason: past a few the directory's lock and the cores the
-    // operating system needs for the sockets bound the gain.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    int threads = static_cast<int>(std::min(cores, 16u));
+    // One shard unless asked: joining a random room does not yet look across shards, so a
+    // sharded server splits its players into separate crowds. Big hosts pass --threads.
+    int threads = 1;
     app.add_option("--host", host, "address to bind")->capture_default_str();
     app.add_option("--port", port, "UDP port of the first shard; shard i listens on port + i")
         ->check(CLI::Range(1, 65535))
