@@ -10,6 +10,7 @@
 #include "app/bot.h"
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
+#include "platform/ads/ads.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -54,6 +55,10 @@ int play_in_window(const WindowPlay& play) {
     options.add_back_ends = [&](Engine& engine) {
         engine.add_service<Application>(std::make_unique<SdlApplication>(engine));
         install_window_back_ends(engine, *window);
+        // A frame-rate run measures the scene, not the advert card the map opens with.
+        if (play.frames > 0) {
+            engine.service<Ads>().present_cards = false;
+        }
     };
     EngineBuild build = make_game_engine(options);
     if (!build.engine) {
@@ -133,10 +138,13 @@ int play_in_window(const WindowPlay& play) {
     }
     if (play.frames > 0) {
         const double seconds = std::chrono::duration<double>(Clock::now() - measure_from).count();
-        std::cout << fmt::format("{} quality {} {}x{}: {} frames in {:.2f} s = {:.1f} FPS\n",
-                                 run.scene, engine.service<QualitySettings>().level(),
-                                 window->width(), window->height(), play.frames, seconds,
-                                 play.frames / seconds);
+        const auto& stats = engine.service<GlRenderer>().last_frame();
+        std::cout << fmt::format(
+            "{} quality {} {}x{}: {} frames in {:.2f} s = {:.1f} FPS ({} draws, {} triangles, "
+            "{} details)\n",
+            run.scene, engine.service<QualitySettings>().level(), window->width(),
+            window->height(), play.frames, seconds, play.frames / seconds, stats.draw_calls,
+            stats.triangles, stats.details);
     }
     build.engine.reset();  // before the window: the renderer frees its GL objects
     return 0;
