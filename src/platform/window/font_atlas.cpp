@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/core/log.h"
-#include "platform/window/utf8.h"
+#include "platform/core/utf8.h"
 
 // The font rasterizer's implementation lives in this one file; it is not written to our
 // warnings.

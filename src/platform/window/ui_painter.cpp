@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "platform/window/gl_shaders.h"
-#include "platform/window/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace fintide {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace fintide {
 namespace {
