@@ -139,17 +139,17 @@ SettingsLoad load_settings(const std::filesystem::path& file) {
         }
         for (auto& [name, value] : *table) {
             const std::string key = std::string(section.str()) + "." + std::string(name.str());
-            const Key* spec = find_key(key);
-            if (!spec) {
+            const Key* known = find_key(key);
+            if (!known) {
                 out.settings.warnings.push_back(fmt::format(
                     "{}:{}: unknown setting '{}'; ignored", file.string(),
                     value.source().begin.line, key));
                 continue;
             }
-            auto text = as_text(value, spec->kind);
+            auto text = as_text(value, known->kind);
             if (!text) {
                 out.error = fmt::format("{}:{}: setting '{}' must be {}", file.string(),
-                                        value.source().begin.line, key, kind_name(spec->kind));
+                                        value.source().begin.line, key, kind_name(known->kind));
                 return out;
             }
             out.settings.values[key] = *text;

@@ -4,6 +4,7 @@
 
 #include "content/follow_camera.h"
 #include "content/sea_map.h"
+#include "content/shark_body.h"
 #include "creatures/food_path.h"
 #include "creatures/prenosinfa2.h"
 #include "creatures/skriptnaMP.h"
@@ -76,20 +77,8 @@ Object& make_food(Engine& engine, const FoodKind& kind) {
 // The player's shark as the room spawns it: the controller without hunger, tasks or levels
 // (the stored mode is online), its own stick and camera, pose replication and score transfer.
 Object& make_online_shark(Engine& engine) {
-    Object& shark = engine.create_object(kOnlineShark);
-    shark.set_tag("Shark");
+    Object& shark = make_shark_body(engine, kOnlineShark);
     shark.add<NetworkView>();
-    auto& mover = shark.add<CharacterMover>();
-    mover.radius = 0.6f;
-    mover.height = 1.6f;
-    auto& mouth = shark.add<SphereCollider>();
-    mouth.is_trigger = true;
-    mouth.radius = 1.1f;
-    mouth.center = {0.0f, 0.0f, 1.0f};
-    shark.add<AudioSource>();
-    Object& body = engine.create_object("mesh", &shark);
-    body.add<SkinnedMeshRenderer>().mesh = "shark";
-    body.add<Animation>();
 
     // Owner-only parts, switched off on the other players' copies.
     Object& controls = engine.create_object("controls", &shark);

@@ -7,6 +7,7 @@
 #include "content/online_content.h"
 #include "content/prey_templates.h"
 #include "content/scene_loader.h"
+#include "content/shark_body.h"
 #include "frontend/AdsNetwork0.h"
 #include "frontend/AdsNetwork1.h"
 #include "frontend/AdsNetwork2.h"
@@ -190,20 +191,8 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     Object& controls = make_group(engine, "controls", &screens);
 
     // ---- shark ----
-    Object& shark = engine.create_object("shark", &single);
-    shark.set_tag("Shark");
+    Object& shark = make_shark_body(engine, "shark", &single);
     shark.set_position({0.0f, layout.floor_height(0.0f, 0.0f) + 0.8f, 0.0f});
-    auto& mover = shark.add<CharacterMover>();
-    mover.radius = 0.6f;
-    mover.height = 1.6f;
-    auto& mouth = shark.add<SphereCollider>();
-    mouth.is_trigger = true;
-    mouth.radius = 1.1f;
-    mouth.center = {0.0f, 0.0f, 1.0f};
-    shark.add<AudioSource>();
-    Object& shark_body = engine.create_object("mesh", &shark);
-    shark_body.add<SkinnedMeshRenderer>().mesh = "shark";
-    shark_body.add<Animation>();
     joystick.controlled = shark.ref();
     joystick.axisY.speed = 8.5f;
     joystick.axisX.speed = 110.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "creatures/score_transfer.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_error.h"
 #include "platform/core/log.h"
@@ -269,29 +270,15 @@ void prenosinfa::destroyObj(Object& other) {
 
 // ---- rewards and the score transfer ------------------------------------------------------
 
-void prenosinfa::prenos(int skore) {
-    NetworkView* view = network_view();
-    if (!view) {
-        log::error("prenosinfa on \"{}\": no network view", object().name());
-        return;
-    }
-    const PlayerRef me = engine().service<Network>().local_player();
-    view->rpc("doSkore", RpcTarget::all, {Value(skore), Value(me)});
-}
+void prenosinfa::prenos(int skore) { send_score_transfer(*this, skore); }
 
 void prenosinfa::doSkore(Value args) {
-    const ValueArray& a = args.as_array();
-    if (a.size() != 2) {
-        throw EngineError("doSkore takes (skore, player)");
-    }
-    const int skore = a[0].as_int();
-    const PlayerRef claimed = a[1].as_player();
-    Network& net = engine().service<Network>();
-    NetworkView* view = network_view();
-    // The claimed player is only a claim; the service stamps the real sender.
-    if (!view || !view->is_mine() || claimed != net.local_player() || net.rpc_sender() != claimed) {
+    const std::optional<int> transfer = own_score_transfer(*this, args);
+    if (!transfer) {
         return;
     }
+    const int skore = *transfer;
+    Network& net = engine().service<Network>();
     const int kills = table_get(net.local_player_properties(), "Kills").as_int();
     // Widened so that a huge reward cannot wrap the score round.
     const long long sum =

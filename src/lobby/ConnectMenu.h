@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/connection_retry.h"
 #include "platform/network/network.h"
 #include "platform/network/network_behaviour.h"
 
@@ -76,8 +77,7 @@ private:
     void draw_create_form();
     void FadeScreen();
 
-    double m_retry_counter = 0.0;
-    bool m_retry_started = false;
+    ConnectionRetry m_retry;
     bool m_loading = false;
 };
 

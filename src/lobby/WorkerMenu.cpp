@@ -64,22 +64,10 @@ void WorkerMenu::on_update() {
     }
     Network& net = network();
     if (!net.connected()) {
-        const double now = engine().game_time();
-        if (!m_retry_started || now <= 3.0) {
-            m_retry_counter = now <= 3.0 ? 0.0 : now - engine().delta_time();
-            m_retry_started = now > 3.0;
-        }
-        while (m_retry_counter < now) {
-            m_retry_counter += 3.0;
-            const net::ClientState s = net.state();
-            if (s != net::ClientState::connecting && s != net::ClientState::initializing &&
-                s != net::ClientState::disconnecting) {
-                net.connect(kGameVersion);
-            }
-        }
+        m_retry.step(engine(), net, kGameVersion);
         return;
     }
-    m_retry_started = false;
+    m_retry.reset();
     std::vector<RoomInfo> rooms = net.room_list();
     if (rooms.size() != allRooms.size()) {
         allRooms = std::move(rooms);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/connection_retry.h"
 #include "platform/network/network.h"
 #include "platform/network/network_behaviour.h"
 
@@ -90,8 +91,7 @@ private:
     void draw_window();
 
     std::string m_errorDialog;
-    double m_retry_counter = 0.0;
-    bool m_retry_started = false;
+    ConnectionRetry m_retry;
 };
 
 }  // namespace fintide

@@ -1,0 +1,24 @@
+#include "lobby/connection_retry.h"
+
+#include "platform/core/engine.h"
+#include "platform/network/network.h"
+
+namespace fintide {
+
+void ConnectionRetry::step(Engine& engine, Network& network, const char* game_version) {
+    const double now = engine.game_time();
+    if (!m_started || now <= 3.0) {
+        m_counter = now <= 3.0 ? 0.0 : now - engine.delta_time();
+        m_started = now > 3.0;
+    }
+    while (m_counter < now) {
+        m_counter += 3.0;
+        const net::ClientState s = network.state();
+        if (s != net::ClientState::connecting && s != net::ClientState::initializing &&
+            s != net::ClientState::disconnecting) {
+            network.connect(game_version);
+        }
+    }
+}
+
+}  // namespace fintide
