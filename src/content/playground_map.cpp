@@ -31,6 +31,7 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kSessionViewId = 1;  // the same on every client
+constexpr int kBallViewId = 2;     // the room's one ball, rolled by the master
 constexpr float kLawn = 22.0f;     // half the fenced lawn's side
 // The lawn's height: the renderer's sea surface is at 30, and the playground is on dry land.
 constexpr float kGround = 40.0f;
@@ -313,6 +314,7 @@ void build_playground(Engine& engine) {
     Object& reach = engine.create_object("ball reach", &ball);
     reach.set_local_position(Vec3(0.0f));
     trigger(reach, 1.0f);
+    reach.add<NetworkView>().view_id = kBallViewId;
     reach.add<PlaygroundBall>().ball = ball.ref();
 
     const Vec3 gnomes[3] = {{-8, 0, 10}, {9, 0, 12}, {-15, 0, -4}};

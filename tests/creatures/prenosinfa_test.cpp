@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "content/playground_map.h"
+#include "creatures/pet_room.h"
 #include "creatures/playground_props.h"
-#include "match/online_room.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
@@ -273,38 +273,6 @@ TEST(Pet, WalkingIntoThePlaygroundPays) {
 }
 
 // ---- over the network ----
-
-struct PetRoomOnline : OnlineRoom {
-    explicit PetRoomOnline(int players) : OnlineRoom(players) {
-        games[0]->lobby()->poleNAzvuLevelu[0] = kPlaygroundScene;
-        meet(600, "PLAYGROUND");
-    }
-    void join(OnlineGame& g) {
-        g.room()->JoinTeam("TEAM A", "playground");
-        frames(10);
-    }
-    static prenosinfa* pet_of(OnlineGame& g, const std::string& owner) {
-        for (Object* o : g.engine.objects()) {
-            if (o->template_name() == kPetTemplate && o->name() == owner && !o->is_destroyed()) {
-                return o->get<prenosinfa>();
-            }
-        }
-        // Copies are named by their template; find by owner's actor instead.
-        for (const NetworkPlayer& p : g.network->players()) {
-            if (p.name != owner) {
-                continue;
-            }
-            for (Object* o : g.engine.objects()) {
-                const NetworkView* v = o->get<NetworkView>();
-                if (o->template_name() == kPetTemplate && v && v->owner == p.ref &&
-                    !o->is_destroyed()) {
-                    return o->get<prenosinfa>();
-                }
-            }
-        }
-        return nullptr;
-    }
-};
 
 TEST(PetOnline, ScoreMovesOnlyFromTheOwnersMachine) {
     PetRoomOnline room(2);
