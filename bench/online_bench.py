@@ -13,13 +13,29 @@ ap = argparse.ArgumentParser()
 ap.add_argument("--rooms", type=int, default=10)
 ap.add_argument("--round", type=int, default=30, help="round length, seconds")
 ap.add_argument("--build", default="build")
+ap.add_argument("--keep", action="store_true", help="keep the traces and logs")
 ap.add_argument("--stagger", type=float, default=0.05, help="seconds between bot starts")
 a = ap.parse_args()
 if not 1 <= a.rooms <= 100:
     sys.exit("--rooms must be 1 to 100")
 clients = a.rooms * 6
-game, server = (os.path.join(a.build, "src", n) for n in ("fintide", "fintide-server"))
 work = tempfile.mkdtemp(prefix="online_bench_")
+
+def settled_copy(name):
+    """A copy of a built program, so that a rebuild while the bench runs does not pull it
+    from under the bench; waits out a link in progress."""
+    src = os.path.join(a.build, "src", name)
+    for _ in range(120):
+        before = os.stat(src).st_mtime_ns
+        time.sleep(0.5)
+        if os.access(src, os.X_OK) and os.stat(src).st_mtime_ns == before:
+            dst = shutil.copy2(src, work)
+            if os.access(dst, os.X_OK):
+                return dst
+    sys.exit(f"{src} is not a finished program")
+
+
+game, server = settled_copy("fintide"), settled_copy("fintide-server")
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0))
 port = s.getsockname()[1]; s.close()
 
@@ -31,13 +47,19 @@ time.sleep(0.3)
 # Long enough to reach a beach (patience and waits up to ~12 s), play the round and return.
 seconds = a.round + 25 + clients * a.stagger
 dt = 0.02
+# The lobby stops offering CREATE BEACH at 20 beaches; this bench wants more.
+settings = os.path.join(work, "settings.toml")
+with open(settings, "w") as f:
+    f.write(f"[lobby]\nmax_rooms = {a.rooms}\n")
 bots = []
 for i in range(clients):
     trace = os.path.join(work, f"bot{i}.trace")
     p = subprocess.Popen([game, "--headless", "--bot", "--server", f"127.0.0.1:{port}",
                           "--bot-round", str(a.round), "--seconds", str(seconds), "--dt", str(dt),
-                          "--seed", str(1000 + i), "--trace", trace,
-                          "--data-dir", os.path.join(work, f"d{i}")],
+                          "--seed", str(1000 + i), "--trace", trace, "--settings", settings,
+                          "--data-dir", os.path.join(work, f"d{i}")]
+                         # In sixes, as friends meet: one makes the beach, five join at random.
+                         + (["--bot-host"] if i % 6 == 0 else []),
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     bots.append((p, trace))
     time.sleep(a.stagger)
@@ -107,4 +129,7 @@ if rates_in:
           f"{sum(rates_out)/len(rates_out)/1024:.2f} mean")
 print(f"score -> other scoreboards: {len(delays)} deliveries, p50 {pct(0.5):.1f} ms, "
       f"p99 {pct(0.99):.1f} ms, max {pct(1.0):.1f} ms")
-shutil.rmtree(work)
+if a.keep:
+    print(f"traces and logs kept in {work}")
+else:
+    shutil.rmtree(work)

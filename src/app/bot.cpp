@@ -136,25 +136,39 @@ void Bot::in_menu(Engine& engine) {
     }
     if (m_lobby_since < 0.0) {
         // Bots that reach the lobby together should not all make a beach of their own.
-        m_lobby_since = now + double(engine.random().range_int(0, 6));
+        m_lobby_since = m_options.host ? now : now + double(engine.random().range_int(0, 6));
     }
     // Join random first: the service picks a beach with room, so bots arriving together
-    // fill one beach instead of each pressing the first row of the list. A beach is created
-    // only just after a join random came to nothing, so that a beach made meanwhile is found.
+    // fill one beach instead of each pressing the first row of the list. The list itself is
+    // no guide: its rows keep their player counts until the number of beaches changes. A
+    // beach is created only once join random has said, on the error line, that none has room.
     const std::string random = lobby->polePrekladu3[0];
     const std::string create = lobby->polePrekladu1[0];
-    const bool patient = now - m_lobby_since > m_options.patience;
-    // A beach with room in the list (made since the last join random) is joined, not doubled.
-    const bool room_listed =
-        std::any_of(lobby->allRooms.begin(), lobby->allRooms.end(),
-                    [](const RoomInfo& r) { return r.open && r.player_count < r.max_players; });
-    if (patient && !room_listed && now - m_last_random < 2.0 && gui_shows(*gui, create)) {
+    const bool patient = now - m_lobby_since >= m_options.patience;
+    // A line must have come after the press it answers: an older one lives on for a while.
+    const auto answered = [&](double pressed, const char* error) {
+        return pressed >= 0.0 && lobby->timeToClearDialog - WorkerMenu::kErrorLife >= pressed &&
+               lobby->ErrorDialog().starts_with(error);
+    };
+    if (answered(m_last_create, "Error: Can't create room")) {
+        // The name is taken: add a digit to it in the name field, as a player would.
+        if (gui->text_focus()) {
+            gui->type_text(std::to_string(engine.random().range_int(0, 10)));
+            m_last_create = -10.0;
+        } else {
+            gui->press(lobby->roomName);
+        }
+        return;
+    }
+    const bool none_found = answered(m_last_random, "Error: Can't join random room");
+    if ((m_options.host || (patient && none_found)) && gui_shows(*gui, create)) {
         if (m_options.round_seconds > 0) {
             lobby->RoundDuration = m_options.round_seconds;
         }
-        log::info("bot: no beach with room ({} listed); creating one", lobby->allRooms.size());
+        log::info("bot: creating a beach ({} listed)", lobby->allRooms.size());
         gui->press(create);
-        m_next_action = now + 3.0;
+        m_next_action = now + 1.0;
+        m_last_create = now;
         m_last_random = -10.0;
     } else if ((patient || now >= m_next_random) && gui_shows(*gui, random)) {
         gui->press(random);
@@ -260,7 +274,7 @@ void BotCrowd::step(Engine& host, float dt) {
             auto member = std::make_unique<Member>();
             member->engine = std::move(build.engine);
             // The first bot makes the beach at once; the others join it.
-            member->bot = Bot(Bot::Options{0, i == 0 ? 0.0 : 1e9});
+            member->bot = Bot(Bot::Options{0, 1e9, i == 0});
             // Beside the connect window they meet in a team match instead.
             const char* start = ShooterBot::plays(host.scene_name()) ? "connect" : "menu";
             member->engine->load_scene_now(start);

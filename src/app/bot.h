@@ -23,8 +23,10 @@ public:
     struct Options {
         // Rounds of the rooms this bot creates, seconds; 0 keeps the lobby's own length.
         int round_seconds = 0;
-        // Seconds in the lobby before it creates a beach when none is listed.
+        // Seconds in the lobby before it creates a beach when join random finds none.
         double patience = 2.0;
+        // Creates a beach as soon as it reaches the lobby, as a player who hosts friends.
+        bool host = false;
     };
     Bot() = default;
     explicit Bot(Options options) : m_options(options) {}
@@ -48,6 +50,7 @@ private:
     double m_lobby_since = -1.0;
     double m_next_random = 0.0;    // game time of the next "join random" press
     double m_last_random = -10.0;  // game time of the last one
+    double m_last_create = -10.0;  // game time of the last "create" press
     double m_last_attack = -10.0;
     bool m_space_down = false;
     bool m_in_map = false;

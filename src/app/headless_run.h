@@ -21,6 +21,7 @@ struct HeadlessRun {
     bool story = false;
     bool bot = false;           // play online as a bot (Bot) from the menu
     int bot_round_seconds = 0;  // the bot's own beaches: round length; 0 the lobby's
+    bool bot_host = false;      // the bot creates a beach at once instead of joining one
     int bots = 0;               // in-process bots meeting on the embedded service
     bool memory_prefs = false;
     Settings settings = default_settings();

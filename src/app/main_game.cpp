@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     cli.add_option("--bot-round", run.bot_round_seconds,
                    "headless: round length of the beaches the bot creates, seconds")
         ->check(CLI::Range(1, 3600));
+    cli.add_flag("--bot-host", run.bot_host,
+                 "headless: the bot creates a beach instead of joining one");
     std::optional<int> bots;
     cli.add_option("--bots", bots, "bots added to a beach on the embedded service")
         ->check(CLI::Range(0, 5));
@@ -87,9 +89,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     log::open_file(run.data_dir / "fintide.log");
-    SettingsLoad settings =
-        load_settings(settings_file.empty() ? default_settings_file()
-                                           : std::filesystem::path(settings_file));
+    SettingsLoad settings = load_settings(
+        settings_file.empty() ? default_settings_file() : std::filesystem::path(settings_file));
     if (!settings.error.empty()) {
         std::cerr << "fintide: " << settings.error << '\n';
         return 2;
@@ -107,6 +108,10 @@ int main(int argc, char** argv) {
     run.bots = bots ? *bots : run.settings.get_int("game.bots");
     if (run.bots < 0 || run.bots > 5) {
         std::cerr << "fintide: game.bots must be 0 to 5 (a beach holds six)\n";
+        return 2;
+    }
+    if (run.bot_host && !run.bot) {
+        std::cerr << "fintide: --bot-host needs --bot\n";
         return 2;
     }
     if (run.bot && run.scene != "menu") {

@@ -37,6 +37,8 @@ constexpr Key kKeys[] = {
     {"window.fullscreen", Kind::boolean, "false", "start in full screen"},
     {"window.vsync", Kind::boolean, "true", "wait for the display's refresh"},
     {"audio.volume", Kind::number, "1.0", "master volume, 0 to 1"},
+    {"lobby.max_rooms", Kind::integer, "20",
+     "the lobby offers to create a beach while the service reports at most this many"},
     {"game.bots", Kind::integer, "0", "bots added to a room made on the embedded service"},
     {"game.language", Kind::integer, "-1",
      "online texts: 0 English, 1 Russian, 2 Spanish, 3 Portuguese; -1 keeps the stored one"},

@@ -1,9 +1,11 @@
 #include "content/menu_scene.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "frontend/mainmenu.h"
 #include "lobby/WorkerMenu.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
 #include "platform/physics/collider.h"
@@ -23,8 +25,8 @@ Object& group(Engine& e, const std::string& name, Object& parent, bool active = 
     return o;
 }
 
-Label& label(Engine& e, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
-             int size, const std::string& text) {
+Label& label(Engine& e, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset, int size,
+             const std::string& text) {
     auto& l = e.create_object(name, &parent).add<Label>();
     l.anchor = anchor;
     l.offset = offset;
@@ -61,8 +63,8 @@ void backdrop(Engine& e, Object& root, Object& low, Object& high) {
     Object& camera = e.create_object("menu camera", &root);
     camera.set_tag("MainCamera");
     camera.set_position({0.0f, 4.0f, -16.0f});
-    camera.set_rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.15f, 1.0f)),
-                                          Vec3(0.0f, 1.0f, 0.0f)));
+    camera.set_rotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.15f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
     camera.add<Camera>().far_clip = 150.0f;
 
     (void)low;  // the low-quality menu is the bare sea
@@ -105,8 +107,8 @@ void build_menu(Engine& e) {
     Object& settings = group(e, "level and quality", root);
     auto& level = label(e, settings, "level", {0, 1, 0}, {24, -110, 0}, 28, "LEVEL: 1");
     level.align = Label::Align::left;
-    label(e, settings, "quality caption", {0, 1, 0}, {-130, -66, 0}, 20, "GRAPHICS")
-        .align = Label::Align::center;
+    label(e, settings, "quality caption", {0, 1, 0}, {-130, -66, 0}, 20, "GRAPHICS").align =
+        Label::Align::center;
     auto& slider = e.create_object("quality slider", &settings).add<Slider>();
     slider.anchor = {0, 1, 0};
     slider.offset = {24, -40, 0};
@@ -129,16 +131,16 @@ void build_menu(Engine& e) {
     Object& mode_title = group(e, "mode title", body);
     label(e, mode_title, "mode caption", centre, {-300, -150, 0}, 34, "CHOOSE YOUR HUNT");
     Object& mode_buttons = group(e, "mode buttons", body);
-    button(e, mode_buttons, "single player", "SINGLE PLAYER", centre, {-160, -70, 0},
-           {320, 70, 0}, target, "singleplayer");
+    button(e, mode_buttons, "single player", "SINGLE PLAYER", centre, {-160, -70, 0}, {320, 70, 0},
+           target, "singleplayer");
     button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
            "multiplayer");
 
     Object& map_title = group(e, "map title", body, false);
     label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");
     Object& map_buttons = group(e, "map buttons", body, false);
-    button(e, map_buttons, "play Hra", "OPEN SEA", centre, {-340, -70, 0}, {320, 90, 0},
-           target, "Play");
+    button(e, map_buttons, "play Hra", "OPEN SEA", centre, {-340, -70, 0}, {320, 90, 0}, target,
+           "Play");
     button(e, map_buttons, "play island scene", "ISLAND", centre, {20, -70, 0}, {320, 90, 0},
            target, "Play2");
     Object& back = group(e, "map back", body, false);
@@ -146,36 +148,42 @@ void build_menu(Engine& e) {
 
     Object& connecting = group(e, "connecting panel", root, false);
     label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...");
-    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -80, 0},
-           {200, 52, 0}, target, "back2");
+    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -80, 0}, {200, 52, 0},
+           target, "back2");
     // The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
     WorkerMenu& lobby = *root.get<WorkerMenu>();
     // Wide enough for the longest status line (Russian) beside its button.
     lobby.WidthAndHeight = {740.0f, 400.0f, 0.0f};
+    const std::string max_rooms = e.service<Application>().setting("lobby.max_rooms");
+    if (!max_rooms.empty()) {
+        std::from_chars(max_rooms.data(), max_rooms.data() + max_rooms.size(), lobby.maxRooms);
+    }
     const char* level_captions[] = {"OPEN SEA", "ISLAND", "PLAYGROUND"};
     for (int i = 0; i < 3; ++i) {
         const Vec3 at{-330.0f + 225.0f * float(i), 120.0f, 0.0f};
-        auto& mark = e.create_object(std::string("level mark ") + std::to_string(i + 1),
-                                     &connecting)
-                         .add<Sprite>();
+        auto& mark =
+            e.create_object(std::string("level mark ") + std::to_string(i + 1), &connecting)
+                .add<Sprite>();
         mark.image = i == 0 ? "Button Blue A" : "Button Red A";
         mark.anchor = top;
         mark.offset = at + Vec3(-4.0f, -4.0f, 0.0f);
         mark.size = {218, 58, 0};
         lobby.sprity.push_back(mark.object().get_ref<Sprite>());
-        button(e, connecting, std::string("level ") + std::to_string(i + 1), level_captions[i],
-               top, at, {210, 50, 0}, target, std::string("a") + std::to_string(i + 1));
+        button(e, connecting, std::string("level ") + std::to_string(i + 1), level_captions[i], top,
+               at, {210, 50, 0}, target, std::string("a") + std::to_string(i + 1));
     }
     Object& entering = group(e, "entering panel", root, false);
     label(e, entering, "entering caption", centre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
 
-    menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(),  map_buttons.ref(),
-                    back.ref(),       body.ref(),         settings.ref(),   links.ref(),
+    menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(), map_buttons.ref(),
+                    back.ref(),       body.ref(),         settings.ref(),  links.ref(),
                     connecting.ref(), entering.ref()};
 }
 
 }  // namespace
 
-void register_menu_scene(Engine& engine) { engine.scenes().add("menu", build_menu); }
+void register_menu_scene(Engine& engine) {
+    engine.scenes().add("menu", build_menu);
+}
 
 }  // namespace fintide

@@ -45,6 +45,9 @@ public:
     // Length of the rounds of the rooms this lobby creates, seconds. Not the player's to
     // change; a test or a bench sets it on the scene object.
     int RoundDuration = 300;
+    // While the service reports at most this many beaches the window offers to create one;
+    // the service's own room limit is the operator's business (setting lobby.max_rooms).
+    int maxRooms = 20;
 
     const std::string& ErrorDialog() const { return m_errorDialog; }
     void set_ErrorDialog(const std::string& text);

@@ -124,7 +124,7 @@ void WorkerMenu::draw_window() {
         gui.label(status);
     }
     gui.flexible_space();
-    if (net.room_count() <= 20) {
+    if (net.room_count() <= maxRooms) {
         if (gui.button(caption(polePrekladu1, lang), wh(150, 30))) {
             create_room();
         }

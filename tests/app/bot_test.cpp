@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "lobby/WorkerMenu.h"
 #include "match/online_room.h"
 #include "platform/gui/gui.h"
 
@@ -69,6 +70,36 @@ TEST(Bot, ASecondBotJoinsTheFirstBotsBeach) {
     ASSERT_TRUE(room[1].network->in_room());
     EXPECT_EQ(room[0].network->room_name(), room[1].network->room_name());
     EXPECT_EQ(room[0].network->players().size(), 2u);
+}
+
+// Two hosts whose beach names clash: the second sees the error line, adds a digit to the
+// name in the name field and makes a beach of its own.
+TEST(Bot, AHostWhoseBeachNameIsTakenRenamesIt) {
+    OnlineRoom room(2);
+    std::vector<Bot> hosts;
+    for (int i = 0; i < 2; ++i) {
+        room[std::size_t(i)].engine.add_service(std::make_unique<Gui>(room[std::size_t(i)].engine));
+        hosts.emplace_back(Bot::Options{60, 0.0, true});
+    }
+    for (int frame = 0; frame < 15 * 50; ++frame) {
+        room.net.advance(20);
+        for (std::size_t i = 0; i < 2; ++i) {
+            Engine& engine = room[i].engine;
+            if (Object* menu = engine.find("menu"); menu && frame == 1) {
+                menu->get<WorkerMenu>()->roomName = "BEACH  7";
+            }
+            // The second one a moment later, so that the first one's name is taken.
+            if (i == 0 || frame > 100) {
+                hosts[i].feed(engine);
+            }
+            engine.step(0.02f);
+        }
+    }
+    ASSERT_TRUE(room[0].network->in_room());
+    ASSERT_TRUE(room[1].network->in_room());
+    EXPECT_EQ(room[0].network->room_name(), "BEACH  7");
+    EXPECT_TRUE(room[1].network->room_name().starts_with("BEACH  7"));
+    EXPECT_NE(room[1].network->room_name(), "BEACH  7");
 }
 
 // ---- integration: the real server and three bot processes on loopback ----
