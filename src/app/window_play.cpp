@@ -53,7 +53,7 @@ int play_in_window(const WindowPlay& play) {
     options.settings = run.settings;
     options.memory_prefs = run.memory_prefs;
     options.add_back_ends = [&](Engine& engine) {
-        engine.add_service<Application>(std::make_unique<SdlApplication>(engine));
+        engine.add_service<Application>(std::make_unique<SdlApplication>(engine, *window));
         install_window_back_ends(engine, *window);
         // A frame-rate run measures the scene, not the advert card the map opens with.
         if (play.frames > 0) {

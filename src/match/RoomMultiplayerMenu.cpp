@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "creatures/food_path.h"
+#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -91,7 +92,7 @@ void RoomMultiplayerMenu::on_create() {
     isPaused = true;
     QualityNames.assign(QualitySettings::names.begin(), QualitySettings::names.end());
     if (resolutions.empty()) {
-        resolutions = {"800x480", "1024x600", "1280x720", "1280x800", "1920x1080"};
+        resolutions = engine().service<Application>().resolutions();
     }
     resolutionIndex = (int(resolutions.size()) - 1) / 2;
     playerList = true;
@@ -163,12 +164,12 @@ void RoomMultiplayerMenu::on_update() {
         }
         if (input->key_down("p")) {
             fullScreen = !fullScreen;
-            engine().trace().emit("fullscreen",
-                                  {{"on", fullScreen},
-                                   {"resolution", fullScreen && resolutionIndex >= 0 &&
-                                                          resolutionIndex < int(resolutions.size())
-                                                      ? resolutions[std::size_t(resolutionIndex)]
-                                                      : std::string()}});
+            const std::string resolution =
+                fullScreen && resolutionIndex >= 0 && resolutionIndex < int(resolutions.size())
+                    ? resolutions[std::size_t(resolutionIndex)]
+                    : std::string();
+            engine().trace().emit("fullscreen", {{"on", fullScreen}, {"resolution", resolution}});
+            engine().service<Application>().set_fullscreen(fullScreen, resolution);
         }
     }
     const double now = engine().game_time();

@@ -10,6 +10,10 @@ std::string Application::setting(const std::string& key) const {
     return it == m_settings.end() ? std::string() : it->second;
 }
 
+std::vector<std::string> Application::resolutions() const {
+    return {"800x480", "1024x600", "1280x720", "1280x800", "1920x1080"};
+}
+
 void Application::open_url(const std::string& url) {
     // Headless: nothing opens; the trace is what a test sees.
     m_engine.trace().emit("open_url", {{"url", url}});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fintide {
 
@@ -24,6 +25,12 @@ public:
     virtual void open_url(const std::string& url);
     // Keeps the display from dimming or sleeping while the game runs (window back ends).
     virtual void keep_screen_on() {}
+    // The display's full-screen resolutions as "WIDTHxHEIGHT", smallest first; without a
+    // display, the common ones of the phones and monitors the game is played on.
+    virtual std::vector<std::string> resolutions() const;
+    // Enters full screen at a resolution of resolutions() ("" keeps the desktop's), or leaves
+    // it. Without a window there is nothing to change.
+    virtual void set_fullscreen(bool /*on*/, const std::string& /*resolution*/) {}
     void quit() { m_quit = true; }
     bool quit_requested() const { return m_quit; }
 

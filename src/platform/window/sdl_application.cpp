@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/core/log.h"
 #include "platform/window/url_policy.h"
+#include "platform/window/window_backend.h"
 
 namespace fintide {
 
@@ -36,6 +39,21 @@ void SdlApplication::open_url(const std::string& url) {
     }
     int status = 0;
     waitpid(child, &status, 0);
+}
+
+std::vector<std::string> SdlApplication::resolutions() const {
+    std::vector<std::string> out = m_window.display_resolutions();
+    return out.empty() ? Application::resolutions() : out;
+}
+
+void SdlApplication::set_fullscreen(bool on, const std::string& resolution) {
+    int width = 0, height = 0;
+    if (on && !resolution.empty() &&
+        std::sscanf(resolution.c_str(), "%dx%d", &width, &height) != 2) {
+        log::warn("full screen: \"{}\" is not WIDTHxHEIGHT; keeping the desktop's", resolution);
+        width = height = 0;
+    }
+    m_window.set_fullscreen(on, width, height);
 }
 
 }  // namespace fintide

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -138,13 +139,45 @@ void WindowBackend::set_vsync(bool on) {
     }
 }
 
-void WindowBackend::set_fullscreen(bool on) {
-    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+void WindowBackend::set_fullscreen(bool on, int width, int height) {
+    Uint32 flags = on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    if (on && width > 0 && height > 0) {
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (SDL_GetClosestDisplayMode(std::max(display, 0), &want, &mode) &&
+            SDL_SetWindowDisplayMode(m_window, &mode) == 0) {
+            flags = SDL_WINDOW_FULLSCREEN;
+        } else {
+            log::warn("window: no {}x{} display mode; full screen at the desktop's", width, height);
+        }
+    }
+    if (SDL_SetWindowFullscreen(m_window, flags) != 0) {
         log::warn("window: cannot {} full screen: {}", on ? "enter" : "leave", SDL_GetError());
         return;
     }
     m_fullscreen = on;
     refresh_size();
+}
+
+std::vector<std::string> WindowBackend::display_resolutions() const {
+    std::vector<std::pair<int, int>> sizes;
+    const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0) {
+            sizes.emplace_back(mode.w, mode.h);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    std::vector<std::string> out;
+    for (auto [w, h] : sizes) {
+        out.push_back(std::to_string(w) + "x" + std::to_string(h));
+    }
+    return out;
 }
 
 void WindowBackend::refresh_size() {

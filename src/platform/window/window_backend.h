@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Window;
 typedef void* SDL_GLContext;
@@ -47,7 +48,11 @@ public:
     // The drawable size in pixels (what the renderer draws and the pointer reports).
     int width() const { return m_width; }
     int height() const { return m_height; }
-    void set_fullscreen(bool on);
+    // Full screen at the display mode closest to width x height, or at the desktop's when
+    // they are 0 or no such mode can be set.
+    void set_fullscreen(bool on, int width = 0, int height = 0);
+    // The display's modes as "WIDTHxHEIGHT", smallest first, each size once.
+    std::vector<std::string> display_resolutions() const;
     bool fullscreen() const { return m_fullscreen; }
     // 1 waits for the display's refresh; 0 draws as fast as it can (benchmarks).
     void set_vsync(bool on);
