@@ -2,11 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/ref.h"
 #include "platform/core/registry.h"
+#include "platform/gui/gui_style.h"
 #include "platform/network/network_behaviour.h"
 
 namespace fintide {
@@ -42,7 +44,7 @@ public:
     AllTeams team_1, team_2;
     std::array<ObjectRef, 2> Quality;   // read by the shark controller only
     Ref<Terrain> teren;                 // read by the shark controller only
-    std::string guiSkin;                // skin name; empty: the default skin
+    std::shared_ptr<Skin> guiSkin;      // none: the default skin
     std::string guiSKin1;               // style of the pause window's buttons; empty: "button"
     std::string blackScreen = "white";  // texture drawn (tinted) over the screen in the fade
 

@@ -48,8 +48,8 @@ void RoomMultiplayerMenu::on_gui() {
     if (!m_active || !gui) {
         return;
     }
-    if (!guiSkin.empty()) {
-        // A named skin is a scene asset; the default skin stands in for it.
+    if (guiSkin) {
+        gui->set_skin(guiSkin);
     }
     draw_hud();
 }

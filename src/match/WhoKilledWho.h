@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ public:
     static constexpr float kLifetime = 30.0f;
     static constexpr std::size_t kCapacity = 5;
 
-    std::string guiSkin;                 // skin name; empty: the default
+    std::shared_ptr<Skin> guiSkin;       // none: the default skin
     std::vector<WhoKillWho> whoKillWho;  // oldest first
     Ref<RoomMultiplayerMenu> rmm;
 

@@ -10,6 +10,9 @@ void WhoKilledWho::on_gui() {
     if (!gui) {
         return;
     }
+    if (guiSkin) {
+        gui->set_skin(guiSkin);
+    }
     const float width = gui->screen_size().x;
     gui->begin_area({width - width / 3.5f, 85, width / 3.5f, 400});
     for (const WhoKillWho& n : whoKillWho) {
@@ -28,6 +31,9 @@ void WhoKilledWho::on_gui() {
         gui->end_horizontal();
     }
     gui->end_area();
+    if (guiSkin) {
+        gui->set_skin(nullptr);  // the feed's skin is its own
+    }
 }
 
 }  // namespace fintide
