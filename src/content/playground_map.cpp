@@ -191,15 +191,30 @@ Object& make_pet(Engine& engine) {
     stick.controlled = pet.ref();
     stick.axisY.speed = 1.3f;
     stick.axisX.speed = 90.0f;
+    // Its sprite places the stick and scales it with the screen, as on the sea maps.
+    auto& stick_place = stick_object.add<Sprite>();
+    stick_place.image = "joystick";
+    stick_place.anchor = {0, 1, 0};
+    stick_place.offset = {50, -270, 0};
+    stick_place.size = {220, 220, 0};
+    // The food bar sits at the bottom in the middle, between the stick and the riding
+    // buttons: the room's scoreboard, clock and leader line fill the top of the screen.
+    Object& food_panel = engine.create_object("food panel", &controls);
+    auto& panel = food_panel.add<Sprite>();
+    panel.anchor = {0.5f, 1, 0};
+    panel.offset = {-170, -112, 0};
+    panel.size = {340, 96, 0};
+    panel.color = {0.0f, 0.05f, 0.1f, 0.45f};
+    auto& caption = label(engine, controls, "food caption", {0.5f, 1, 0}, {-150, -108, 0},
+                          {300, 40, 0}, 25, "food");
+    caption.align = Label::Align::center;
     Object& food_bar = engine.create_object("food bar", &controls);
     auto& slider = food_bar.add<Slider>();
-    slider.anchor = {0, 0, 0};
-    slider.offset = {24, 52, 0};
-    slider.size = {260, 20, 0};
+    slider.anchor = {0.5f, 1, 0};
+    slider.offset = {-150, -64, 0};
+    slider.size = {300, 36, 0};
     slider.color = {0.95f, 0.6f, 0.15f, 1.0f};
     slider.set_value(120.0f / prenosinfa::kFullFood);
-    auto& caption =
-        label(engine, controls, "food caption", {0, 0, 0}, {24, 14, 0}, {260, 34, 0}, 25, "food");
     Object& skate_buttons = engine.create_object("skate icon", &controls);
     Button& on =
         button(engine, skate_buttons, "skate", "SKATE", {1, 1, 0}, {-200, -230, 0}, {170, 90, 0});

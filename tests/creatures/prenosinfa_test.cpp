@@ -5,9 +5,11 @@
 #include "content/playground_map.h"
 #include "creatures/pet_room.h"
 #include "creatures/playground_props.h"
+#include "platform/gui/gui.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
+#include "platform/window/screen_layout.h"
 #include "support/test_room.h"
 
 namespace fintide::test {
@@ -351,6 +353,72 @@ TEST(PetOnline, LateJoinerReceivesTheBufferedRide) {
     EXPECT_TRUE(ann->object().get<PetSkateboard>()->riding);
     EXPECT_FALSE(bob->object().get<PetSkateboard>()->riding);
     EXPECT_FALSE(ann->naSkatu);  // only the rider's own copy sets it
+}
+
+// The pet's screen once sat under the scoreboard: with a full room, none of its widgets may
+// cover a control of the room's screens (scoreboard, clock, leader line, pause, kill feed), nor
+// another of its widgets, and all stay on screen.
+TEST(PetOnline, ScreenKeepsClearOfTheRoomScreens) {
+    PetRoomOnline room(6);
+    for (auto& g : room.games) {
+        g->engine.add_service(std::make_unique<Gui>(g->engine));
+    }
+    for (auto& g : room.games) {
+        room.join(*g);
+    }
+    room.frames(10);
+    OnlineGame& ann = room[0];
+    Object* controls = ann.own_avatar<prenosinfa>()->object().find_child("controls");
+    ASSERT_NE(controls, nullptr);
+    const auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    std::vector<std::pair<std::string, const Widget*>> widgets;
+    for (Object* o : ann.engine.objects()) {
+        const Widget* w = o->get<Widget>();
+        const Object* up = o;
+        while (up && up != controls) {
+            up = up->parent();
+        }
+        if (w && up && o->active_in_hierarchy()) {
+            widgets.emplace_back(o->name(), w);
+        }
+    }
+    ASSERT_GE(widgets.size(), 5u);  // stick, food panel, caption and bar, riding buttons
+
+    const Gui& gui = ann.engine.service<Gui>();
+    int rows = 0;
+    for (const ControlRecord& c : gui.controls()) {
+        rows += c.caption.starts_with("SCORE: ") ? 1 : 0;
+    }
+    ASSERT_EQ(rows, 6);
+    for (const auto& [name, w] : widgets) {
+        const ScreenRect r = widget_rect(*w, 1280, 720);
+        for (const ControlRecord& c : gui.controls()) {
+            if (c.kind == ControlKind::window) {
+                continue;  // the pause window is drawn over everything while it is open
+            }
+            EXPECT_FALSE(overlap(r, {c.rect.x, c.rect.y, c.rect.width, c.rect.height}))
+                << name << " covers \"" << c.caption << "\"";
+        }
+    }
+    // The widget kit scales with the screen; the small screen keeps the same order.
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}}) {
+        for (std::size_t i = 0; i < widgets.size(); ++i) {
+            const ScreenRect a = widget_rect(*widgets[i].second, width, height);
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= float(width) &&
+                        a.y + a.h <= float(height))
+                << widgets[i].first << " at " << width;
+            for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+                const bool parts_of_the_bar =
+                    widgets[i].first.starts_with("food") && widgets[j].first.starts_with("food");
+                if (!parts_of_the_bar) {
+                    EXPECT_FALSE(overlap(a, widget_rect(*widgets[j].second, width, height)))
+                        << widgets[i].first << " and " << widgets[j].first << " at " << width;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
