@@ -39,6 +39,7 @@ game, server = settled_copy("fintide"), settled_copy("fintide-server")
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0))
 port = s.getsockname()[1]; s.close()
 
+load_before = os.getloadavg()[0]
 srv_log = open(os.path.join(work, "server.log"), "w")
 srv = subprocess.Popen([server, "--host", "127.0.0.1", "--port", str(port), "--threads", "1",
                         "--stats", "1", "--max-clients", str(clients + 16)],
@@ -116,6 +117,8 @@ delays.sort()
 pct = lambda q: delays[min(len(delays) - 1, int(q * len(delays)))] if delays else float("nan")
 frames = seconds / dt
 per_frame = [(r.ru_utime + r.ru_stime) / frames * 1e3 for r in cpu if r]
+print(f"machine: {os.cpu_count()} cores, load average {load_before:.1f} before, "
+      f"{os.getloadavg()[0]:.1f} at the end")
 print(f"clients {clients} ({a.rooms} x 6 asked), beaches formed {len(rooms)}, "
       f"sizes {sorted(len(v) for v in rooms.values())}")
 print(f"server CPU {srv_cpu:.1f} s over the run ({srv_cpu / (seconds + clients * a.stagger):.2f} cores)")

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 
 namespace fintide {
 
@@ -49,6 +50,9 @@ void Ads::network2_show_fullscreen(const std::string& placement) {
 void Ads::close_card() {
     m_card_open = false;
     m_card_network = -1;
+    if (Gui* gui = m_engine.find_service<Gui>()) {
+        gui->set_pointer_blocked(false);
+    }
 }
 
 void Ads::show(int network, const std::string& placement) {
@@ -58,6 +62,10 @@ void Ads::show(int network, const std::string& placement) {
     if (present_cards) {
         m_card_open = true;
         m_card_network = network;
+        // The card is modal: the lobby or the room's screens under it take no clicks.
+        if (Gui* gui = m_engine.find_service<Gui>()) {
+            gui->set_pointer_blocked(true);
+        }
     }
 }
 

@@ -231,13 +231,15 @@ void Gui::begin_pass() {
 
     // Pointer: decided against the previous pass, which is what the player saw.
     bool down = false, up = false;
-    if (const Input* input = m_engine.find_service<Input>()) {
+    const Input* input = m_pointer_blocked ? nullptr : m_engine.find_service<Input>();
+    if (input) {
         const Vec3 p = input->pointer();
         m_pointer = {p.x, p.y};
         m_pointer_held = input->pointer_held();
         down = input->pointer_down();
         up = input->pointer_up();
     } else {
+        m_pointer = {-1e9f, -1e9f};  // over nothing
         m_pointer_held = false;
     }
     const ControlRecord* hover = front_most(m_pointer, false);

@@ -168,6 +168,9 @@ public:
     void feed_backspace() { feed_text("\b"); }
     // Wheel notches, positive away from the player (up).
     void feed_wheel(float notches) { m_pending_wheel += notches; }
+    // A modal layer above the GUI (the advert card) holds the pointer: while blocked, no
+    // control is hovered, pressed or dragged.
+    void set_pointer_blocked(bool blocked) { m_pointer_blocked = blocked; }
     // A text field has the keyboard (a back end may show an on-screen keyboard).
     bool text_focus() const { return m_focus != 0; }
 
@@ -306,6 +309,7 @@ private:
     // Input, decided at the start of a pass against the previous pass.
     Vec2 m_pointer{0.0f};
     bool m_pointer_held = false;
+    bool m_pointer_blocked = false;
     std::uint64_t m_hover = 0, m_active = 0, m_release = 0, m_focus = 0, m_wheel_target = 0;
     Drag m_drag;
     float m_wheel = 0.0f;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/gui/gui_test_support.h"
 
 namespace fintide {
 namespace {
@@ -68,6 +69,31 @@ TEST_F(AdsTest, CardOpensOnlyWhenPresentedAndStaysUntilClosed) {
     EXPECT_TRUE(ads.card_open());
     ads.close_card();
     EXPECT_FALSE(ads.card_open());
+}
+
+}  // namespace
+}  // namespace fintide
+
+namespace fintide {
+namespace {
+
+using AdCard = test::GuiFixture;
+
+// The card lies above the lobby and the room's screens: a click on it is not a click on the
+// button under it, and once it is closed the GUI takes clicks again.
+TEST_F(AdCard, TheOpenCardKeepsClicksFromTheGuiUnderIt) {
+    Ads& ads = engine.add_service(std::make_unique<Ads>(engine));
+    ads.present_cards = true;
+    int fired = 0;
+    script.draw = [&] { fired += gui.button({100, 100, 200, 40}, "JOIN") ? 1 : 0; };
+    frames();
+    ads.network0_show_fullscreen();
+    ASSERT_TRUE(ads.card_open());
+    click({150, 120});
+    EXPECT_EQ(fired, 0);
+    ads.close_card();
+    click({150, 120});
+    EXPECT_EQ(fired, 1);
 }
 
 }  // namespace
