@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "avatars/local_only.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -101,7 +102,7 @@ void PlayerDamage::show_hp() {
 }
 
 void PlayerDamage::TotalDamage(float damage) {
-    if (disableDamage) {
+    if (disableDamage || refused_remotely("TotalDamage")) {
         return;
     }
     if (NetworkView* view = network_view()) {
@@ -110,11 +111,28 @@ void PlayerDamage::TotalDamage(float damage) {
 }
 
 void PlayerDamage::ApplyDamage(float damage) {
-    TotalDamage(damage);
+    if (refused_remotely("ApplyDamage")) {
+        return;
+    }
+    // A blast reaches the body and each hit box: three messages, one blow.
+    if (std::isfinite(damage) && (!m_blast || damage > *m_blast)) {
+        m_blast = damage;
+    }
+}
+
+void PlayerDamage::on_late_update() {
+    if (!m_blast) {
+        return;
+    }
+    const float damage = *m_blast;
+    m_blast.reset();
+    if (applied_damage(damage) > 0) {
+        TotalDamage(damage);  // the rim of a blast, a tenth of nothing, is no blow
+    }
 }
 
 void PlayerDamage::ApplyFallDamage(float damage) {
-    if (!is_mine()) {
+    if (!is_mine() || refused_remotely("ApplyFallDamage")) {
         return;
     }
     if (NetworkView* view = network_view()) {
@@ -126,6 +144,15 @@ void PlayerDamage::SwapTeams() {
     if (NetworkView* view = network_view()) {
         view->rpc("DoSwapTeams", RpcTarget::all);
     }
+}
+
+bool PlayerDamage::refused_remotely(const char* operation) const {
+    if (!in_remote_call(engine())) {
+        return false;
+    }
+    log::warn("{}: player {} called {} remotely; only this device may; ignored", object().name(),
+              network().rpc_sender().actor, operation);
+    return true;
 }
 
 void PlayerDamage::start_shake() {

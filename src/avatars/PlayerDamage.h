@@ -47,12 +47,14 @@ public:
 
     void on_create() override;
     void on_update() override;
+    void on_late_update() override;
     void on_trigger_enter(Collider& other) override;
     void operations(OperationTable& table) override;
 
     // On the attacker's device, on the copy that was hit.
     void TotalDamage(float damage);
-    // Explosions: the same as a blow of that amount.
+    // Explosions on this device: one blow per blast, of the largest amount that reached
+    // any of the avatar's colliders this frame, dealt after the frame's updates.
     void ApplyDamage(float damage);
     // The owner's own falls and hazards; nothing on other copies.
     void ApplyFallDamage(float damage);
@@ -71,12 +73,16 @@ public:
 private:
     Network& network() const;
     bool is_mine() const;
+    // Blows come from this device's own play, never from a remote call.
+    bool refused_remotely(const char* operation) const;
     Camera* shake_camera() const;
     void show_hp();
     void start_shake();
     Object* spawn_ragdoll();
     void add_own(const std::string& key);
     void add_room(const std::string& key);
+
+    std::optional<float> m_blast;  // the largest "ApplyDamage" of this frame, not yet dealt
 };
 
 }  // namespace fintide

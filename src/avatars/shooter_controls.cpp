@@ -6,6 +6,7 @@
 
 #include "avatars/PlayerDamage.h"
 #include "avatars/PlayerNetworkController.h"
+#include "avatars/explosive_barrel.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -195,6 +196,24 @@ PlayerDamage* ShooterWeapons::attack() {
             }
         }
     }
+    // A standing tank nearer than any body part takes the shot and goes off.
+    ExplosiveBarrel* barrel = nullptr;
+    if (!w.melee) {
+        for (Object* o : engine().find_all_with_tag(kBarrelTag)) {
+            auto* b = o->get<ExplosiveBarrel>();
+            const Object* tank = b ? b->body.get() : nullptr;
+            const Collider* c = tank ? tank->get<Collider>() : nullptr;
+            if (!c || b->state() == ExplosiveBarrel::State::down || !c->is_active_and_enabled()) {
+                continue;
+            }
+            const float t = ray_box(origin, dir, c->bounds());
+            if (t >= 0.0f && t <= w.range && t < best) {
+                best = t;
+                barrel = b;
+                hit_object = o;
+            }
+        }
+    }
     if (controller) {
         if (w.melee) {
             controller->syncKnife();
@@ -202,8 +221,13 @@ PlayerDamage* ShooterWeapons::attack() {
             controller->syncMachineGun(0.0f);
         }
     }
-    if (target && hit_object && blocked(engine(), origin, dir, best, self, *hit_object)) {
+    if (hit_object && blocked(engine(), origin, dir, best, self, *hit_object)) {
         target = nullptr;  // the shot hits the cover
+        barrel = nullptr;
+    }
+    if (barrel) {
+        barrel->Shot();
+        return nullptr;
     }
     if (target) {
         ++m_hits;

@@ -12,6 +12,9 @@ class CharacterMover;
 class PlayerDamage;
 class PlayerNetworkController;
 
+// Tag of the objects that carry an ExplosiveBarrel.
+inline constexpr const char* kBarrelTag = "barrel";
+
 // The owner's legs: turn with "Horizontal", walk with "Vertical", fall under gravity.
 class ShooterMotor : public Behaviour {
 public:
@@ -48,7 +51,8 @@ public:
     void on_start() override;
     void on_update() override;
 
-    // Fires once now, whatever the cooldown. Returns the avatar hit, or null.
+    // Fires once now, whatever the cooldown. Returns the avatar hit, or null (also when a
+    // fuel tank took the shot).
     PlayerDamage* attack();
     int hits() const { return m_hits; }
 

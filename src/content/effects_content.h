@@ -40,5 +40,7 @@ PlanetMouseOrbit& add_orbit_camera(Object& camera, Object& target, float distanc
 // An explosion at `position` (a grenade, a mine): the remote form pushes but never damages,
 // for other players' copies of a networked blast.
 Object* spawn_explosion(Engine& engine, Vec3 position, bool remote = false);
+// The same with its own strength: `damage` at the centre, none from `radius` metres on.
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote, float damage, float radius);
 
 }  // namespace fintide

@@ -6,7 +6,9 @@
 #include "avatars/DrawPlayerName.h"
 #include "avatars/PlayerDamage.h"
 #include "avatars/PlayerNetworkController.h"
+#include "avatars/explosive_barrel.h"
 #include "avatars/shooter_controls.h"
+#include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
 #include "content/online_content.h"
 #include "lobby/ConnectMenu.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr int kSessionViewId = 1;  // the session's scene view, the same on every client
 constexpr float kArenaHalf = 40.0f;
 constexpr float kDeadZoneY = -25.0f;
+constexpr int kFirstBarrelViewId = 100;  // scene views of the tanks: 100, 101, ...
 
 // A unit cube, white so the material colour shows.
 MeshData box_mesh() {
@@ -44,6 +47,29 @@ MeshData box_mesh() {
     b.quad(p[1], p[2], p[6], p[5], c);  // +x
     b.quad(p[3], p[7], p[6], p[2], c);  // +y
     b.quad(p[0], p[1], p[5], p[4], c);  // -y
+    return m;
+}
+
+// An upright drum of radius 0.5 and height 1, standing on its base at y = 0, with a band.
+MeshData drum_mesh() {
+    MeshData m;
+    MeshBuilder b(m);
+    constexpr int kSides = 14;
+    const glm::vec4 paint(1.0f);
+    const glm::vec4 band(1.0f, 0.85f, 0.2f, 1.0f);
+    const float rings[] = {0.0f, 0.62f, 0.74f, 1.0f};
+    for (int i = 0; i < kSides; ++i) {
+        const float a0 = 6.2831853f * float(i) / kSides;
+        const float a1 = 6.2831853f * float(i + 1) / kSides;
+        const Vec3 p0(0.5f * std::sin(a0), 0.0f, 0.5f * std::cos(a0));
+        const Vec3 p1(0.5f * std::sin(a1), 0.0f, 0.5f * std::cos(a1));
+        for (int r = 0; r < 3; ++r) {
+            const Vec3 lo(0.0f, rings[r], 0.0f);
+            const Vec3 hi(0.0f, rings[r + 1], 0.0f);
+            b.quad(p0 + lo, p1 + lo, p1 + hi, p0 + hi, r == 1 ? band : paint);
+        }
+        b.triangle(Vec3(0.0f, 1.0f, 0.0f), p0 + Vec3(0, 1, 0), p1 + Vec3(0, 1, 0), paint * 0.8f);
+    }
     return m;
 }
 
@@ -156,6 +182,10 @@ Object& make_shooter(Engine& engine) {
                      {kShooterGun, false, 1.0f, 45.0f, 0.15f}};
     hands.current = 1;
     hands.eye = eye.ref();
+    // Kept on every copy: the other copies show its throws.
+    auto& grenades = avatar.add<ShooterGrenades>();
+    grenades.grenade = Template{kShooterGrenade};
+    grenades.eye = eye.ref();
 
     auto& sync = avatar.add<PlayerNetworkController>();
     sync.lookTarget = look.ref();
@@ -188,6 +218,38 @@ Object& make_ragdoll(Engine& engine) {
     return ragdoll;
 }
 
+Object& make_grenade(Engine& engine) {
+    Object& grenade = engine.create_object(kShooterGrenade);
+    Object& shell = engine.create_object("shell", &grenade);
+    shell.set_local_position(Vec3(0.0f));
+    shell.set_local_scale(Vec3(0.22f));
+    auto& mesh = shell.add<MeshRenderer>();
+    mesh.mesh = "sp_box";
+    mesh.material.color = {0.2f, 0.3f, 0.15f, 1.0f};
+    grenade.add<ShooterGrenade>();
+    return grenade;
+}
+
+// A fuel tank at `at` on the floor; `index` numbers its scene view.
+void make_barrel(Engine& engine, Object& parent, int index, Vec3 at) {
+    Object& barrel = engine.create_object("fuel tank " + std::to_string(index + 1), &parent);
+    barrel.set_tag(kBarrelTag);
+    barrel.set_position(at);
+    barrel.add<NetworkView>().view_id = kFirstBarrelViewId + index;
+    // Taller than the line of fire (chest high), so a level shot can hit it.
+    Object& tank = engine.create_object("tank", &barrel);
+    tank.set_position(at);
+    tank.set_local_scale({0.9f, 1.7f, 0.9f});
+    auto& mesh = tank.add<MeshRenderer>();
+    mesh.mesh = "sp_drum";
+    mesh.material.color = {0.75f, 0.12f, 0.08f, 1.0f};
+    auto& box = tank.add<BoxCollider>();
+    box.size = Vec3(1.0f);
+    box.center = {0.0f, 0.5f, 0.0f};
+    auto& fuel = barrel.add<ExplosiveBarrel>();
+    fuel.body = tank.ref();
+}
+
 // ---- the maps ----
 
 struct ShooterLayout {
@@ -195,7 +257,8 @@ struct ShooterLayout {
     glm::vec4 ground{0.76f, 0.66f, 0.45f, 1.0f};
     glm::vec4 cover{0.55f, 0.45f, 0.32f, 1.0f};
     glm::vec4 sky{0.62f, 0.75f, 0.88f, 1.0f};
-    bool base = false;  // the military base's walls and towers instead of the camp's crates
+    bool base = false;          // the military base's walls and towers instead of the camp's crates
+    std::vector<Vec3> barrels;  // fuel tanks, on the floor
 };
 
 Ref<Spline> flight_path(Engine& engine, Object& parent, int i) {
@@ -257,6 +320,10 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     floor.set_position({-kArenaHalf, 0.0f, -kArenaHalf});
     floor.add<Terrain>().surface = "sand";
     build_cover(engine, world, layout);
+    Object& tanks = engine.create_object("fuel tanks", &world);
+    for (std::size_t i = 0; i < layout.barrels.size(); ++i) {
+        make_barrel(engine, tanks, int(i), layout.barrels[i]);
+    }
 
     Object& dead = engine.create_object("dead zone", &world);
     dead.set_tag("DeadTrigger");
@@ -312,6 +379,9 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
 ShooterLayout camp_layout() {
     ShooterLayout l;
     l.scene = "SP";
+    // Beside the crates in the middle and at the foot of the ramps, where fights meet.
+    l.barrels = {
+        {-5.6f, 0.0f, 1.6f}, {5.6f, 0.0f, 0.4f}, {-12.0f, 0.0f, 3.0f}, {12.0f, 0.0f, -3.0f}};
     return l;
 }
 
@@ -322,6 +392,9 @@ ShooterLayout base_layout() {
     l.cover = {0.45f, 0.47f, 0.42f, 1.0f};
     l.sky = {0.5f, 0.58f, 0.66f, 1.0f};
     l.base = true;
+    // In the wall gaps and beside the tower.
+    l.barrels = {
+        {-4.5f, 0.0f, 10.0f}, {4.5f, 0.0f, -10.0f}, {2.6f, 0.0f, 1.5f}, {-2.6f, 0.0f, -1.5f}};
     return l;
 }
 
@@ -356,9 +429,11 @@ void build_connect_scene(Engine& engine) {
 void register_shooter_maps(Engine& engine) {
     if (auto* meshes = engine.find_service<MeshLibrary>()) {
         meshes->add("sp_box", box_mesh);
+        meshes->add("sp_drum", drum_mesh);
     }
     engine.templates().add(kShooterPlayer, [](Engine& e) -> Object& { return make_shooter(e); });
     engine.templates().add(kShooterRagdoll, [](Engine& e) -> Object& { return make_ragdoll(e); });
+    engine.templates().add(kShooterGrenade, [](Engine& e) -> Object& { return make_grenade(e); });
     engine.scenes().add("SP", [](Engine& e) { build_shooter_map(e, camp_layout()); });
     engine.scenes().add("SP2", [](Engine& e) { build_shooter_map(e, base_layout()); });
     engine.scenes().add("connect", [](Engine& e) { build_connect_scene(e); });
