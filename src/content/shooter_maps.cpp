@@ -344,6 +344,7 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     auto& room = session.add<RoomMultiplayerMenu>();
     session.add<WhoKilledWho>();
     room.playerPrefab = Template{kShooterPlayer};
+    room.returnScene = "connect";  // the window these maps are entered from
     for (const char* food : kOnlineFood) {
         room.lidi.push_back(Template{food});
     }

@@ -440,7 +440,7 @@ void RoomMultiplayerMenu::back_to_menu() {
     if (roomCamera) {
         roomCamera->set_active(true);
     }
-    start_load("menu");
+    start_load(returnScene);
 }
 
 void RoomMultiplayerMenu::start_load(const std::string& scene) {

@@ -47,6 +47,7 @@ public:
     std::shared_ptr<Skin> guiSkin;      // none: the default skin
     std::string guiSKin1;               // style of the pause window's buttons; empty: "button"
     std::string blackScreen = "white";  // texture drawn (tinted) over the screen in the fade
+    std::string returnScene = "menu";   // loaded on leaving the room, at the round's end too
 
     // --- session state ---
     Color4 team_1_Color{0, 1, 1, 1};
