@@ -150,6 +150,9 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
         log::error("renderer: shaders did not build; the window shows the clear colour only");
     }
     m_fallback = std::make_unique<GpuMesh>(capsule_mesh(0.5f, 2.0f));
+    MeshData blob;
+    MeshBuilder(blob).ellipsoid(Vec3(0.0f), Vec3(0.5f), glm::vec4(1.0f), 3, 5);
+    m_particle_mesh = std::make_unique<GpuMesh>(blob);
     glGenBuffers(2, m_instances);
     m_water_quad = std::make_unique<GpuMesh>(water_plane());
     log::info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -173,6 +176,7 @@ int GlRenderer::screen_height() const {
 }
 
 void GlRenderer::object_destroyed(Object& object) {
+    m_particles.forget(object);
     if (auto* collider = object.get<TerrainCollider>()) {
         m_terrains.erase(collider);
     }
@@ -357,6 +361,19 @@ void GlRenderer::render(Engine& engine) {
             m_stats.triangles += mesh->triangles();
         }
     }
+
+    // Particles: unlit, see-through, drawn with the other see-through things.
+    m_particles.update(engine, dt);
+    m_particles.for_each([&](Vec3 position, float size, glm::vec4 colour) {
+        const float distance = glm::length(position - eye);
+        if (distance - size > far || !frustum.sphere_visible(position, size)) {
+            return;
+        }
+        transparent.push_back(
+            {distance,
+             glm::translate(glm::mat4(1.0f), position) * glm::scale(glm::mat4(1.0f), Vec3(size)),
+             colour, m_particle_mesh.get(), true});
+    });
 
     // Detail objects, one instanced draw per kind.
     MeshLibrary* library = engine.find_service<MeshLibrary>();

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine_system.h"
 #include "platform/render/renderer.h"
+#include "platform/window/gl_particles.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/widget_input.h"
 
@@ -76,6 +77,8 @@ private:
     WidgetInput m_widget_input;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;
+    ParticleField m_particles;
+    std::unique_ptr<GpuMesh> m_particle_mesh;
     std::uint64_t m_mesh_revision = ~std::uint64_t(0);
     std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
     std::filesystem::path m_pending_capture;

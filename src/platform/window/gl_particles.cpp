@@ -1,0 +1,71 @@
+#include "platform/window/gl_particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/particle_emitter.h"
+
+namespace fintide {
+
+namespace {
+constexpr float kDrag = 1.6f;      // water slows a particle by this share a second
+constexpr float kBuoyancy = 0.8f;  // metres a second squared upward: bubbles and smoke rise
+constexpr float kMaxStep = 0.1f;   // a frame longer than this emits as if it were this long
+}  // namespace
+
+void ParticleField::update(Engine& engine, float dt) {
+    if (!std::isfinite(dt) || dt <= 0.0f) {
+        return;
+    }
+    dt = std::min(dt, kMaxStep);
+    for (Particle& p : m_particles) {
+        p.age += dt;
+        p.velocity *= std::max(0.0f, 1.0f - kDrag * dt);
+        p.velocity.y += kBuoyancy * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> share(0.6f, 1.0f);
+    for (Object* object : engine.objects()) {
+        const auto* emitter = object->get<ParticleEmitter>();
+        if (!emitter || !emitter->emitting || !object->active_in_hierarchy() ||
+            !std::isfinite(emitter->rate) || emitter->rate <= 0.0f) {
+            continue;
+        }
+        float& owed = m_owed[object];
+        owed = std::min(owed + emitter->rate * dt, float(kMaxParticles));
+        const Vec3 from = object->position();
+        const float lifetime = std::isfinite(emitter->lifetime) ? emitter->lifetime : 1.0f;
+        for (; owed >= 1.0f && m_particles.size() < kMaxParticles; owed -= 1.0f) {
+            Vec3 direction{unit(m_random), unit(m_random), unit(m_random)};
+            const float length = glm::length(direction);
+            direction = length > 1e-3f ? direction / length : Vec3(0.0f, 1.0f, 0.0f);
+            Particle p;
+            p.position = from;
+            p.velocity = direction * emitter->speed * share(m_random);
+            p.lifetime = std::max(0.05f, lifetime * share(m_random));
+            p.size = emitter->size;
+            p.color = emitter->color;
+            m_particles.push_back(p);
+        }
+    }
+}
+
+void ParticleField::for_each(
+    const std::function<void(Vec3 position, float size, glm::vec4 color)>& draw) const {
+    for (const Particle& p : m_particles) {
+        const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        glm::vec4 colour = p.color;
+        colour.a *= 1.0f - t * t;
+        draw(p.position, p.size * (1.0f + 2.0f * t), colour);
+    }
+}
+
+void ParticleField::forget(const Object& object) {
+    m_owed.erase(&object);
+}
+
+}  // namespace fintide
