@@ -86,9 +86,15 @@ void register_playground_meshes(MeshLibrary& lib) {
     lib.add("pg_gnome", built([](MeshBuilder& b) {
                 b.ellipsoid({0, 0.35f, 0}, {0.25f, 0.35f, 0.25f}, {0.2f, 0.35f, 0.8f, 1}, 6, 8);
                 b.ellipsoid({0, 0.8f, 0}, {0.17f, 0.17f, 0.17f}, {1, 0.85f, 0.7f, 1}, 6, 8);
-                b.loft({{0.85f, 0.2f, 0.2f, 0, {0.9f, 0.1f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}},
-                        {1.35f, 0.0f, 0.0f, 0, {0.9f, 0.1f, 0.1f, 1}, {0.9f, 0.1f, 0.1f, 1}}},
-                       8);
+                // The pointed hat stands on the head (a loft would run along z, lying down).
+                const Colour hat{0.9f, 0.1f, 0.1f, 1};
+                const Vec3 tip{0.0f, 1.4f, 0.0f};
+                for (int i = 0; i < 8; ++i) {
+                    const float a0 = kTwoPi * float(i) / 8.0f;
+                    const float a1 = kTwoPi * float(i + 1) / 8.0f;
+                    b.double_triangle({0.19f * std::cos(a0), 0.9f, 0.19f * std::sin(a0)},
+                                      {0.19f * std::cos(a1), 0.9f, 0.19f * std::sin(a1)}, tip, hat);
+                }
             }));
     lib.add("pg_slide", built([](MeshBuilder& b) {
                 const Colour frame{0.85f, 0.85f, 0.9f, 1}, chute{0.95f, 0.3f, 0.2f, 1};
@@ -102,6 +108,34 @@ void register_playground_meshes(MeshLibrary& lib) {
             }));
     lib.add("pg_disc", built([](MeshBuilder& b) {
                 b.ellipsoid(Vec3(0.0f), {0.5f, 0.08f, 0.5f}, {1, 1, 1, 1}, 3, 16);
+            }));
+    // A roundabout: a round deck, a centre post and four hand rails.
+    lib.add("pg_roundabout", built([](MeshBuilder& b) {
+                const Colour deck{0.2f, 0.75f, 0.35f, 1}, metal{0.85f, 0.85f, 0.9f, 1},
+                    rail{0.95f, 0.8f, 0.15f, 1};
+                b.ellipsoid({0, 0.12f, 0}, {2.0f, 0.1f, 2.0f}, deck, 3, 24);
+                box(b, {-0.06f, 0.1f, -0.06f}, {0.06f, 1.0f, 0.06f}, metal);
+                for (int i = 0; i < 4; ++i) {
+                    const float a = kTwoPi * float(i) / 4.0f;
+                    const Vec3 out{std::cos(a) * 1.6f, 0.0f, std::sin(a) * 1.6f};
+                    box(b, out + Vec3(-0.04f, 0.15f, -0.04f), out + Vec3(0.04f, 0.85f, 0.04f),
+                        metal);
+                    const Vec3 lo = glm::min(out, Vec3(0.0f)) + Vec3(-0.04f, 0.8f, -0.04f);
+                    const Vec3 hi = glm::max(out, Vec3(0.0f)) + Vec3(0.04f, 0.88f, 0.04f);
+                    box(b, lo, hi, rail);
+                }
+            }));
+    // A trampoline: a dark mat in a padded blue rim on four legs.
+    lib.add("pg_trampoline", built([](MeshBuilder& b) {
+                const Colour rim{0.2f, 0.45f, 0.95f, 1}, mat{0.12f, 0.12f, 0.16f, 1},
+                    legs{0.6f, 0.6f, 0.65f, 1};
+                for (int i = 0; i < 4; ++i) {
+                    const float a = kTwoPi * (float(i) + 0.5f) / 4.0f;
+                    const Vec3 at{std::cos(a) * 1.1f, 0.0f, std::sin(a) * 1.1f};
+                    box(b, at + Vec3(-0.05f, 0.0f, -0.05f), at + Vec3(0.05f, 0.45f, 0.05f), legs);
+                }
+                b.ellipsoid({0, 0.48f, 0}, {1.5f, 0.1f, 1.5f}, rim, 3, 24);
+                b.ellipsoid({0, 0.5f, 0}, {1.25f, 0.1f, 1.25f}, mat, 3, 24);
             }));
     lib.add("pg_board", built([](MeshBuilder& b) {
                 box(b, {-0.22f, 0.08f, -0.55f}, {0.22f, 0.12f, 0.55f}, {0.3f, 0.2f, 0.5f, 1});
@@ -224,15 +258,17 @@ Object& make_pet(Engine& engine) {
     off.bind(pet.ref(), "SkateZesednout");
     Object& eating = engine.create_object("eating", &controls);
     auto& shade = eating.add<Sprite>();
+    // Under the pet, not over it: the player watches it eat. The stick and the riding buttons
+    // are hidden meanwhile, and the top of the screen is the room's.
     shade.anchor = {0.5f, 0.5f, 0};
-    shade.offset = {-380, -110, 0};
-    shade.size = {760, 200, 0};
+    shade.offset = {-380, 100, 0};
+    shade.size = {760, 140, 0};
     shade.color = {0, 0, 0, 0.55f};
-    auto& hunger = label(engine, eating, "hunger", {0.5f, 0.5f, 0}, {-360, -90, 0}, {720, 40, 0},
+    auto& hunger = label(engine, eating, "hunger", {0.5f, 0.5f, 0}, {-360, 110, 0}, {720, 40, 0},
                          22, "Your kitten is hungry.");
     hunger.align = Label::Align::center;
     auto& countdown =
-        label(engine, eating, "countdown", {0.5f, 0.5f, 0}, {-200, -20, 0}, {400, 60, 0}, 40, "");
+        label(engine, eating, "countdown", {0.5f, 0.5f, 0}, {-200, 158, 0}, {400, 60, 0}, 40, "");
     countdown.align = Label::Align::center;
     eating.set_active(false);
 
@@ -316,8 +352,9 @@ void build_playground(Engine& engine) {
     // ---- the playground; names and tags are what the pet reacts to ----
     Object& play = engine.create_object("playground");
     // The feeding spot is a top-level object: the pet is put at its local position.
+    // Wide enough for every place a meal puts the pet: up to two units either side.
     Object& spot = prop(engine, nullptr, "feeding spot", "pg_disc", {0, kGround + 0.02f, -16},
-                        {3, 0.3f, 2}, {0.9f, 0.8f, 0.6f, 1});
+                        {7, 0.3f, 2.6f}, {0.9f, 0.8f, 0.6f, 1});
     spot.set_tag("Respawn");
     prop(engine, &play, "bowl", "pg_disc", {2.6f, 0.05f, -17.2f}, {0.8f, 1.6f, 0.8f},
          {0.2f, 0.5f, 0.9f, 1});
@@ -339,8 +376,9 @@ void build_playground(Engine& engine) {
         g.set_tag("gnome");
         trigger(g, 0.8f, {0, 0.8f, 0});
     }
-    const std::pair<const char*, Vec3> toys[2] = {{"Pisk1", {-4, 0.25f, -6}},
-                                                  {"Pisk2", {6, 0.25f, -8}}};
+    // Away from the spawn points, so no pet is paid for arriving.
+    const std::pair<const char*, Vec3> toys[2] = {{"Pisk1", {-10, 0.25f, 3}},
+                                                  {"Pisk2", {7, 0.25f, -11}}};
     for (const auto& [name, at] : toys) {
         Object& t = prop(engine, &play, name, "pg_ball", at, Vec3(0.8f), {0.95f, 0.3f, 0.7f, 1});
         trigger(t, 0.5f);
@@ -354,12 +392,12 @@ void build_playground(Engine& engine) {
         t.set_local_position({0, 0, 2.2f});  // at the foot of the chute
         trigger(t, 0.9f);
     }
-    Object& roundabout = prop(engine, &play, "kolotoc", "pg_disc", {0, 0.15f, 8}, {4, 1, 4},
-                              {0.2f, 0.75f, 0.35f, 1});
-    trigger(roundabout, 2.0f);
-    Object& trampoline = prop(engine, &play, "trampolina", "pg_disc", {10, 0.3f, 0}, {3, 1, 3},
-                              {0.15f, 0.15f, 0.2f, 1});
-    trigger(trampoline, 1.5f);
+    Object& roundabout =
+        prop(engine, &play, "kolotoc", "pg_roundabout", {0, 0, 8}, Vec3(1.0f), {1, 1, 1, 1});
+    trigger(roundabout, 2.0f, {0, 0.3f, 0});
+    Object& trampoline =
+        prop(engine, &play, "trampolina", "pg_trampoline", {10, 0, 0}, Vec3(1.0f), {1, 1, 1, 1});
+    trigger(trampoline, 1.5f, {0, 0.3f, 0});
     Object& teleport = prop(engine, &play, "teleport", "pg_disc", {-18, 0.05f, 18}, {2, 2, 2},
                             {0.5f, 0.2f, 1.0f, 1});
     teleport.set_tag("teleport");
