@@ -11,6 +11,7 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/physics/collider.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/render/camera.h"
@@ -23,7 +24,6 @@
 #include "platform/window/gl_mesh.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_terrain.h"
-#include "platform/window/gui_painter.h"
 #include "platform/window/sdl_audio.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/window_backend.h"
@@ -141,7 +141,6 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
                          "#define INSTANCED\n#define CAUSTICS\n") &&
               build_fine(m_water, "water", "#define WATER\n") &&
               build_fast(m_water_fast, "water", "#define WATER\n");
-    m_gui = std::make_unique<GuiPainter>();
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -445,14 +444,33 @@ void GlRenderer::gui(Engine& engine) {
     glViewport(0, 0, width, height);
     m_widget_input.update(engine, width, height);
     if (m_ready) {
+        FontLibrary& library = fonts(engine);
+        const std::uint64_t before = library.atlas().version;
         m_ui->begin(width, height);
-        draw_widgets(engine);
+        draw_widgets(engine, library);
+        if (library.atlas().version != before) {
+            // Glyphs were baked, and a full atlas starts over: what was painted before a reset
+            // points at pixels that are gone. A second pass finds every glyph baked.
+            m_ui->begin(width, height);
+            draw_widgets(engine, library);
+        }
+        m_ui->upload_glyphs(library.atlas());
         m_ui->end();
     }
     m_drawn = true;
     if (!m_pending_capture.empty()) {
         write_capture();
     }
+}
+
+FontLibrary& GlRenderer::fonts(Engine& engine) {
+    if (Gui* gui = engine.find_service<Gui>()) {
+        return gui->fonts();
+    }
+    if (!m_own_fonts) {
+        m_own_fonts = std::make_unique<FontLibrary>();
+    }
+    return *m_own_fonts;
 }
 
 // The picture is read from the back buffer at the end of the frame's GUI phase, before it is

@@ -15,10 +15,10 @@
 namespace fintide {
 
 class Engine;
+class FontLibrary;
 class GlTerrain;
 class GpuMesh;
 class TerrainCollider;
-class GuiPainter;
 class UiPainter;
 class WindowBackend;
 
@@ -67,13 +67,16 @@ private:
     GpuMesh* mesh_for(Engine& engine, const std::string& name);
     GlTerrain* terrain_for(const TerrainCollider& collider, const std::string& surface);
     void write_capture();
-    void draw_widgets(Engine& engine);
+    // The one library every text of the window is laid out with: the Gui service's, whose
+    // atlas is uploaded once a frame for both the widget kit and the immediate-mode GUI.
+    FontLibrary& fonts(Engine& engine);
+    void draw_widgets(Engine& engine, FontLibrary& fonts);
 
     Engine& m_engine_ref;
     WindowBackend& m_window;
     GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
-    std::unique_ptr<GuiPainter> m_gui;
+    std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     WidgetInput m_widget_input;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;

@@ -154,11 +154,7 @@ void main() {
         vec2 q = abs(v_local) - v_params.xy + v_params.z;
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
         alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (mode == 1) {  // glyph from the signed distance atlas
-        float s = texture(u_atlas, v_uv).r;
-        float w = max(fwidth(s) * 0.75, 0.01);
-        alpha = smoothstep(0.5 - w, 0.5 + w, s);
-    } else if (mode == 4) {  // glyph from a coverage atlas
+    } else if (mode == 1) {  // glyph: 8-bit coverage in the atlas's red channel
         alpha = texture(u_atlas, v_uv).r;
     } else if (mode == 2) {  // ring: radius z, half thickness x
         float d = abs(length(v_local) - v_params.z) - v_params.x;

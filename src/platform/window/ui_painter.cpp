@@ -5,15 +5,18 @@
 #include <cstddef>
 
 #include "platform/window/gl_shaders.h"
-#include "platform/core/utf8.h"
 
 namespace fintide {
 
 namespace {
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
+// The fragment shader's cases, carried in each vertex.
+constexpr float kRect = 0, kGlyph = 1, kRing = 2, kVignette = 3;
+}  // namespace
 
 UiPainter::~UiPainter() {
+    if (m_glyphs) {
+        glDeleteTextures(1, &m_glyphs);
+    }
     if (m_vbo) {
         glDeleteBuffers(1, &m_vbo);
     }
@@ -26,7 +29,13 @@ bool UiPainter::init() {
     if (!m_program.build("ui", shaders::ui_vertex, shaders::ui_fragment)) {
         return false;
     }
-    m_font.load(kFontPath);  // without it, shapes still draw
+    glGenTextures(1, &m_glyphs);
+    glBindTexture(GL_TEXTURE_2D, m_glyphs);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);
@@ -54,18 +63,6 @@ void UiPainter::begin(int width, int height) {
     m_clip = {};
 }
 
-void UiPainter::use(GLuint texture) {
-    if (m_batches.empty() || m_batches.back().texture != texture ||
-        !(m_batches.back().clip == m_clip)) {
-        if (!m_batches.empty() && m_batches.back().first == m_vertices.size()) {
-            m_batches.back().texture = texture;  // nothing drawn with the last one
-            m_batches.back().clip = m_clip;
-        } else {
-            m_batches.push_back({m_vertices.size(), texture, m_clip});
-        }
-    }
-}
-
 void UiPainter::set_clip(float x, float y, float w, float h) {
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const int x1 = int(std::ceil(x + std::max(w, 0.0f))),
@@ -85,9 +82,12 @@ void UiPainter::quad(float x, float y, float w, float h, float hw, float hh, flo
                       radius,     mode,       u0 + fx * (u1 - u0), v0 + fy * (v1 - v0), c.r, c.g,
                       c.b,        c.a};
     };
-    // Shapes share the font's texture; only coverage glyphs bring their own.
-    if (mode != 4) {
-        use(m_font.texture());
+    if (m_batches.empty() || !(m_batches.back().clip == m_clip)) {
+        if (!m_batches.empty() && m_batches.back().first == m_vertices.size()) {
+            m_batches.back().clip = m_clip;  // nothing drawn with the last one
+        } else {
+            m_batches.push_back({m_vertices.size(), m_clip});
+        }
     }
     const Vertex a = vertex(0, 0), b = vertex(1, 0), d = vertex(1, 1), e = vertex(0, 1);
     m_vertices.insert(m_vertices.end(), {a, b, d, a, d, e});
@@ -99,48 +99,54 @@ void UiPainter::rect(float x, float y, float w, float h, float radius, glm::vec4
     }
     radius = std::min({radius, w * 0.5f, h * 0.5f});
     // One pixel of margin so the edge's smoothing is not cut off.
-    quad(x - 1, y - 1, w + 2, h + 2, w * 0.5f, h * 0.5f, radius, 0, 0, 0, 0, 0, color,
+    quad(x - 1, y - 1, w + 2, h + 2, w * 0.5f, h * 0.5f, radius, kRect, 0, 0, 0, 0, color,
          -w * 0.5f - 1, -h * 0.5f - 1);
 }
 
 void UiPainter::ring(float cx, float cy, float radius, float thickness, glm::vec4 color) {
     const float outer = radius + thickness + 1;
-    quad(cx - outer, cy - outer, outer * 2, outer * 2, thickness * 0.5f, 0, radius, 2, 0, 0, 0, 0,
-         color, -outer, -outer);
+    quad(cx - outer, cy - outer, outer * 2, outer * 2, thickness * 0.5f, 0, radius, kRing, 0, 0, 0,
+         0, color, -outer, -outer);
 }
 
 void UiPainter::vignette(int width, int height, glm::vec4 color) {
     const float w = float(width), h = float(height);
-    quad(0, 0, w, h, w * 0.5f, h * 0.5f, 0, 3, 0, 0, 0, 0, color, -w * 0.5f, -h * 0.5f);
+    quad(0, 0, w, h, w * 0.5f, h * 0.5f, 0, kVignette, 0, 0, 0, 0, color, -w * 0.5f, -h * 0.5f);
 }
 
-float UiPainter::text(std::string_view utf8, float x, float baseline, float size, glm::vec4 color) {
-    const float k = size / FontAtlas::kBakeSize;
-    float pen = x;
-    char32_t previous = 0;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = next_code_point(utf8, pos);
-        if (previous) {
-            pen += m_font.kerning(previous, cp) * k;
+float UiPainter::text(FontLibrary& fonts, Font font, float size, std::string_view utf8, float x,
+                      float baseline, glm::vec4 color) {
+    m_quads.clear();
+    const float advance = fonts.layout_line(font, size, utf8, x, baseline, m_quads);
+    if (color.a > 0.0f) {
+        for (const GlyphQuad& g : m_quads) {
+            quad(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, 0, 0, 0, kGlyph, g.u0, g.v0, g.u1, g.v1,
+                 color, 0, 0);
         }
-        const FontAtlas::Glyph& g = m_font.glyph(cp);
-        if (g.has_quad) {
-            quad(pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k, (g.y1 - g.y0) * k, 0, 0, 0,
-                 1, g.u0, g.v0, g.u1, g.v1, color, 0, 0);
-        }
-        pen += g.advance * k;
-        previous = cp;
     }
-    return pen - x;
+    return advance;
 }
 
-void UiPainter::coverage_glyph(GLuint texture, float x0, float y0, float x1, float y1, float u0,
-                               float v0, float u1, float v1, glm::vec4 color) {
-    if (x1 <= x0 || y1 <= y0 || color.a <= 0.0f) {
+void UiPainter::upload_glyphs(const FontAtlasImage& atlas) {
+    if (!m_glyphs || !atlas.pixels || atlas.width <= 0 || atlas.height <= 0 ||
+        (atlas.pixels == m_glyph_pixels && atlas.version == m_glyph_version)) {
         return;
     }
-    use(texture);
-    quad(x0, y0, x1 - x0, y1 - y0, 0, 0, 0, 4, u0, v0, u1, v1, color, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, m_glyphs);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (atlas.width != m_glyph_width || atlas.height != m_glyph_height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, atlas.pixels);
+        m_glyph_width = atlas.width;
+        m_glyph_height = atlas.height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.height, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_glyph_pixels = atlas.pixels;
+    m_glyph_version = atlas.version;
 }
 
 void UiPainter::end() {
@@ -155,6 +161,7 @@ void UiPainter::end() {
     glUniform2f(m_program.uniform("u_screen"), float(m_width), float(m_height));
     glUniform1i(m_program.uniform("u_atlas"), 0);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_glyphs);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
@@ -173,11 +180,11 @@ void UiPainter::end() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(end - batch.first));
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     m_vertices.clear();
     m_batches.clear();
 }

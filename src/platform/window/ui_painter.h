@@ -1,21 +1,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/vec4.hpp>
 
-#include "platform/window/font_atlas.h"
+#include "platform/gui/font.h"
 #include "platform/window/gl_program.h"
 
 namespace fintide {
 
 // Batches the screen's 2D shapes and text into one buffer and draws them in order, on top of
-// the scene. Coordinates are pixels, y down. Call begin(), the shapes, then end() each frame.
-// Shapes are drawn in the order given; a change of clip rect or glyph texture starts a new
-// draw call, so keep such changes few.
+// the scene. Coordinates are pixels, y down. Call begin(), the shapes, upload_glyphs(), then
+// end() each frame. Text comes from a FontLibrary's glyph atlas, held in one texture that the
+// shapes share, so only a change of clip rect starts a new draw call; keep those few.
 class UiPainter {
 public:
     UiPainter() = default;
@@ -24,7 +25,6 @@ public:
     UiPainter& operator=(const UiPainter&) = delete;
 
     bool init();  // after the GL context exists; false (logged) without its shader
-    FontAtlas& font() { return m_font; }
 
     void begin(int width, int height);
     void rect(float x, float y, float w, float h, float radius, glm::vec4 color);
@@ -33,15 +33,17 @@ public:
         rect(cx - radius, cy - radius, radius * 2, radius * 2, radius, color);
     }
     void vignette(int width, int height, glm::vec4 color);
-    // One line from the pen at (x, baseline); `size` pixels per em. Returns the advance.
-    float text(std::string_view utf8, float x, float baseline, float size, glm::vec4 color);
-    // A glyph from a coverage atlas (8-bit coverage in the red channel): the quad x0..x1,
-    // y0..y1 in pixels sampling u0..u1, v0..v1 of `texture`.
-    void coverage_glyph(GLuint texture, float x0, float y0, float x1, float y1, float u0, float v0,
-                        float u1, float v1, glm::vec4 color);
+    // One line of UTF-8 text from the pen at (x, baseline) in `font` at `size` pixels per em,
+    // laid out (and its glyphs baked) by `fonts`. Returns the advance. Every text of a frame
+    // must come from the one library whose atlas is then given to upload_glyphs().
+    float text(FontLibrary& fonts, Font font, float size, std::string_view utf8, float x,
+               float baseline, glm::vec4 color);
     // What follows draws only inside this pixel rectangle (y down), until clear_clip().
     void set_clip(float x, float y, float w, float h);
     void clear_clip();
+    // Copies the atlas into the glyph texture when it changed since the last upload. Call after
+    // the frame's last text and before end(): glyphs baked later would draw blank.
+    void upload_glyphs(const FontAtlasImage& atlas);
     void end();
 
 private:
@@ -59,19 +61,22 @@ private:
         int x = 0, y = 0, w = 0, h = 0;  // GL scissor: from the bottom left
         bool operator==(const Clip&) const = default;
     };
-    // A run of vertices drawn with one texture and one clip.
+    // A run of vertices drawn with one clip.
     struct Batch {
         std::size_t first = 0;
-        GLuint texture = 0;
         Clip clip;
     };
-    void use(GLuint texture);
 
     GlProgram m_program;
-    FontAtlas m_font;
     GLuint m_vao = 0, m_vbo = 0;
+    GLuint m_glyphs = 0;  // 8-bit coverage, FontLibrary::kAtlasSize² once uploaded
+    // What the texture holds: a library's pixels at a version (two libraries count alike).
+    const std::uint8_t* m_glyph_pixels = nullptr;
+    std::uint64_t m_glyph_version = 0;
+    int m_glyph_width = 0, m_glyph_height = 0;  // of the texture's storage; 0: none yet
     std::vector<Vertex> m_vertices;
     std::vector<Batch> m_batches;
+    std::vector<GlyphQuad> m_quads;  // scratch of text()
     Clip m_clip;
     int m_width = 1, m_height = 1;
 };

@@ -1,7 +1,7 @@
 // The widget kit, the on-screen joystick, the blood overlay and the house-ad card, drawn over
 // the scene in the GUI phase.
 #include <algorithm>
-#include <sstream>
+#include <cmath>
 
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
@@ -12,6 +12,7 @@
 #include "platform/window/gui_painter.h"
 #include "platform/window/screen_layout.h"
 #include "platform/window/ui_painter.h"
+#include "platform/window/widget_text.h"
 #include "platform/window/window_backend.h"
 
 namespace fintide {
@@ -28,64 +29,28 @@ Colour tint(Colour base, Colour by) {
     return {base.r * by.r, base.g * by.g, base.b * by.b, base.a * by.a};
 }
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        out.push_back(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
-        if (end == std::string_view::npos) {
-            return out;
-        }
-        start = end + 1;
-    }
-}
-
-enum class HAlign : std::uint8_t { left, center, right };
-
-// Text lines centred vertically in `r`, with a soft shadow so they read over the sea.
-void draw_text(UiPainter& ui, std::string_view text, const ScreenRect& r, float size, HAlign align,
-               Colour colour, bool shadow = true) {
-    FontAtlas& font = ui.font();
-    if (!font.loaded() || text.empty() || size <= 0.5f) {
+// Text lines centred vertically in `r`, with a soft shadow so they read over the sea: the same
+// run again, offset down and right in a translucent black.
+void draw_text(UiPainter& ui, FontLibrary& fonts, Font font, std::string_view text,
+               const ScreenRect& r, float size, HAlign align, Colour colour, bool shadow = true) {
+    if (!fonts.has_outlines(font) || text.empty() || size <= 0.5f) {
         return;
     }
-    const float k = size / FontAtlas::kBakeSize;
-    const std::vector<std::string_view> lines = lines_of(text);
-    const float line_height = font.line_height() * k;
-    float y = r.y + (r.h - line_height * float(lines.size())) * 0.5f + font.ascent() * k;
-    for (std::string_view line : lines) {
-        const float w = font.measure(line, size);
-        float x = r.x;
-        if (align == HAlign::center) {
-            x = r.x + (r.w - w) * 0.5f;
-        } else if (align == HAlign::right) {
-            x = r.x + r.w - w;
-        }
+    const float d = std::round(std::max(1.0f, size * 0.06f));
+    const Colour shade(kShadow.r, kShadow.g, kShadow.b, kShadow.a * colour.a);
+    for (const PlacedLine& line : place_lines(fonts, font, text, r, size, align)) {
         if (shadow) {
-            const float d = std::max(1.0f, size * 0.06f);
-            ui.text(line, x + d, y + d, size,
-                    Colour(kShadow.r, kShadow.g, kShadow.b, kShadow.a * colour.a));
+            ui.text(fonts, font, size, line.text, line.x + d, line.baseline + d, shade);
         }
-        ui.text(line, x, y, size, colour);
-        y += line_height;
+        ui.text(fonts, font, size, line.text, line.x, line.baseline, colour);
     }
-}
-
-// A caption's size: half the height, shrunk until it fits the width.
-float fitted_size(UiPainter& ui, std::string_view text, const ScreenRect& r, float k) {
-    float size = std::min(r.h * 0.48f, 30.0f * k);
-    const float w = ui.font().measure(text, size);
-    if (w > r.w * 0.88f && w > 0) {
-        size *= r.w * 0.88f / w;
-    }
-    return size;
 }
 
 }  // namespace
 
-void GlRenderer::draw_widgets(Engine& engine) {
+void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
     UiPainter& ui = *m_ui;
+    const Font sans{};
     const int width = std::max(m_window.width(), 1);
     const int height = std::max(m_window.height(), 1);
     const float k = ui_scale(width, height);
@@ -106,14 +71,15 @@ void GlRenderer::draw_widgets(Engine& engine) {
             ui.rect(r.x - 2 * k, r.y - 2 * k, r.w + 4 * k, r.h + 4 * k, radius + 2 * k,
                     button->interactable ? tint(kButtonEdge, c) : Colour(0.4f, 0.4f, 0.45f, 0.6f));
             ui.rect(r.x, r.y, r.w, r.h, radius, body);
-            draw_text(ui, button->caption, r, fitted_size(ui, button->caption, r, k),
-                      HAlign::center,
+            draw_text(ui, fonts, sans, button->caption, r,
+                      fitted_size(fonts, sans, button->caption, r, k), HAlign::center,
                       button->interactable ? Colour(1.0f) : Colour(0.7f, 0.7f, 0.7f, 1.0f));
         } else if (auto* label = dynamic_cast<Label*>(widget)) {
             const HAlign align = label->align == Label::Align::center  ? HAlign::center
                                  : label->align == Label::Align::right ? HAlign::right
                                                                        : HAlign::left;
-            draw_text(ui, label->text(), r, float(label->font_size) * k, align, c);
+            draw_text(ui, fonts, fonts.find(label->font), label->text(), r,
+                      float(label->font_size) * k, align, c);
         } else if (auto* slider = dynamic_cast<Slider*>(widget)) {
             const float span = slider->max - slider->min;
             const float t =
@@ -143,8 +109,8 @@ void GlRenderer::draw_widgets(Engine& engine) {
                         Colour(1.0f));
             }
             const ScreenRect caption{bx + box + 12 * k, r.y, r.w - box - 12 * k, r.h};
-            draw_text(ui, toggle->caption, caption, std::min(r.h * 0.55f, 28.0f * k), HAlign::left,
-                      Colour(1.0f));
+            draw_text(ui, fonts, sans, toggle->caption, caption, std::min(r.h * 0.55f, 28.0f * k),
+                      HAlign::left, Colour(1.0f));
         } else if (auto* sprite = dynamic_cast<Sprite*>(widget)) {
             if (sprite->object().get<VirtualJoystick>()) {
                 continue;  // the joystick draws itself, with its knob
@@ -192,7 +158,7 @@ void GlRenderer::draw_widgets(Engine& engine) {
     // The immediate-mode GUI's windows (lobby, in-room screens) above the widget kit, under
     // the ad card.
     if (Gui* gui = engine.find_service<Gui>()) {
-        m_gui->paint(gui->draw_list(), gui->fonts(), ui);
+        paint_gui(gui->draw_list(), fonts, ui);
     }
 
     if (const Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {
@@ -201,18 +167,18 @@ void GlRenderer::draw_widgets(Engine& engine) {
         ui.rect(card.x, card.y, card.w, card.h, 24 * k, Colour(0.93f, 0.96f, 0.98f, 1.0f));
         ui.rect(card.x, card.y, card.w, 120 * k, 24 * k, Colour(0.05f, 0.35f, 0.5f, 1.0f));
         ui.rect(card.x, card.y + 96 * k, card.w, 24 * k, 0, Colour(0.05f, 0.35f, 0.5f, 1.0f));
-        draw_text(ui, "ADVERTISEMENT", {card.x, card.y, card.w, 120 * k}, 40 * k, HAlign::center,
-                  Colour(1.0f));
+        draw_text(ui, fonts, sans, "ADVERTISEMENT", {card.x, card.y, card.w, 120 * k}, 40 * k,
+                  HAlign::center, Colour(1.0f));
         const std::string network = "House advert · network " + std::to_string(ads->card_network());
-        draw_text(ui, network, {card.x, card.y + 160 * k, card.w, 60 * k}, 32 * k, HAlign::center,
-                  Colour(0.1f, 0.2f, 0.28f, 1.0f), false);
-        draw_text(ui, "Thank you for playing Fintide.\nClose this card to carry on.",
+        draw_text(ui, fonts, sans, network, {card.x, card.y + 160 * k, card.w, 60 * k}, 32 * k,
+                  HAlign::center, Colour(0.1f, 0.2f, 0.28f, 1.0f), false);
+        draw_text(ui, fonts, sans, "Thank you for playing Fintide.\nClose this card to carry on.",
                   {card.x, card.y + 250 * k, card.w, 150 * k}, 26 * k, HAlign::center,
                   Colour(0.25f, 0.32f, 0.38f, 1.0f), false);
         const ScreenRect close = ad_close_rect(width, height);
         ui.circle(close.center().x, close.center().y, close.w * 0.5f,
                   Colour(0.9f, 0.3f, 0.25f, 1.0f));
-        draw_text(ui, "✕", close, 34 * k, HAlign::center, Colour(1.0f), false);
+        draw_text(ui, fonts, sans, "✕", close, 34 * k, HAlign::center, Colour(1.0f), false);
     }
 }
 
