@@ -36,5 +36,37 @@ TEST(ShooterBot, TwoBotsMeetTakeSidesAndFight) {
     EXPECT_EQ(deaths, 1) << "nobody was shot down in a minute";
 }
 
+// Two bots put on one side even the teams out: the one with the higher actor number moves,
+// once, and they go on to fight. A host bot makes its room at once.
+TEST(ShooterBot, OneSidedTeamsAreEvenedOutOnce) {
+    ShooterRoom room(2);
+    for (auto& g : room.games) {
+        g->engine.add_service(std::make_unique<Gui>(g->engine));
+    }
+    ShooterBot host(1e9, true);
+    ShooterBot joiner(1e9);
+    auto both = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            room.net.advance(20);
+            host.feed(room[0].engine);
+            joiner.feed(room[1].engine);
+            room[0].engine.step(0.02f);
+            room[1].engine.step(0.02f);
+        }
+    };
+    both(250);
+    ASSERT_EQ(room[0].engine.scene_name(), "SP");
+    ASSERT_EQ(room[1].engine.scene_name(), "SP");
+    room.join({"TEAM A", "TEAM A"});
+    both(500);
+    EXPECT_EQ(host.side_changes() + joiner.side_changes(), 1);
+    EXPECT_EQ(joiner.side_changes(), 1);  // Bob came second: the higher actor number
+    EXPECT_EQ(room[0].room()->local_team(), "TEAM A");
+    EXPECT_EQ(room[1].room()->local_team(), "TEAM B");
+    both(1500);
+    EXPECT_EQ(host.side_changes() + joiner.side_changes(), 1);
+    EXPECT_GT(host.shots() + joiner.shots(), 0);
+}
+
 }  // namespace
 }  // namespace fintide::test
