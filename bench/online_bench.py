@@ -107,12 +107,15 @@ for i, (_, trace) in enumerate(bots):
             if e["own"]:
                 owned.append((key, i, e["wall_us"]))
             else:
-                seen.setdefault(key, {})[i] = e["wall_us"]
+                seen.setdefault(key, {}).setdefault(i, []).append(e["wall_us"])
 delays, missing = [], 0
+# Scores start again from 0 each round, so a value may come back: a change is matched with
+# the first appearance of its value on each other client after it.
 for key, owner, w0 in owned:
-    for j, w1 in seen.get(key, {}).items():
-        if j != owner and w1 >= w0:
-            delays.append((w1 - w0) / 1000.0)
+    for j, times in seen.get(key, {}).items():
+        later = [w1 for w1 in times if w1 >= w0]
+        if j != owner and later:
+            delays.append((min(later) - w0) / 1000.0)
 delays.sort()
 pct = lambda q: delays[min(len(delays) - 1, int(q * len(delays)))] if delays else float("nan")
 frames = seconds / dt

@@ -24,9 +24,10 @@ namespace fintide {
 namespace {
 constexpr float kAttackRange = 8.0f;
 constexpr float kTooClose = 1.5f;
-constexpr float kAttackCone = 25.0f;  // degrees either side of the heading
-constexpr double kAttackEvery = 1.5;  // seconds between lunges
-constexpr double kActionEvery = 0.5;  // seconds between presses, as a player's thumb
+constexpr float kAttackCone = 25.0f;   // degrees either side of the heading
+constexpr double kAttackEvery = 1.5;   // seconds between lunges
+constexpr double kActionEvery = 0.5;   // seconds between presses, as a player's thumb
+constexpr double kHostPatience = 8.0;  // seconds the crowd's host waits for the player's beach
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0.0f, v.z};
@@ -137,6 +138,7 @@ void Bot::in_menu(Engine& engine) {
     if (m_lobby_since < 0.0) {
         // Bots that reach the lobby together should not all make a beach of their own.
         m_lobby_since = m_options.host ? now : now + double(engine.random().range_int(0, 6));
+        m_next_random = now;
     }
     // Join random first: the service picks a beach with room, so bots arriving together
     // fill one beach instead of each pressing the first row of the list. The list itself is
@@ -161,7 +163,11 @@ void Bot::in_menu(Engine& engine) {
         return;
     }
     const bool none_found = answered(m_last_random, "Error: Can't join random room");
-    if ((m_options.host || (patient && none_found)) && gui_shows(*gui, create)) {
+    if (patient && (m_options.host || none_found) && gui_shows(*gui, create)) {
+        if (m_options.map >= 0 && lobby->indexCheckboxu != m_options.map) {
+            press_button(engine, "level " + std::to_string(m_options.map + 1));
+            return;
+        }
         if (m_options.round_seconds > 0) {
             lobby->RoundDuration = m_options.round_seconds;
         }
@@ -273,14 +279,20 @@ void BotCrowd::step(Engine& host, float dt) {
             }
             auto member = std::make_unique<Member>();
             member->engine = std::move(build.engine);
-            // The first bot makes the beach at once; the others join it.
-            member->bot = Bot(Bot::Options{0, 1e9, i == 0});
+            // The first bot gives the player a moment to make a beach of his own, which they
+            // all join; else it makes one on the map he has chosen, for him to find listed.
+            member->bot = Bot(Bot::Options{0, i == 0 ? kHostPatience : 1e9, i == 0});
             // Beside the connect window they meet in a team match instead.
             const char* start = ShooterBot::plays(host.scene_name()) ? "connect" : "menu";
             member->engine->load_scene_now(start);
             m_members.push_back(std::move(member));
         }
         log::info("{} bots are on their way to a beach", m_count);
+    }
+    if (Object* menu = host.find("menu"); menu && !m_members.empty()) {
+        if (const auto* lobby = menu->get<WorkerMenu>()) {
+            m_members.front()->bot.set_map(lobby->indexCheckboxu);
+        }
     }
     for (auto& m : m_members) {
         m->bot.feed(*m->engine);

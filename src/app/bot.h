@@ -25,13 +25,17 @@ public:
         int round_seconds = 0;
         // Seconds in the lobby before it creates a beach when join random finds none.
         double patience = 2.0;
-        // Creates a beach as soon as it reaches the lobby, as a player who hosts friends.
+        // Creates a beach after `patience` without waiting for join random to fail, as a
+        // player who hosts friends; until then it joins a beach that has room.
         bool host = false;
+        // The map of the beaches it creates (the lobby's level buttons); -1 the lobby's.
+        int map = -1;
     };
     Bot() = default;
     explicit Bot(Options options) : m_options(options) {}
 
     void feed(Engine& engine);
+    void set_map(int map) { m_options.map = map; }
 
     // What it has done so far, for logs and tests.
     int rooms_entered() const { return m_rooms_entered; }

@@ -83,7 +83,7 @@ int run_headless(const HeadlessRun& run) {
     }
     engine.load_scene_now(run.scene);
     Autopilot autopilot;
-    Bot bot(Bot::Options{run.bot_round_seconds, 5.0, run.bot_host});
+    Bot bot(Bot::Options{run.bot_round_seconds, run.bot_host ? 0.0 : 5.0, run.bot_host});
     BotCrowd crowd(run.bots, run.settings, run.seed);
     const auto frames = static_cast<std::uint64_t>(run.seconds / run.dt + 0.5);
     // Online play shares the service's clock: bots keep to real time, as players do.
