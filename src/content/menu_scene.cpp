@@ -148,7 +148,8 @@ void build_menu(Engine& e) {
 
     Object& connecting = group(e, "connecting panel", root, false);
     label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...");
-    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -80, 0}, {200, 52, 0},
+    // Below the lobby's window, whose bottom is 50 px under the middle plus half its height.
+    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -70, 0}, {200, 48, 0},
            target, "back2");
     // The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
     WorkerMenu& lobby = *root.get<WorkerMenu>();
