@@ -265,6 +265,11 @@ Routine prenosinfa::UpdateData() {
 }
 
 void prenosinfa::destroyObj(Object& other) {
+    // Every copy of a pet that touches the item gets here; the service takes the destroy only
+    // from the item's owner, so the others leave it to him instead of being refused.
+    if (const auto* view = other.get<NetworkView>(); view && !view->is_mine()) {
+        return;
+    }
     engine().service<Network>().destroy(other);
 }
 
