@@ -13,6 +13,7 @@
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/network/network.h"
+#include "platform/physics/body.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -85,6 +86,32 @@ bool in_sight(Engine& engine, const Object& self, const Object& target) {
         for (const Collider* c : world->overlap_sphere(from + dir * t, 0.05f)) {
             if (!c->is_trigger && c->shape() != ColliderShape::terrain &&
                 !part_of(c->object(), self) && !part_of(c->object(), target)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Room for a throw: nothing solid on the first stretch of the grenade's arc, where a blast
+// would catch the thrower himself.
+bool room_to_throw(Engine& engine, const Object& self, const ShooterGrenades& hand) {
+    const auto* world = engine.find_service<PhysicsWorld>();
+    Vec3 heading = flat(self.forward());
+    if (!world || glm::length(heading) < 1e-3f) {
+        return world != nullptr;
+    }
+    heading = glm::normalize(heading);
+    const float a = glm::radians(hand.throwAngle);
+    const Vec3 v = (heading * std::cos(a) + Vec3(0.0f, std::sin(a), 0.0f)) * hand.throwSpeed;
+    const Vec3 from = self.position() + Vec3(0.0f, kChest, 0.0f) + heading * 0.6f;
+    constexpr float kStep = 0.05f;    // seconds along the arc
+    constexpr float kStretch = 0.6f;  // seconds: about the blast's radius away
+    for (float t = kStep; t <= kStretch; t += kStep) {
+        const Vec3 p = from + v * t + Body::gravity * (0.5f * t * t);
+        for (const Collider* c : world->overlap_sphere(p, 0.3f)) {
+            if (!c->is_trigger && c->shape() != ColliderShape::terrain &&
+                !part_of(c->object(), self)) {
                 return false;
             }
         }
@@ -291,7 +318,7 @@ void ShooterBot::fight(Engine& engine, Object& self) {
         tap(input, "space");
         ++m_shots;
     }
-    if (can_throw && std::abs(aim) < kThrowCone) {
+    if (can_throw && std::abs(aim) < kThrowCone && room_to_throw(engine, self, *grenades)) {
         tap(input, "g");
         ++m_throws;
     }
