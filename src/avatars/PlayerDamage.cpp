@@ -51,8 +51,8 @@ void PlayerDamage::operations(OperationTable& table) {
     table.add("ApplyDamage", &PlayerDamage::ApplyDamage);
     table.add("ApplyFallDamage", &PlayerDamage::ApplyFallDamage);
     table.add("SwapTeams", &PlayerDamage::SwapTeams);
-    table.add("DoDamage", &PlayerDamage::DoDamage);
-    table.add("DoSwapTeams", &PlayerDamage::DoSwapTeams);
+    table.add_remote("DoDamage", &PlayerDamage::DoDamage);
+    table.add_remote("DoSwapTeams", &PlayerDamage::DoSwapTeams);
 }
 
 Network& PlayerDamage::network() const {

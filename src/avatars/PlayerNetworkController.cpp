@@ -38,7 +38,7 @@ void PlayerNetworkController::operations(OperationTable& table) {
     table.add("syncShotGun", &PlayerNetworkController::syncShotGun);
     table.add("syncGrenadeLauncher", &PlayerNetworkController::syncGrenadeLauncher);
     table.add("syncKnife", &PlayerNetworkController::syncKnife);
-    table.add("SyncWeaponsRPC", &PlayerNetworkController::SyncWeaponsRPC);
+    table.add_remote("SyncWeaponsRPC", &PlayerNetworkController::SyncWeaponsRPC);
 }
 
 void PlayerNetworkController::deactivate_local() {

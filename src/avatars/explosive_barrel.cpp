@@ -9,7 +9,7 @@ namespace fintide {
 
 void ExplosiveBarrel::operations(OperationTable& table) {
     table.add("ApplyDamage", &ExplosiveBarrel::ApplyDamage);
-    table.add("BarrelBurst", &ExplosiveBarrel::BarrelBurst);
+    table.add_remote("BarrelBurst", &ExplosiveBarrel::BarrelBurst);
 }
 
 void ExplosiveBarrel::ApplyDamage(float damage) {

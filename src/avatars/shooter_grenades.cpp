@@ -103,8 +103,8 @@ void ShooterGrenade::burst(Vec3 at) {
 // ---- the hand ----
 
 void ShooterGrenades::operations(OperationTable& table) {
-    table.add("GrenadeThrown", &ShooterGrenades::GrenadeThrown);
-    table.add("GrenadeBurst", &ShooterGrenades::GrenadeBurst);
+    table.add_remote("GrenadeThrown", &ShooterGrenades::GrenadeThrown);
+    table.add_remote("GrenadeBurst", &ShooterGrenades::GrenadeBurst);
 }
 
 bool ShooterGrenades::is_mine() const {

@@ -8,7 +8,7 @@
 namespace fintide {
 
 void FoodPath::operations(OperationTable& table) {
-    table.add("SetPath", &FoodPath::SetPath);
+    table.add_remote("SetPath", &FoodPath::SetPath);
 }
 
 void FoodPath::announce(int path) {

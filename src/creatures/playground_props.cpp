@@ -20,7 +20,7 @@ bool finite(Vec3 v) {
 }  // namespace
 
 void PlaygroundBall::operations(OperationTable& table) {
-    table.add("kick", &PlaygroundBall::kick_ball);
+    table.add_remote("kick", &PlaygroundBall::kick_ball);
 }
 
 bool PlaygroundBall::rolls_here() const {

@@ -71,12 +71,12 @@ void prenosinfa::operations(OperationTable& table) {
     table.add("Cekani", &prenosinfa::Cekani);
     table.add("UpdateData", &prenosinfa::UpdateData);
     table.add("prenos", &prenosinfa::prenos);
-    table.add("doSkore", &prenosinfa::doSkore);
+    table.add_remote("doSkore", &prenosinfa::doSkore);
     table.add("odmena", &prenosinfa::odmena);
     table.add("Skate", &prenosinfa::Skate);
     table.add("SkateZesednout", &prenosinfa::SkateZesednout);
-    table.add("SkateRPC", &prenosinfa::SkateRPC);
-    table.add("SkateRPCZesednout", &prenosinfa::SkateRPCZesednout);
+    table.add_remote("SkateRPC", &prenosinfa::SkateRPC);
+    table.add_remote("SkateRPCZesednout", &prenosinfa::SkateRPCZesednout);
     table.add("odmenaZapnuta1", &prenosinfa::odmenaZapnuta1);
     table.add("odmenaZapnuta2", &prenosinfa::odmenaZapnuta2);
     table.add("odmenaZapnuta3", &prenosinfa::odmenaZapnuta3);

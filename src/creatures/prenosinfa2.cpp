@@ -8,7 +8,7 @@ namespace fintide {
 
 void prenosinfa2::operations(OperationTable& table) {
     table.add("prenos", &prenosinfa2::prenos);
-    table.add("doSkore", &prenosinfa2::doSkore);
+    table.add_remote("doSkore", &prenosinfa2::doSkore);
 }
 
 void prenosinfa2::prenos(int skore) { send_score_transfer(*this, skore); }

@@ -11,7 +11,7 @@ void WhoKilledWho::operations(OperationTable& table) {
     table.add("PlayerFellDown", &WhoKilledWho::PlayerFellDown);
     table.add("PlayerJoinedTeam", &WhoKilledWho::PlayerJoinedTeam);
     table.add("PlayerLeftRoom", &WhoKilledWho::PlayerLeftRoom);
-    table.add("networkAddMessage", &WhoKilledWho::networkAddMessage);
+    table.add_remote("networkAddMessage", &WhoKilledWho::networkAddMessage);
 }
 
 void WhoKilledWho::on_start() {

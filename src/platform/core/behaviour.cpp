@@ -13,7 +13,13 @@ const OperationTable& Behaviour::table() {
     return m_table;
 }
 
-bool Behaviour::has_operation(const std::string& name) { return table().has(name); }
+bool Behaviour::has_operation(const std::string& name) {
+    return table().has(name);
+}
+
+bool Behaviour::has_remote_operation(const std::string& name) {
+    return table().remote(name);
+}
 
 bool Behaviour::call(const std::string& name, const Value& arg) {
     const OperationTable& ops = table();
@@ -38,8 +44,12 @@ void Behaviour::invoke_repeating(const std::string& name, double delay, double p
     engine().scheduler().invoke(*this, name, engine().game_time() + delay, period);
 }
 
-void Behaviour::cancel_invoke(const std::string& name) { engine().scheduler().cancel(*this, name); }
-void Behaviour::cancel_invoke() { engine().scheduler().cancel_all(*this); }
+void Behaviour::cancel_invoke(const std::string& name) {
+    engine().scheduler().cancel(*this, name);
+}
+void Behaviour::cancel_invoke() {
+    engine().scheduler().cancel_all(*this);
+}
 
 bool Behaviour::is_invoking(const std::string& name) const {
     return engine().scheduler().is_invoking(*this, name);
@@ -60,7 +70,11 @@ void Behaviour::start_routine(const std::string& operation) {
     call(operation);
 }
 
-void Behaviour::stop_routine(const std::string& name) { engine().scheduler().stop(*this, name); }
-void Behaviour::stop_all_routines() { engine().scheduler().stop_all(*this); }
+void Behaviour::stop_routine(const std::string& name) {
+    engine().scheduler().stop(*this, name);
+}
+void Behaviour::stop_all_routines() {
+    engine().scheduler().stop_all(*this);
+}
 
 }  // namespace fintide

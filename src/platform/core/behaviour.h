@@ -39,6 +39,7 @@ public:
 
     // Operations by name on this behaviour.
     bool has_operation(const std::string& name);
+    bool has_remote_operation(const std::string& name);  // added with add_remote()
     // False when there is no such operation; an EngineError inside is logged, not thrown.
     bool call(const std::string& name, const Value& arg = {});
 

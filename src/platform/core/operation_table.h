@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/routine.h"
 #include "platform/core/value.h"
@@ -15,6 +16,8 @@ class Behaviour;
 // The operations a behaviour offers by name: messages, deferred calls, routines started by
 // name, remote calls and button bindings all look them up here. Each takes at most one
 // argument; an argument of the wrong type throws EngineError, which abandons that call.
+// Other players reach only the operations added with add_remote(): the rest (damage dealt in
+// the local player's name, team swaps, scene loads) are this machine's own.
 class OperationTable {
 public:
     using Call = std::function<void(Behaviour&, const Value&)>;
@@ -39,7 +42,15 @@ public:
         };
     }
 
+    // An operation other players may call: a remote call's receiver.
+    template <class B, class F>
+    void add_remote(const std::string& name, F B::*fn) {
+        add(name, fn);
+        m_remote.insert(name);
+    }
+
     bool has(const std::string& name) const { return m_calls.contains(name); }
+    bool remote(const std::string& name) const { return m_remote.contains(name); }
     // Returns false when there is no such operation.
     bool call(Behaviour& self, const std::string& name, const Value& arg) const;
 
@@ -72,6 +83,7 @@ private:
     }
 
     std::unordered_map<std::string, Call> m_calls;
+    std::unordered_set<std::string> m_remote;
 };
 
 }  // namespace fintide

@@ -26,9 +26,11 @@ struct Probe : NetworkBehaviour {
         view_at_create = network_view() ? network_view()->view_id : -1;
     }
     void operations(OperationTable& t) override {
-        t.add("doSkore", &Probe::doSkore);
-        t.add("ping", &Probe::ping);
+        t.add_remote("doSkore", &Probe::doSkore);
+        t.add_remote("ping", &Probe::ping);
+        t.add("hurt", &Probe::hurt);  // this machine's own
     }
+    void hurt() { seen.push_back("hurt"); }
     void doSkore(Value arg) {
         const ValueArray& a = arg.as_array();
         seen.push_back(fmt::format("doSkore {} claimed {} sender {}", a[0].as_int(),
@@ -192,6 +194,13 @@ TEST_F(TwoGames, RemoteCallsRunOperationsAndShowTheRealSender) {
     copy->network_view()->rpc("ping", RpcTarget::others);
     frames(kThroughServer);
     EXPECT_EQ(shark->get<Probe>()->seen.back(), "ping");
+    // An operation not offered to other players is refused, here and there.
+    copy->network_view()->rpc("hurt", RpcTarget::all);
+    frames(kThroughServer);
+    EXPECT_EQ(shark->get<Probe>()->seen.back(), "ping");
+    EXPECT_EQ(copy->seen.back(), "doSkore 50 claimed 1 sender 2");
+    shark->get<Probe>()->call("hurt");  // its own machine still calls it by name
+    EXPECT_EQ(shark->get<Probe>()->seen.back(), "hurt");
 }
 
 TEST_F(TwoGames, SerializationStreamsMoveTheCopies) {
