@@ -354,6 +354,15 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
                 case SDL_CONTROLLER_BUTTON_START:
                     key = "escape";
                     break;
+                case SDL_CONTROLLER_BUTTON_BACK:
+                    key = "tab";  // a room's scoreboard and pause window
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    key = "q";  // next weapon
+                    break;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    key = "g";  // grenade (a screenshot on the sea maps)
+                    break;
                 default:
                     break;
             }
