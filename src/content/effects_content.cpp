@@ -35,12 +35,23 @@ MeshData blood_decal_mesh() {
     return m;
 }
 
-// A unit square in the local XZ plane facing +Y: what a billboard turns to the camera.
-MeshData sprite_quad_mesh() {
+// A disc one unit across in the local XZ plane facing +Y, solid in the middle and fading to
+// nothing at the rim: what a billboard turns to the camera, a soft glow rather than a card.
+MeshData sprite_glow_mesh() {
+    constexpr int kSegments = 20;
     MeshData m;
-    MeshBuilder b(m);
-    b.quad({-0.5f, 0.0f, -0.5f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, -0.5f},
-           glm::vec4(1.0f));
+    m.positions.push_back(Vec3(0.0f));
+    m.colors.emplace_back(1.0f);
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = 2.0f * 3.14159265f * float(i) / kSegments;
+        m.positions.emplace_back(0.5f * std::sin(a), 0.0f, 0.5f * std::cos(a));
+        m.colors.emplace_back(1.0f, 1.0f, 1.0f, 0.0f);
+    }
+    m.normals.assign(m.positions.size(), Vec3(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < kSegments; ++i) {
+        m.indices.insert(m.indices.end(),
+                         {0u, std::uint32_t(1 + i), std::uint32_t(1 + (i + 1) % kSegments)});
+    }
     return m;
 }
 
@@ -57,10 +68,13 @@ Object& make_explosion(Engine& engine, const char* name, bool remote) {
     Object& blast = engine.create_object(name);
     auto& explosion = blast.add<ExplosionDamage>();
     explosion.isRemote = remote;
+    // The burst is the fireball: half a second of fast, big, fading sparks.
     auto& emitter = blast.add<ParticleEmitter>();
-    emitter.rate = 200.0f;
-    emitter.lifetime = 0.8f;
-    add_billboard_sprite(engine, blast, {1.0f, 0.7f, 0.2f, 0.9f}, 3.0f);
+    emitter.rate = 400.0f;
+    emitter.lifetime = 0.9f;
+    emitter.speed = 7.0f;
+    emitter.size = 0.9f;
+    emitter.color = {1.0f, 0.6f, 0.15f, 0.9f};
     return blast;
 }
 
@@ -69,7 +83,7 @@ Object& make_explosion(Engine& engine, const char* name, bool remote) {
 void register_effects_content(Engine& engine) {
     if (auto* meshes = engine.find_service<MeshLibrary>()) {
         meshes->add("blood_decal", blood_decal_mesh);
-        meshes->add("sprite_quad", sprite_quad_mesh);
+        meshes->add("sprite_glow", sprite_glow_mesh);
     }
     engine.templates().add(kBloodDecalTemplate,
                            [](Engine& e) -> Object& { return make_blood_decal(e); });
@@ -106,7 +120,7 @@ BillboardScript& add_billboard_sprite(Engine& engine, Object& parent, glm::vec4 
     sprite.set_local_position(Vec3(0.0f));
     sprite.set_local_scale(Vec3(size));
     auto& mesh = sprite.add<MeshRenderer>();
-    mesh.mesh = "sprite_quad";
+    mesh.mesh = "sprite_glow";
     mesh.material.shader = "unlit";
     mesh.material.color = colour;
     return sprite.add<BillboardScript>();

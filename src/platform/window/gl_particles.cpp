@@ -48,7 +48,10 @@ void ParticleField::update(Engine& engine, float dt) {
             p.velocity = direction * emitter->speed * share(m_random);
             p.lifetime = std::max(0.05f, lifetime * share(m_random));
             p.size = emitter->size;
-            p.color = emitter->color;
+            // Not one flat colour: some sparks brighter, some darker.
+            const float shade = 0.7f + 0.5f * share(m_random) - 0.2f;
+            p.color =
+                glm::vec4(glm::min(Vec3(emitter->color) * shade, Vec3(1.0f)), emitter->color.a);
             m_particles.push_back(p);
         }
     }
@@ -58,8 +61,9 @@ void ParticleField::for_each(
     const std::function<void(Vec3 position, float size, glm::vec4 color)>& draw) const {
     for (const Particle& p : m_particles) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        // Burning out: darker as it fades, like a spark turning to smoke.
         glm::vec4 colour = p.color;
-        colour.a *= 1.0f - t * t;
+        colour = glm::vec4(Vec3(colour) * (1.0f - 0.6f * t), colour.a * (1.0f - t * t));
         draw(p.position, p.size * (1.0f + 2.0f * t), colour);
     }
 }
