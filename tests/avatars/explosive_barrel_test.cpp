@@ -4,6 +4,7 @@
 
 #include "avatars/shooter_room.h"
 #include "content/effects_content.h"
+#include "platform/physics/collider.h"
 
 namespace fintide::test {
 namespace {

@@ -29,12 +29,8 @@ struct PetRoomOnline : OnlineRoom {
             if (p.name != owner) {
                 continue;
             }
-            for (Object* o : g.engine.objects()) {
-                const NetworkView* v = o->get<NetworkView>();
-                if (o->template_name() == kPetTemplate && v && v->owner == p.ref &&
-                    !o->is_destroyed()) {
-                    return o->get<prenosinfa>();
-                }
+            if (Object* o = g.owned_by(kPetTemplate, p.ref)) {
+                return o->get<prenosinfa>();
             }
         }
         return nullptr;

@@ -7,8 +7,11 @@
 #include "creatures/playground_props.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/widgets.h"
+#include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/memory_prefs.h"
 #include "platform/window/screen_layout.h"
 #include "support/test_room.h"
 
