@@ -23,9 +23,7 @@ TEST(DrawPlayerName, TagRectRisesWithDistance) {
 
 // The copies are named after their owners; the tag sits above the head.
 TEST(DrawPlayerName, CopiesCarryTheirOwnersNames) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM A"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A"});
     EXPECT_EQ(room[1].avatar_of(room[0])->name(), "Ann");
     EXPECT_EQ(room[0].avatar_of(room[1])->name(), "Bob");
     EXPECT_TRUE(room[0].avatar_of(room[1])->get<DrawPlayerName>()->enabled());

@@ -9,11 +9,6 @@
 namespace fintide::test {
 namespace {
 
-bool has_line(const ShooterGame& g, const std::string& line) {
-    const auto lines = g.feed_lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Puts `who`'s avatar (on its owner's device) 10 m in front of `at`'s, along +z at `x`.
 void face_off(ShooterRoom& room, std::size_t at, std::size_t who, float x) {
     Object* shooter = room[at].avatar_of(room[at]);
@@ -37,9 +32,7 @@ TEST(PlayerDamage, AppliedDamageIsWholeTenths) {
 // killer's device counts the kill and the team score, the victim's the death, and the victim
 // comes back a few seconds later.
 TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
-    ShooterRoom room(3);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A", "TEAM B"});
     ShooterGame& ann = room[0];
     ShooterGame& bob = room[1];
     ShooterGame& cid = room[2];
@@ -86,7 +79,7 @@ TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
         EXPECT_EQ(g->room_prop("Team1Score"), "1");
         EXPECT_EQ(g->room_prop("Team2Score"), "0");
         EXPECT_EQ(g->avatar_of(cid), nullptr);  // gone for the room 0.2 s after death
-        EXPECT_TRUE(has_line(*g, "Ann|killed|Cid"));
+        EXPECT_TRUE(g->in_feed("Ann|killed|Cid"));
     }
     room.seconds(3.3);
     for (auto& g : room.games) {
@@ -99,13 +92,11 @@ TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
 // Walking off the arena: the dead zone kills the owner through the room, counts his death,
 // announces the fall, counts no kill, and he comes back.
 TEST(PlayerDamage, FallDeathAndRespawn) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     room[1].avatar_of(room[1])->set_position({60.0f, -20.0f, 0.0f});
     room.frames(5);
     for (auto& g : room.games) {
-        EXPECT_TRUE(has_line(*g, "Bob|fell down|"));
+        EXPECT_TRUE(g->in_feed("Bob|fell down|"));
         EXPECT_EQ(g->seen("Bob", "Deaths"), "1");
         EXPECT_EQ(g->seen("Ann", "Kills"), "0");
         EXPECT_EQ(g->seen("Bob", "Kills"), "0");
@@ -121,9 +112,7 @@ TEST(PlayerDamage, FallDeathAndRespawn) {
 // A killer whose team name is neither team's adds to no team score; ApplyFallDamage on a
 // copy that is not ours does nothing.
 TEST(PlayerDamage, KillsToNoTeamAndFallDamageOnlyOnTheOwner) {
-    ShooterRoom room(2);
-    room.meet("DM");
-    room.join({"TEAM A", "TEAM A"});
+    ShooterRoom room("DM", {"TEAM A", "TEAM A"});
     room[0].damage_of(room[1])->ApplyFallDamage(5000.0f);
     room.frames(5);
     EXPECT_EQ(room[1].damage_of(room[1])->currentHp, 100.0f);
@@ -141,9 +130,7 @@ TEST(PlayerDamage, KillsToNoTeamAndFallDamageOnlyOnTheOwner) {
 
 // A player names another as the source of his blow: every copy ignores the call.
 TEST(PlayerDamage, ForgedSourceIsRefused) {
-    ShooterRoom room(3);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B", "TEAM B"});
     Object* cid_on_bob = room[1].avatar_of(room[2]);
     cid_on_bob->get<NetworkView>()->rpc("DoDamage", RpcTarget::all,
                                         {Value(2000.0f), Value(room[0].network->local_player())});
@@ -161,9 +148,7 @@ TEST(PlayerDamage, ForgedSourceIsRefused) {
 // Changing sides breaks the avatar up everywhere without a death, and brings it back on
 // the new side.
 TEST(PlayerDamage, TeamSwap) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     room[0].room()->JoinTeam("TEAM B", "TEAM B");
     room.frames(5);
     for (auto& g : room.games) {

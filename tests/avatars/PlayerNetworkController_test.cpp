@@ -15,9 +15,7 @@ Object* weapon_model(Object& avatar, const char* name) {
 // The owner's twelve values arrive in order on the other copy, and the copy glides towards
 // them at rate 8; a stream with a value of the wrong type changes nothing.
 TEST(PlayerNetworkController, TwelveValueStreamRoundTrip) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     Object* own = room[0].avatar_of(room[0]);
     auto* sync = own->get<PlayerNetworkController>();
     sync->currentAnimation = "run";
@@ -61,9 +59,7 @@ TEST(PlayerNetworkController, TwelveValueStreamRoundTrip) {
 // serialization, and its first frame switches every weapon model off and plays "idlemp5"
 // once per model.
 TEST(PlayerNetworkController, FreshRemoteCopy) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     Object* copy = room[1].engine.spawn(kShooterPlayer, Vec3(0.0f, 10.0f, 0.0f));
     // Made by hand on Bob's device, so not his own: it sets itself up as a remote copy.
     auto* sync = copy->get<PlayerNetworkController>();
@@ -80,9 +76,7 @@ TEST(PlayerNetworkController, FreshRemoteCopy) {
 // The held weapon shows on the other copies; a name that matches no model switches every
 // model off and keeps the last shown one as current; melee weapons swing the arms.
 TEST(PlayerNetworkController, WeaponModelSwitchAndSync) {
-    ShooterRoom room(2);
-    room.meet("DM");
-    room.join({"TEAM A", "TEAM A"});
+    ShooterRoom room("DM", {"TEAM A", "TEAM A"});
     Object* copy = room[1].avatar_of(room[0]);
     auto* remote = copy->get<PlayerNetworkController>();
     EXPECT_TRUE(weapon_model(*copy, kShooterGun)->active_self());
@@ -121,9 +115,7 @@ TEST(PlayerNetworkController, WeaponRelayReachesTheShownModel) {
             t.add("syncMachineGun", &Counter::syncMachineGun);
         }
     };
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     Object* copy = room[1].avatar_of(room[0]);
     auto& counter = weapon_model(*copy, kShooterGun)->add<Counter>();
     room[0].avatar_of(room[0])->get<PlayerNetworkController>()->syncMachineGun(2.5f);

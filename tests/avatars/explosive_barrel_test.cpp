@@ -14,31 +14,20 @@ ExplosiveBarrel* tank(const ShooterGame& g, int n) {
     return o ? o->get<ExplosiveBarrel>() : nullptr;
 }
 
-void place(ShooterRoom& room, const std::vector<std::pair<std::size_t, Vec3>>& where) {
-    for (const auto& [who, at] : where) {
-        Object* a = room[who].avatar_of(room[who]);
-        a->set_position(at);
-        a->set_rotation(Quat(1, 0, 0, 0));  // facing +z
-    }
-    room.seconds(1.5);
-}
-
 // Ann shoots the tank beside the crates: it bursts on every device, once with damage (hers),
 // so Cid's death is her kill and her team mate Bob beside it is spared; the tank stands
 // again later everywhere. A blast on her device sets off another tank too.
 TEST(ExplosiveBarrel, ShotTankBurstsOnceForItsShooter) {
-    ShooterRoom room(3);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A", "TEAM B"});
     ShooterGame& ann = room[0];
     for (auto& g : room.games) {
         ASSERT_NE(tank(*g, 1), nullptr);
         tank(*g, 1)->respawnDelay = 2.0f;
     }
     const Vec3 at = tank(ann, 1)->object().position();
-    place(room, {{0, at + Vec3(0.0f, 0.1f, -9.0f)},
-                 {2, at + Vec3(-1.4f, 0.1f, 0.0f)},
-                 {1, at + Vec3(0.0f, 0.1f, 1.6f)}});
+    room.place({{0, at + Vec3(0.0f, 0.1f, -9.0f)},
+                {2, at + Vec3(-1.4f, 0.1f, 0.0f)},
+                {1, at + Vec3(0.0f, 0.1f, 1.6f)}});
 
     auto* hands = ann.avatar_of(ann)->get<ShooterWeapons>();
     EXPECT_EQ(hands->attack(), nullptr);  // the tank took the shot
@@ -74,9 +63,7 @@ TEST(ExplosiveBarrel, ShotTankBurstsOnceForItsShooter) {
 // The blows of a tank are dealt only by the device that set it off: a remote call of its
 // damage receiver, or of an avatar's, is refused everywhere.
 TEST(ExplosiveBarrel, RemoteCallsDealNoBlows) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     room[1].avatar_of(room[1])->set_position(tank(room[1], 2)->object().position() +
                                              Vec3(1.0f, 0.1f, 0.0f));
     room.seconds(1.5);

@@ -11,21 +11,6 @@
 namespace fintide::test {
 namespace {
 
-bool has_line(const ShooterGame& g, const std::string& line) {
-    const auto lines = g.feed_lines();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// Moves each owner's avatar (on its owner's device) and lets the copies glide there.
-void place(ShooterRoom& room, const std::vector<std::pair<std::size_t, Vec3>>& where) {
-    for (const auto& [who, at] : where) {
-        Object* a = room[who].avatar_of(room[who]);
-        a->set_position(at);
-        a->set_rotation(Quat(1, 0, 0, 0));  // facing +z
-    }
-    room.seconds(1.5);
-}
-
 // The hit points one blast of `damage`/`radius` at `at` takes from `avatar` as this
 // device's colliders see it: the nearest collider's share, once.
 int one_blow(const Object& avatar, Vec3 at, float damage, float radius) {
@@ -50,13 +35,11 @@ int one_blow(const Object& avatar, Vec3 at, float damage, float radius) {
 // and the team's point are Ann's, Bob is spared; the others see the grenade fly and burst
 // harmlessly, so the blow lands once.
 TEST(ShooterGrenades, ThrowKillsForTheThrowerAndSparesTeamMates) {
-    ShooterRoom room(3);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A", "TEAM B"});
     ShooterGame& ann = room[0];
     ShooterGame& bob = room[1];
     ShooterGame& cid = room[2];
-    place(room, {{0, {28.0f, 0.1f, -5.0f}}, {2, {28.0f, 0.1f, 5.0f}}, {1, {29.5f, 0.1f, 5.5f}}});
+    room.place({{0, {28.0f, 0.1f, -5.0f}}, {2, {28.0f, 0.1f, 5.0f}}, {1, {29.5f, 0.1f, 5.5f}}});
 
     auto* hand = ann.avatar_of(ann)->get<ShooterGrenades>();
     ASSERT_NE(hand->Throw(), nullptr);
@@ -82,7 +65,7 @@ TEST(ShooterGrenades, ThrowKillsForTheThrowerAndSparesTeamMates) {
         EXPECT_EQ(g->room_prop("Team1Score"), "1");
         EXPECT_EQ(g->damage_of(bob)->currentHp, 100.0f);
         EXPECT_EQ(g->damage_of(ann)->currentHp, 100.0f);
-        EXPECT_TRUE(has_line(*g, "Ann|killed|Cid"));
+        EXPECT_TRUE(g->in_feed("Ann|killed|Cid"));
     }
 }
 
@@ -90,12 +73,10 @@ TEST(ShooterGrenades, ThrowKillsForTheThrowerAndSparesTeamMates) {
 // nearest collider's share, on every copy. The thrower's own blast hurts him too, and counts
 // nothing for anyone.
 TEST(ShooterGrenades, BlastDealsOneBlowAndHurtsItsThrower) {
-    ShooterRoom room(2);
-    room.meet("DM");
-    room.join({"TEAM A", "TEAM A"});
+    ShooterRoom room("DM", {"TEAM A", "TEAM A"});
     ShooterGame& ann = room[0];
     ShooterGame& bob = room[1];
-    place(room, {{0, {28.0f, 0.1f, -2.0f}}, {1, {28.0f, 0.1f, 4.5f}}});
+    room.place({{0, {28.0f, 0.1f, -2.0f}}, {1, {28.0f, 0.1f, 4.5f}}});
     const Vec3 at{28.0f, 1.0f, 0.0f};
     const int ann_loses = one_blow(*ann.avatar_of(ann), at, 1200.0f, 6.0f);
     const int bob_loses = one_blow(*ann.avatar_of(bob), at, 1200.0f, 6.0f);
@@ -118,15 +99,13 @@ TEST(ShooterGrenades, BlastDealsOneBlowAndHurtsItsThrower) {
         EXPECT_EQ(g->seen("Ann", "Deaths"), "1");
         EXPECT_EQ(g->seen("Ann", "Kills"), "0");
         EXPECT_EQ(g->seen("Bob", "Kills"), "0");
-        EXPECT_TRUE(has_line(*g, "Ann|fell down|"));
+        EXPECT_TRUE(g->in_feed("Ann|fell down|"));
     }
 }
 
 // Only the avatar's owner may announce its throws and bursts; malformed ones are dropped.
 TEST(ShooterGrenades, ForgedOrMalformedThrowsAreIgnored) {
-    ShooterRoom room(2);
-    room.meet("TDM");
-    room.join({"TEAM A", "TEAM B"});
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     NetworkView* ann_on_bob = room[1].avatar_of(room[0])->get<NetworkView>();
     ann_on_bob->rpc("GrenadeThrown", RpcTarget::all,
                     {Value(std::int32_t(7)), Value(Vec3(0.0f, 2.0f, 0.0f)), Value(Vec3(0.0f))});
