@@ -4,16 +4,12 @@
 // writes every hook into it, and a capture of the engine log.
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
-#include <spdlog/spdlog.h>
-
 #include "platform/core/engine.h"
+#include "support/log_capture.h"
 
 namespace fintide::test {
 
@@ -70,40 +66,6 @@ public:
             journal->note(label + "." + hook);
         }
     }
-};
-
-// Collects what the engine logs while it lives.
-class LogCapture {
-public:
-    LogCapture() : m_sink(std::make_shared<Sink>()) {
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogCapture() { std::erase(spdlog::default_logger()->sinks(), m_sink); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const {
-        return std::any_of(m_sink->lines.begin(), m_sink->lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    std::size_t size() const { return m_sink->lines.size(); }
-    std::string str() const {
-        std::string out;
-        for (const auto& l : m_sink->lines) {
-            out += l + "\n";
-        }
-        return out;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> m_sink;
 };
 
 inline void step_frames(Engine& engine, int frames, float dt = 0.02f) {

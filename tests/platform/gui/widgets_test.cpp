@@ -1,8 +1,6 @@
 #include "platform/gui/widgets.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/base_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,43 +10,12 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "support/log_capture.h"
 
 namespace fintide {
 namespace {
 
-// Collects the engine log while it lives.
-class LogLines {
-public:
-    LogLines() : m_sink(std::make_shared<Sink>()) {
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogLines() { std::erase(spdlog::default_logger()->sinks(), m_sink); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    std::size_t size() const { return m_sink->lines.size(); }
-    bool contains(const std::string& text) const {
-        return std::any_of(m_sink->lines.begin(), m_sink->lines.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    std::string str() const {
-        std::string out;
-        for (const auto& l : m_sink->lines) {
-            out += l + "\n";
-        }
-        return out;
-    }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        std::vector<std::string> lines;
-        void sink_it_(const spdlog::details::log_msg& msg) override {
-            lines.emplace_back(msg.payload.data(), msg.payload.size());
-        }
-        void flush_() override {}
-    };
-    std::shared_ptr<Sink> m_sink;
-};
+using test::LogCapture;
 
 class Receiver : public Behaviour {
 public:
@@ -186,7 +153,7 @@ TEST_F(ButtonTest, GoneTargetsAndMissingOperationsAreLoggedNotFatal) {
     button.bind(target.ref(), "Add", "not a number");
     button.bind(target.ref(), "Click");
     engine.destroy(doomed);
-    LogLines log;
+    LogCapture log;
     EXPECT_TRUE(button.press());
     EXPECT_EQ(first.clicks, 1);
     EXPECT_EQ(second.clicks, 1);
