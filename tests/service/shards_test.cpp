@@ -14,9 +14,7 @@ struct TwoShards {
     static ServerConfig shard(const char* id) {
         ServerConfig c;
         c.server_id = id;
-        c.token_seed = 7;
-        c.send_rate = 0;
-        return c;
+        return TestBed::with_seed(c);
     }
     TwoShards() {
         directory.add_server("s1", {"", 1});
@@ -24,27 +22,13 @@ struct TwoShards {
         net.attach(first, 1);
         net.attach(second, 2);
     }
-    Peer& add(const std::string& name) {
-        peers.push_back(std::make_unique<Peer>(net.make_client(1)));
-        Peer& p = *peers.back();
-        p.client.connect("0.9", name);
-        run(10);
-        return p;
-    }
-    void run(std::int64_t ms) {
-        for (std::int64_t i = 0; i < ms; ++i) {
-            net.advance(1);
-            for (auto& p : peers) {
-                p->client.service(net.now());
-                p->client.dispatch(*p);
-            }
-        }
-    }
+    Peer& add(const std::string& name) { return peers.add(name, "0.9", true, {}, 1); }
+    void run(std::int64_t ms) { peers.run(ms); }
     MemoryNetwork net;
     MemoryDirectory directory;
     Server first{shard("s1"), net.server_link(1), directory};
     Server second{shard("s2"), net.server_link(2), directory};
-    std::vector<std::unique_ptr<Peer>> peers;
+    Peers peers{net};
 };
 
 }  // namespace

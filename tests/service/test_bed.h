@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,37 @@ struct Peer : ClientListener {
     }
 };
 
+// Clients on the in-memory network, stepped with it 1 ms at a time: each services its link
+// and hears its callbacks. Declare it after the servers, so the clients leave first.
+struct Peers {
+    explicit Peers(MemoryNetwork& n) : net(n) {}
+
+    // A client that comes in on `port`, connected as `name` unless `connect` is false.
+    Peer& add(const std::string& name, const std::string& version = "0.9", bool connect = true,
+              ClientSettings settings = {}, std::uint16_t port = 0) {
+        all.push_back(std::make_unique<Peer>(net.make_client(port), std::move(settings)));
+        Peer& p = *all.back();
+        if (connect) {
+            p.client.connect(version, name);
+            run(10);
+        }
+        return p;
+    }
+
+    void run(std::int64_t ms) {
+        for (std::int64_t i = 0; i < ms; ++i) {
+            net.advance(1);
+            for (auto& p : all) {
+                p->client.service(net.now());
+                p->client.dispatch(*p);
+            }
+        }
+    }
+
+    MemoryNetwork& net;
+    std::vector<std::unique_ptr<Peer>> all;
+};
+
 // One server and its clients on the in-memory network, stepped together 1 ms at a time.
 struct TestBed {
     explicit TestBed(MemoryNetwork::Options options = {}, ServerConfig config = {},
@@ -99,24 +132,9 @@ struct TestBed {
 
     Peer& add(const std::string& name, const std::string& version = "0.9", bool connect = true,
               ClientSettings settings = {}) {
-        peers.push_back(std::make_unique<Peer>(net.make_client(), std::move(settings)));
-        Peer& p = *peers.back();
-        if (connect) {
-            p.client.connect(version, name);
-            run(10);
-        }
-        return p;
+        return peers.add(name, version, connect, std::move(settings));
     }
-
-    void run(std::int64_t ms) {
-        for (std::int64_t i = 0; i < ms; ++i) {
-            net.advance(1);
-            for (auto& p : peers) {
-                p->client.service(net.now());
-                p->client.dispatch(*p);
-            }
-        }
-    }
+    void run(std::int64_t ms) { peers.run(ms); }
 
     // A room named `name` created by `host` with the lobby's options.
     void create(Peer& host, const std::string& name, std::uint8_t max_players = 6,
@@ -138,7 +156,7 @@ struct TestBed {
     MemoryNetwork net;
     MemoryDirectory directory;
     Server server;
-    std::vector<std::unique_ptr<Peer>> peers;
+    Peers peers{net};
 };
 
 }  // namespace fintide::net::testing
