@@ -2,19 +2,16 @@
 
 #include <cmath>
 
+#include "content/advert_carriers.h"
 #include "content/follow_camera.h"
+#include "content/room_session.h"
 #include "content/sea_map.h"
 #include "content/shark_body.h"
 #include "creatures/food_path.h"
 #include "creatures/prenosinfa2.h"
 #include "creatures/skriptnaMP.h"
-#include "frontend/AdsNetwork0.h"
-#include "frontend/AdsNetwork1.h"
-#include "frontend/AdsNetwork2.h"
 #include "match/RoomMultiplayerMenu.h"
-#include "match/WhoKilledWho.h"
 #include "platform/audio/audio.h"
-#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/network/network.h"
@@ -23,7 +20,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
-#include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 #include "shark/destroy.h"
 #include "shark/jidlo.h"
@@ -35,7 +31,6 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr float kPathHeight = 0.9f;  // as the single-player prey: level with the shark's mouth
-constexpr int kSessionViewId = 1;    // the session's scene view, the same on every client
 
 struct FoodKind {
     const char* name;
@@ -114,9 +109,9 @@ Object& make_remains(Engine& engine) {
     return remains;
 }
 
-Ref<Spline> make_loop(Engine& engine, Object& parent, const std::string& name, Vec3 centre,
-                      float rx, float rz, float phase, const SeaMapLayout& layout) {
-    Object& path = engine.create_object(name, &parent);
+// A closed loop of eight points around `centre`, just above the floor.
+std::vector<Vec3> loop_points(Vec3 centre, float rx, float rz, float phase,
+                              const SeaMapLayout& layout) {
     std::vector<Vec3> points;
     for (int i = 0; i < 8; ++i) {
         const float a = phase + kTwoPi * float(i) / 8.0f;
@@ -124,63 +119,39 @@ Ref<Spline> make_loop(Engine& engine, Object& parent, const std::string& name, V
         const float z = centre.z + rz * std::sin(a);
         points.emplace_back(x, layout.floor_height(x, z) + kPathHeight, z);
     }
-    path.add<Spline>().set_points(std::move(points), true);
-    return path.get_ref<Spline>();
+    return points;
 }
 
 }  // namespace
 
 void build_online_content(Engine& engine, Object& online, const SeaMapLayout& layout) {
-    Application& app = engine.service<Application>();
-
-    Object& session = engine.create_object("room session", &online);
-    session.set_tag("MP");
-    // The avatars look the session up by the tag "Network": this child carries it, and its
-    // parent is the session.
-    engine.create_object("network", &session).set_tag("Network");
-    session.add<NetworkView>().view_id = kSessionViewId;
-    auto& room = session.add<RoomMultiplayerMenu>();
-    session.add<WhoKilledWho>();
-
-    room.playerPrefab = Template{kOnlineShark};
-    for (const char* name : kOnlineFood) {
-        room.lidi.push_back(Template{name});
-    }
-    Object& paths = engine.create_object("food paths", &online);
+    RoomSessionLayout session;
+    session.session_parent = &online;
+    session.parent = &online;
+    session.avatar = kOnlineShark;
+    session.food.assign(std::begin(kOnlineFood), std::end(kOnlineFood));
     for (int i = 0; i < 8; ++i) {
         const float a = kTwoPi * float(i) / 8.0f;
         const float ring = 14.0f + 6.0f * float(i % 2);
-        room.spliny.push_back(make_loop(engine, paths, "food path " + std::to_string(i + 1),
-                                        {ring * std::cos(a), 0.0f, ring * std::sin(a)},
-                                        7.0f + float(i % 3), 5.0f + float(i % 2), a, layout));
+        session.paths.push_back(loop_points({ring * std::cos(a), 0.0f, ring * std::sin(a)},
+                                            7.0f + float(i % 3), 5.0f + float(i % 2), a, layout));
     }
-    room.zvirata = engine.create_object("food", &online).ref();
-
-    Object& spawns = engine.create_object("spawn points", &online);
     for (int team = 0; team < 2; ++team) {
-        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
         for (int i = 0; i < 3; ++i) {
             const float a = kTwoPi * (float(team) * 0.5f + float(i - 1) * 0.08f);
             const float x = 24.0f * std::cos(a);
             const float z = 24.0f * std::sin(a);
-            Object& point = engine.create_object(
-                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
-            point.set_position({x, layout.floor_height(x, z) + 0.8f, z});
             // Facing the middle of the sea.
-            point.set_rotation(glm::angleAxis(std::atan2(-x, -z), Vec3(0, 1, 0)));
-            t.spawnPoints.push_back(point.ref());
+            session.spawns[std::size_t(team)].push_back(
+                {{x, layout.floor_height(x, z) + 0.8f, z},
+                 glm::angleAxis(std::atan2(-x, -z), Vec3(0, 1, 0))});
         }
     }
-
-    Object& overview = engine.create_object("room camera", &online);
-    overview.set_tag("MainCamera");
-    overview.set_position({0.0f, 40.0f, -40.0f});
-    overview.set_rotation(
-        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -1.0f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
-    auto& camera = overview.add<Camera>();
-    camera.far_clip = layout.camera_far_clip;
-    camera.background = layout.water_colour;
-    room.roomCamera = overview.ref();
+    session.camera_position = {0.0f, 40.0f, -40.0f};
+    session.camera_look = {0.0f, -1.0f, 1.0f};
+    session.camera_far_clip = layout.camera_far_clip;
+    session.camera_background = layout.water_colour;
+    RoomMultiplayerMenu& room = build_room_session(engine, session);
 
     Object* floor = engine.find("sea floor");
     room.teren = floor ? floor->get_ref<Terrain>() : Ref<Terrain>();
@@ -191,16 +162,7 @@ void build_online_content(Engine& engine, Object& online, const SeaMapLayout& la
         room.Quality[1] = high->ref();
     }
 
-    Object& ads = engine.create_object("online adverts", &online);
-    Object& ads0 = engine.create_object("advert network 0", &ads);
-    ads0.set_tag("adsnet0");
-    ads0.add<AdsNetwork0>();
-    Object& ads1 = engine.create_object("advert network 1", &ads);
-    ads1.set_tag("adsnet1");
-    ads1.add<AdsNetwork1>().AdsGameId = app.setting("ads.game_id");
-    Object& ads2 = engine.create_object("advert network 2", &ads);
-    ads2.set_tag("adsnet2");
-    ads2.add<AdsNetwork2>();
+    build_advert_carriers(engine, online, "online adverts");
 }
 
 void register_online_templates(Engine& engine) {

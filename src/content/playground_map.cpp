@@ -5,11 +5,10 @@
 
 #include "content/effects_content.h"
 #include "content/follow_camera.h"
+#include "content/room_session.h"
 #include "creatures/food_path.h"
 #include "creatures/playground_props.h"
 #include "creatures/prenosinfa.h"
-#include "match/RoomMultiplayerMenu.h"
-#include "match/WhoKilledWho.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
@@ -22,7 +21,6 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
-#include "platform/spline/spline.h"
 #include "platform/spline/spline_follower.h"
 
 namespace fintide {
@@ -30,7 +28,6 @@ namespace fintide {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
-constexpr int kSessionViewId = 1;  // the same on every client
 constexpr int kBallViewId = 2;     // the room's one ball, rolled by the master
 constexpr float kLawn = 22.0f;     // half the fenced lawn's side
 // The lawn's height: the renderer's sea surface is at 30, and the playground is on dry land.
@@ -409,50 +406,31 @@ void build_playground(Engine& engine) {
 
     // ---- the room ----
     Object& online = engine.create_object("online");
-    Object& session = engine.create_object("room session", &online);
-    session.set_tag("MP");
-    engine.create_object("network", &session).set_tag("Network");
-    session.add<NetworkView>().view_id = kSessionViewId;
-    auto& room = session.add<RoomMultiplayerMenu>();
-    session.add<WhoKilledWho>();
-    room.playerPrefab = Template{kPetTemplate};
-    for (const char* name : kPlaygroundFood) {
-        room.lidi.push_back(Template{name});
-    }
-    Object& paths = engine.create_object("food paths", &online);
+    RoomSessionLayout session;
+    session.session_parent = &online;
+    session.parent = &online;
+    session.avatar = kPetTemplate;
+    session.food.assign(std::begin(kPlaygroundFood), std::end(kPlaygroundFood));
     for (int i = 0; i < 3; ++i) {
-        Object& path = engine.create_object("food path " + std::to_string(i + 1), &paths);
-        std::vector<Vec3> points;
+        std::vector<Vec3>& points = session.paths.emplace_back();
         const float r = 6.0f + 5.0f * float(i);
         for (int k = 0; k < 8; ++k) {
             const float a = kTwoPi * (float(k) + 0.3f * float(i)) / 8.0f;
             points.emplace_back(r * std::cos(a), kGround, r * std::sin(a));
         }
-        path.add<Spline>().set_points(std::move(points), true);
-        room.spliny.push_back(path.get_ref<Spline>());
     }
-    room.zvirata = engine.create_object("food", &online).ref();
-    Object& spawns = engine.create_object("spawn points", &online);
     for (int team = 0; team < 2; ++team) {
-        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
         for (int i = 0; i < 3; ++i) {
             const float x = float(i - 1) * 4.0f;
             const float z = team == 0 ? -6.0f : 2.0f;
-            Object& point = engine.create_object(
-                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
-            point.set_position({x, kGround, z});
-            t.spawnPoints.push_back(point.ref());
+            session.spawns[std::size_t(team)].push_back({{x, kGround, z}});
         }
     }
-    Object& overview = engine.create_object("room camera", &online);
-    overview.set_tag("MainCamera");
-    overview.set_position({0.0f, kGround + 17.0f, -27.0f});
-    overview.set_rotation(
-        glm::quatLookAtLH(glm::normalize(Vec3(0.0f, -0.75f, 1.0f)), Vec3(0.0f, 1.0f, 0.0f)));
-    auto& camera = overview.add<Camera>();
-    camera.far_clip = 200.0f;
-    camera.background = {0.55f, 0.78f, 0.95f, 1.0f};
-    room.roomCamera = overview.ref();
+    session.camera_position = {0.0f, kGround + 17.0f, -27.0f};
+    session.camera_look = {0.0f, -0.75f, 1.0f};
+    session.camera_far_clip = 200.0f;
+    session.camera_background = {0.55f, 0.78f, 0.95f, 1.0f};
+    build_room_session(engine, session);
 
     // Built round the origin, then lifted; children keep their places relative to the groups.
     world.set_position({0.0f, kGround, 0.0f});

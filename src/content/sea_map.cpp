@@ -2,17 +2,14 @@
 
 #include <cmath>
 
+#include "content/advert_carriers.h"
 #include "content/effects_content.h"
 #include "content/follow_camera.h"
 #include "content/online_content.h"
 #include "content/prey_templates.h"
 #include "content/scene_loader.h"
 #include "content/shark_body.h"
-#include "frontend/AdsNetwork0.h"
-#include "frontend/AdsNetwork1.h"
-#include "frontend/AdsNetwork2.h"
 #include "platform/audio/audio.h"
-#include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
@@ -91,8 +88,6 @@ Object& make_panel(Engine& engine, Object& parent, const std::string& name, Vec3
 }  // namespace
 
 void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
-    Application& app = engine.service<Application>();
-
     // ---- world ----
     Object& world = make_group(engine, "world", nullptr);
     Object& floor = engine.create_object("sea floor", &world);
@@ -118,16 +113,7 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     build_online_content(engine, online, layout);
 
     // ---- adverts ----
-    Object& ads = make_group(engine, "adverts", &single);
-    Object& ads0 = engine.create_object("advert network 0", &ads);
-    ads0.set_tag("adsnet0");
-    ads0.add<AdsNetwork0>();
-    Object& ads1 = engine.create_object("advert network 1", &ads);
-    ads1.set_tag("adsnet1");
-    ads1.add<AdsNetwork1>().AdsGameId = app.setting("ads.game_id");
-    Object& ads2 = engine.create_object("advert network 2", &ads);
-    ads2.set_tag("adsnet2");
-    ads2.add<AdsNetwork2>();
+    const std::array<ObjectRef, 3> adverts = build_advert_carriers(engine, single, "adverts");
 
     // ---- paths ----
     Object& paths = make_group(engine, "paths", &single);
@@ -200,7 +186,7 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     auto& z = shark.add<zralok>();
     z.ovladani = {joystick_object.ref(), controls.ref()};
     z.pauseObj = {pause_panel.ref(), hud.ref(), game_over.ref(), pause_group.ref()};
-    z.reklamy = {ads0.ref(), ads1.ref(), ads2.ref()};
+    z.reklamy = adverts;
     z.life = life.object().get_ref<Label>();
     z.blood = Template{"blood"};
     z.klipy = {SoundClip{"attack1"}, SoundClip{"attack2"}, SoundClip{"jump"}};

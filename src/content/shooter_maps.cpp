@@ -11,9 +11,9 @@
 #include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
 #include "content/online_content.h"
+#include "content/room_session.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
-#include "match/WhoKilledWho.h"
 #include "platform/core/engine.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
@@ -22,13 +22,11 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
-#include "platform/spline/spline.h"
 
 namespace fintide {
 
 namespace {
 
-constexpr int kSessionViewId = 1;  // the session's scene view, the same on every client
 constexpr float kArenaHalf = 40.0f;
 constexpr float kDeadZoneY = -25.0f;
 constexpr int kFirstBarrelViewId = 100;  // scene views of the tanks: 100, 101, ...
@@ -261,19 +259,6 @@ struct ShooterLayout {
     std::vector<Vec3> barrels;  // fuel tanks, on the floor
 };
 
-Ref<Spline> flight_path(Engine& engine, Object& parent, int i) {
-    // The session's food drops fly high over the arena here, out of the fight's way.
-    Object& path = engine.create_object("flight path " + std::to_string(i + 1), &parent);
-    std::vector<Vec3> points;
-    const float r = 18.0f + 6.0f * float(i);
-    for (int k = 0; k < 8; ++k) {
-        const float a = 6.2831853f * float(k) / 8.0f + float(i);
-        points.emplace_back(r * std::cos(a), 14.0f + 2.0f * float(i), r * std::sin(a));
-    }
-    path.add<Spline>().set_points(std::move(points), true);
-    return path.get_ref<Spline>();
-}
-
 void build_cover(Engine& engine, Object& world, const ShooterLayout& layout) {
     const glm::vec4 c = layout.cover;
     if (!layout.base) {
@@ -336,45 +321,36 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     sun.set_rotation(look_along({0.4f, -1.0f, 0.3f}));
     sun.add<Light>().color = {1.0f, 0.97f, 0.9f, 1.0f};
 
-    // The session and the kill feed; the avatars find them by the tag "Network".
-    Object& session = engine.create_object("room session");
-    session.set_tag("MP");
-    engine.create_object("network", &session).set_tag("Network");
-    session.add<NetworkView>().view_id = kSessionViewId;
-    auto& room = session.add<RoomMultiplayerMenu>();
-    session.add<WhoKilledWho>();
-    room.playerPrefab = Template{kShooterPlayer};
-    room.returnScene = "connect";  // the window these maps are entered from
-    for (const char* food : kOnlineFood) {
-        room.lidi.push_back(Template{food});
-    }
-    Object& paths = engine.create_object("flight paths", &world);
+    RoomSessionLayout session;
+    session.parent = &world;
+    session.avatar = kShooterPlayer;
+    session.food.assign(std::begin(kOnlineFood), std::end(kOnlineFood));
+    // The session's food drops fly high over the arena here, out of the fight's way.
+    session.paths_group = "flight paths";
+    session.path_name = "flight path ";
     for (int i = 0; i < 3; ++i) {
-        room.spliny.push_back(flight_path(engine, paths, i));
-    }
-    room.zvirata = engine.create_object("critters", &world).ref();
-
-    Object& spawns = engine.create_object("spawn points", &world);
-    for (int team = 0; team < 2; ++team) {
-        AllTeams& t = team == 0 ? room.team_1 : room.team_2;
-        const float z = team == 0 ? -32.0f : 32.0f;
-        for (int i = 0; i < 4; ++i) {
-            Object& point = engine.create_object(
-                "spawn " + std::to_string(team + 1) + "." + std::to_string(i + 1), &spawns);
-            point.set_position({-9.0f + 6.0f * float(i), 0.3f, z});
-            point.set_rotation(look_along({0.0f, 0.0f, -z}));  // facing the other base
-            t.spawnPoints.push_back(point.ref());
+        std::vector<Vec3>& points = session.paths.emplace_back();
+        const float r = 18.0f + 6.0f * float(i);
+        for (int k = 0; k < 8; ++k) {
+            const float a = 6.2831853f * float(k) / 8.0f + float(i);
+            points.emplace_back(r * std::cos(a), 14.0f + 2.0f * float(i), r * std::sin(a));
         }
     }
-
-    Object& overview = engine.create_object("room camera", &world);
-    overview.set_tag("MainCamera");
-    overview.set_position({0.0f, 38.0f, -46.0f});
-    overview.set_rotation(look_along({0.0f, -0.8f, 1.0f}));
-    auto& camera = overview.add<Camera>();
-    camera.far_clip = 400.0f;
-    camera.background = layout.sky;
-    room.roomCamera = overview.ref();
+    session.food_group = "critters";
+    for (int team = 0; team < 2; ++team) {
+        const float z = team == 0 ? -32.0f : 32.0f;
+        for (int i = 0; i < 4; ++i) {
+            // Facing the other base.
+            session.spawns[std::size_t(team)].push_back(
+                {{-9.0f + 6.0f * float(i), 0.3f, z}, look_along({0.0f, 0.0f, -z})});
+        }
+    }
+    session.camera_position = {0.0f, 38.0f, -46.0f};
+    session.camera_look = {0.0f, -0.8f, 1.0f};
+    session.camera_far_clip = 400.0f;
+    session.camera_background = layout.sky;
+    RoomMultiplayerMenu& room = build_room_session(engine, session);
+    room.returnScene = "connect";  // the window these maps are entered from
 }
 
 ShooterLayout camp_layout() {
