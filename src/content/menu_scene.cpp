@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "content/widget_builders.h"
 #include "frontend/mainmenu.h"
 #include "lobby/WorkerMenu.h"
 #include "platform/core/application.h"
@@ -25,26 +26,19 @@ Object& group(Engine& e, const std::string& name, Object& parent, bool active = 
     return o;
 }
 
+// The menu's labels are centred in a wide line.
 Label& label(Engine& e, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset, int size,
              const std::string& text) {
-    auto& l = e.create_object(name, &parent).add<Label>();
-    l.anchor = anchor;
-    l.offset = offset;
-    l.size = {600.0f, float(size) + 14.0f, 0.0f};
-    l.font_size = size;
+    auto& l = make_label(e, parent, name, anchor, offset, {600.0f, float(size) + 14.0f, 0.0f}, size,
+                         text);
     l.align = Label::Align::center;
-    l.set_text(text);
     return l;
 }
 
 Button& button(Engine& e, Object& parent, const std::string& name, const std::string& caption,
                Vec3 anchor, Vec3 offset, Vec3 size, const ObjectRef& target,
                const std::string& operation) {
-    auto& b = e.create_object(name, &parent).add<Button>();
-    b.caption = caption;
-    b.anchor = anchor;
-    b.offset = offset;
-    b.size = size;
+    auto& b = make_button(e, parent, name, caption, anchor, offset, size);
     b.bind(target, operation);
     return b;
 }

@@ -6,6 +6,7 @@
 #include "content/effects_content.h"
 #include "content/follow_camera.h"
 #include "content/room_session.h"
+#include "content/widget_builders.h"
 #include "creatures/food_path.h"
 #include "creatures/playground_props.h"
 #include "creatures/prenosinfa.h"
@@ -165,29 +166,6 @@ SphereCollider& trigger(Object& o, float radius, Vec3 centre = Vec3(0.0f)) {
     return c;
 }
 
-Label& label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
-             Vec3 size, int font_size, const std::string& text) {
-    Object& o = engine.create_object(name, &parent);
-    auto& l = o.add<Label>();
-    l.anchor = anchor;
-    l.offset = offset;
-    l.size = size;
-    l.font_size = font_size;
-    l.set_text(text);
-    return l;
-}
-
-Button& button(Engine& engine, Object& parent, const std::string& name, const std::string& caption,
-               Vec3 anchor, Vec3 offset, Vec3 size) {
-    Object& o = engine.create_object(name, &parent);
-    auto& b = o.add<Button>();
-    b.caption = caption;
-    b.anchor = anchor;
-    b.offset = offset;
-    b.size = size;
-    return b;
-}
-
 // The player's pet as the room spawns it. Everything under "controls" and the camera belong
 // to the owner; other players' copies switch them off and glide to the replicated pose.
 Object& make_pet(Engine& engine) {
@@ -236,8 +214,8 @@ Object& make_pet(Engine& engine) {
     panel.offset = {-170, -112, 0};
     panel.size = {340, 96, 0};
     panel.color = {0.0f, 0.05f, 0.1f, 0.45f};
-    auto& caption = label(engine, controls, "food caption", {0.5f, 1, 0}, {-150, -108, 0},
-                          {300, 40, 0}, 25, "food");
+    auto& caption = make_label(engine, controls, "food caption", {0.5f, 1, 0}, {-150, -108, 0},
+                               {300, 40, 0}, 25, "food");
     caption.align = Label::Align::center;
     Object& food_bar = engine.create_object("food bar", &controls);
     auto& slider = food_bar.add<Slider>();
@@ -247,10 +225,10 @@ Object& make_pet(Engine& engine) {
     slider.color = {0.95f, 0.6f, 0.15f, 1.0f};
     slider.set_value(120.0f / prenosinfa::kFullFood);
     Object& skate_buttons = engine.create_object("skate icon", &controls);
-    Button& on =
-        button(engine, skate_buttons, "skate", "SKATE", {1, 1, 0}, {-200, -230, 0}, {170, 90, 0});
-    Button& off = button(engine, skate_buttons, "get off", "GET OFF", {1, 1, 0}, {-200, -130, 0},
-                         {170, 80, 0});
+    Button& on = make_button(engine, skate_buttons, "skate", "SKATE", {1, 1, 0}, {-200, -230, 0},
+                             {170, 90, 0});
+    Button& off = make_button(engine, skate_buttons, "get off", "GET OFF", {1, 1, 0},
+                              {-200, -130, 0}, {170, 80, 0});
     on.bind(pet.ref(), "Skate");
     off.bind(pet.ref(), "SkateZesednout");
     Object& eating = engine.create_object("eating", &controls);
@@ -261,11 +239,11 @@ Object& make_pet(Engine& engine) {
     shade.offset = {-380, 100, 0};
     shade.size = {760, 140, 0};
     shade.color = {0, 0, 0, 0.55f};
-    auto& hunger = label(engine, eating, "hunger", {0.5f, 0.5f, 0}, {-360, 110, 0}, {720, 40, 0},
-                         22, "Your kitten is hungry.");
+    auto& hunger = make_label(engine, eating, "hunger", {0.5f, 0.5f, 0}, {-360, 110, 0},
+                              {720, 40, 0}, 22, "Your kitten is hungry.");
     hunger.align = Label::Align::center;
-    auto& countdown =
-        label(engine, eating, "countdown", {0.5f, 0.5f, 0}, {-200, 158, 0}, {400, 60, 0}, 40, "");
+    auto& countdown = make_label(engine, eating, "countdown", {0.5f, 0.5f, 0}, {-200, 158, 0},
+                                 {400, 60, 0}, 40, "");
     countdown.align = Label::Align::center;
     eating.set_active(false);
 

@@ -9,6 +9,7 @@
 #include "content/prey_templates.h"
 #include "content/scene_loader.h"
 #include "content/shark_body.h"
+#include "content/widget_builders.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
@@ -36,27 +37,11 @@ Object& make_group(Engine& engine, const std::string& name, Object* parent) {
     return engine.create_object(name, parent);
 }
 
-Label& make_label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor,
-                  Vec3 offset, int size, const std::string& text) {
-    Object& o = engine.create_object(name, &parent);
-    auto& label = o.add<Label>();
-    label.anchor = anchor;
-    label.offset = offset;
-    label.size = {420.0f, float(size) + 12.0f, 0.0f};
-    label.font_size = size;
-    label.set_text(text);
-    return label;
-}
-
-Button& make_button(Engine& engine, Object& parent, const std::string& name,
-                    const std::string& caption, Vec3 anchor, Vec3 offset, Vec3 size) {
-    Object& o = engine.create_object(name, &parent);
-    auto& button = o.add<Button>();
-    button.caption = caption;
-    button.anchor = anchor;
-    button.offset = offset;
-    button.size = size;
-    return button;
+// A label a line high and wide enough for the HUD's texts.
+Label& line_label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
+                  int size, const std::string& text) {
+    return make_label(engine, parent, name, anchor, offset, {420.0f, float(size) + 12.0f, 0.0f},
+                      size, text);
 }
 
 // A closed loop of `points` control points around `centre`, kept just above the floor.
@@ -141,7 +126,7 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     // ---- screens ----
     Object& screens = make_group(engine, "screens", &single);
     Object& hud = make_group(engine, "hud", &screens);
-    auto& life = make_label(engine, hud, "life", {0, 0, 0}, {24, 18, 0}, 26, "LIFE: 100");
+    auto& life = line_label(engine, hud, "life", {0, 0, 0}, {24, 18, 0}, 26, "LIFE: 100");
     Object& food = engine.create_object("hunger bar", &hud);
     auto& bar = food.add<ProgressBar>();
     bar.anchor = {0, 0, 0};
@@ -149,21 +134,21 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     bar.size = {260, 20, 0};
     bar.color = {0.95f, 0.55f, 0.1f, 1.0f};
     bar.value = 1.0f;
-    auto& task = make_label(engine, hud, "task", {0.5f, 0, 0}, {-210, 18, 0}, 30, "");
+    auto& task = line_label(engine, hud, "task", {0.5f, 0, 0}, {-210, 18, 0}, 30, "");
     task.align = Label::Align::center;
-    auto& level = make_label(engine, hud, "level", {1, 0, 0}, {-444, 18, 0}, 26, "LEVEL: 0");
+    auto& level = line_label(engine, hud, "level", {1, 0, 0}, {-444, 18, 0}, 26, "LEVEL: 0");
     level.align = Label::Align::right;
 
     Object& pause_group = make_group(engine, "pause button", &screens);
     Object& pause_panel = make_panel(engine, screens, "pause panel", {460, 320, 0});
     pause_panel.set_active(false);
-    make_label(engine, pause_panel, "paused", {0.5f, 0.5f, 0}, {-210, -130, 0}, 40, "PAUSED")
+    line_label(engine, pause_panel, "paused", {0.5f, 0.5f, 0}, {-210, -130, 0}, 40, "PAUSED")
         .align = Label::Align::center;
     Object& game_over = make_panel(engine, screens, "game over panel", {520, 360, 0});
     game_over.set_active(false);
-    make_label(engine, game_over, "game over", {0.5f, 0.5f, 0}, {-210, -150, 0}, 44, "GAME OVER")
+    line_label(engine, game_over, "game over", {0.5f, 0.5f, 0}, {-210, -150, 0}, 44, "GAME OVER")
         .align = Label::Align::center;
-    make_label(engine, game_over, "starved", {0.5f, 0.5f, 0}, {-210, -90, 0}, 24,
+    line_label(engine, game_over, "starved", {0.5f, 0.5f, 0}, {-210, -90, 0}, 24,
                "YOUR SHARK STARVED")
         .align = Label::Align::center;
 

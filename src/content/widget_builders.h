@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/value.h"
+
+namespace fintide {
+
+class Button;
+class Engine;
+class Label;
+class Object;
+
+// Screen widgets on new objects `name` under `parent`, placed as the widget kit places them
+// (anchor, offset and size in reference pixels). Bind a button to operations afterwards.
+Label& make_label(Engine& engine, Object& parent, const std::string& name, Vec3 anchor, Vec3 offset,
+                  Vec3 size, int font_size, const std::string& text);
+Button& make_button(Engine& engine, Object& parent, const std::string& name,
+                    const std::string& caption, Vec3 anchor, Vec3 offset, Vec3 size);
+
+}  // namespace fintide
