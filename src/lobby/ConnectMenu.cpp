@@ -7,31 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_presets.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
 
 namespace {
-const Color kWhite{1, 1, 1, 1};
-const Color kGreen{0, 1, 0, 1};
-
-LayoutOptions w(float width) {
-    LayoutOptions o;
-    o.width = width;
-    return o;
-}
-LayoutOptions h(float height) {
-    LayoutOptions o;
-    o.height = height;
-    return o;
-}
-LayoutOptions wh(float width, float height) {
-    LayoutOptions o;
-    o.width = width;
-    o.height = height;
-    return o;
-}
-
 bool blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
 }
@@ -217,7 +198,7 @@ void ConnectMenu::on_gui() {
 void ConnectMenu::draw_list_view() {
     Gui& gui = engine().service<Gui>();
     const StyleRef button = guiSKin1.empty() ? StyleRef("button") : StyleRef(guiSKin1);
-    const Vec2 s = gui.begin_scroll_view({scroll.x, scroll.y}, wh(465, 225));
+    const Vec2 s = gui.begin_scroll_view({scroll.x, scroll.y}, fixed_size(465, 225));
     scroll = {s.x, s.y, 0.0f};
     if (allRooms.empty()) {
         gui.label("NO ROOMS CREATED...");
@@ -226,11 +207,12 @@ void ConnectMenu::draw_list_view() {
         const std::vector<RoomInfo> rooms = allRooms;
         for (const RoomInfo& room : rooms) {
             gui.begin_horizontal("box");
-            gui.label(room.name, w(150));
-            gui.label(text_of(room.properties, "MapName"), w(135));
-            gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)), w(60));
+            gui.label(room.name, fixed_width(150));
+            gui.label(text_of(room.properties, "MapName"), fixed_width(135));
+            gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)),
+                      fixed_width(60));
             gui.flexible_space();
-            if (gui.button("JOIN ROOM", button, w(100))) {
+            if (gui.button("JOIN ROOM", button, fixed_width(100))) {
                 join_room(room.name);
             }
             gui.end_horizontal();
@@ -240,15 +222,15 @@ void ConnectMenu::draw_list_view() {
     gui.space(5);
     gui.begin_horizontal();
     gui.label("PLAYER NAME: ");
-    playerName = gui.text_field(playerName, 15, h(25));
+    playerName = gui.text_field(playerName, 15, fixed_height(25));
     gui.end_horizontal();
     gui.flexible_space();
     gui.begin_horizontal();
-    if (gui.button("MAIN MENU", button, wh(130, 25))) {
+    if (gui.button("MAIN MENU", button, fixed_size(130, 25))) {
         engine().load_scene("menu");
     }
     gui.flexible_space();
-    if (gui.button("CREATE ROOM", button, wh(130, 25))) {
+    if (gui.button("CREATE ROOM", button, fixed_size(130, 25))) {
         open_create_form();
     }
     gui.end_horizontal();
@@ -259,16 +241,16 @@ void ConnectMenu::draw_create_form() {
     const StyleRef button = guiSKin1.empty() ? StyleRef("button") : StyleRef(guiSKin1);
     const StyleRef count = guiSKin2.empty() ? StyleRef("button") : StyleRef(guiSKin2);
     gui.begin_horizontal();
-    gui.label("ROOM NAME: ", w(130));
-    newRoomName = gui.text_field(newRoomName, 15, h(25));
+    gui.label("ROOM NAME: ", fixed_width(130));
+    newRoomName = gui.text_field(newRoomName, 15, fixed_height(25));
     gui.end_horizontal();
     gui.space(5);
 
     gui.begin_horizontal();
-    gui.label("MAX PLAYERS: ", w(130));
+    gui.label("MAX PLAYERS: ", fixed_width(130));
     for (int option : maxPlayersOptions) {
         gui.set_color(option == maxPlayers ? kGreen : kWhite);
-        if (gui.button(std::to_string(option), count, wh(27, 25))) {
+        if (gui.button(std::to_string(option), count, fixed_size(27, 25))) {
             maxPlayers = option;
         }
     }
@@ -277,13 +259,13 @@ void ConnectMenu::draw_create_form() {
     gui.space(5);
 
     gui.begin_horizontal();
-    gui.label("GAME MODE: ", w(130));
+    gui.label("GAME MODE: ", fixed_width(130));
     gui.set_color(gameMode == "TDM" ? kGreen : kWhite);
-    if (gui.button("TEAMDEATHMATCH", wh(160, 25))) {
+    if (gui.button("TEAMDEATHMATCH", fixed_size(160, 25))) {
         gameMode = "TDM";
     }
     gui.set_color(gameMode == "DM" ? kGreen : kWhite);
-    if (gui.button("DEATHMATCH", wh(140, 25))) {
+    if (gui.button("DEATHMATCH", fixed_size(140, 25))) {
         gameMode = "DM";
     }
     gui.set_color(kWhite);
@@ -293,11 +275,11 @@ void ConnectMenu::draw_create_form() {
     gui.begin_horizontal();
     ScrollBars bars;
     bars.always_vertical = true;
-    const Vec2 s = gui.begin_scroll_view({mapScroll.x, mapScroll.y}, wh(240, 160), bars);
+    const Vec2 s = gui.begin_scroll_view({mapScroll.x, mapScroll.y}, fixed_size(240, 160), bars);
     mapScroll = {s.x, s.y, 0.0f};
     for (std::size_t i = 0; i < allMaps.size(); ++i) {
         gui.set_color(int(i) == selectedMap ? kGreen : kWhite);
-        if (gui.button(allMaps[i].mapName, h(25))) {
+        if (gui.button(allMaps[i].mapName, fixed_height(25))) {
             selectedMap = int(i);
         }
     }
@@ -306,17 +288,17 @@ void ConnectMenu::draw_create_form() {
     gui.space(10);
     if (selectedMap >= 0 && selectedMap < int(allMaps.size()) &&
         !allMaps[std::size_t(selectedMap)].mapPreview.empty()) {
-        gui.texture(allMaps[std::size_t(selectedMap)].mapPreview, wh(230, 160));
+        gui.texture(allMaps[std::size_t(selectedMap)].mapPreview, fixed_size(230, 160));
     }
     gui.end_horizontal();
 
     gui.flexible_space();
     gui.begin_horizontal();
-    if (gui.button("MAIN MENU", button, wh(130, 25))) {
+    if (gui.button("MAIN MENU", button, fixed_size(130, 25))) {
         createRoom = false;
     }
     gui.flexible_space();
-    if (gui.button("CONTINUE", button, wh(130, 25))) {
+    if (gui.button("CONTINUE", button, fixed_size(130, 25))) {
         create_the_room();
     }
     gui.end_horizontal();

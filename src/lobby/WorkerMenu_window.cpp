@@ -5,27 +5,12 @@
 #include "lobby/WorkerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_presets.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
 
 namespace {
-const Color kWhite{1, 1, 1, 1};
-const Color kYellow{1, 0.92156863f, 0.015686275f, 1};
-const Color kGreen{0, 1, 0, 1};
-
-LayoutOptions w(float width) {
-    LayoutOptions o;
-    o.width = width;
-    return o;
-}
-LayoutOptions wh(float width, float height) {
-    LayoutOptions o;
-    o.width = width;
-    o.height = height;
-    return o;
-}
-
 std::string caption(const std::array<std::string, 4>& texts, int language) {
     return language >= 0 && language < 4 ? texts[std::size_t(language)] : texts[0];
 }
@@ -55,7 +40,7 @@ void WorkerMenu::on_gui() {
         if (connectFailed) {
             gui->label("   Not connected. Please connect to WIFI", red);
             gui->space(30);
-            if (gui->button("Try Again", w(125))) {
+            if (gui->button("Try Again", fixed_width(125))) {
                 try_again();
             }
         }
@@ -79,7 +64,7 @@ void WorkerMenu::draw_window() {
     gui.space(40);
 
     gui.begin_horizontal();
-    gui.label(caption(polePrekladu4, lang), w(150));
+    gui.label(caption(polePrekladu4, lang), fixed_width(150));
     const std::string name = gui.text_field(net.nickname());
     if (name != net.nickname()) {
         net.set_nickname(name);
@@ -92,10 +77,10 @@ void WorkerMenu::draw_window() {
 
     gui.space(15);
     gui.begin_horizontal();
-    gui.label(caption(polePrekladu5, lang), w(150));
+    gui.label(caption(polePrekladu5, lang), fixed_width(150));
     roomName = gui.text_field(roomName);
     gui.set_color(kYellow);
-    if (gui.button(caption(polePrekladu3, lang), wh(150, 30))) {
+    if (gui.button(caption(polePrekladu3, lang), fixed_size(150, 30))) {
         join_random();
     }
     gui.set_color(kWhite);
@@ -125,7 +110,7 @@ void WorkerMenu::draw_window() {
     }
     gui.flexible_space();
     if (net.room_count() <= maxRooms) {
-        if (gui.button(caption(polePrekladu1, lang), wh(150, 30))) {
+        if (gui.button(caption(polePrekladu1, lang), fixed_size(150, 30))) {
             create_room();
         }
     }
@@ -141,17 +126,18 @@ void WorkerMenu::draw_window() {
         std::string chosen;
         for (const RoomInfo& room : allRooms) {
             gui.begin_horizontal("box");
-            gui.label(room.name, w(150));
+            gui.label(room.name, fixed_width(150));
             std::string map;
             if (auto it = room.properties.find("MapName");
                 it != room.properties.end() && it->second.type() == ValueType::string) {
                 map = it->second.as_string();
             }
-            gui.label(map, w(135));
-            gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)), w(60));
+            gui.label(map, fixed_width(135));
+            gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)),
+                      fixed_width(60));
             gui.flexible_space();
             gui.set_color(kGreen);
-            if (gui.button(caption(polePrekladu6, lang), w(150))) {
+            if (gui.button(caption(polePrekladu6, lang), fixed_width(150))) {
                 chosen = room.name;
             }
             gui.set_color(kWhite);

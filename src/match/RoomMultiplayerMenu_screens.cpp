@@ -4,26 +4,12 @@
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/gui_presets.h"
 
 namespace fintide {
 
 namespace {
-const Color kWhite{1, 1, 1, 1};
-const Color kYellow{1, 0.92156863f, 0.015686275f, 1};
-const Color kGreen{0, 1, 0, 1};
 const Color kHalfWhite{1, 1, 1, 0.7f};
-
-LayoutOptions w(float width) {
-    LayoutOptions o;
-    o.width = width;
-    return o;
-}
-LayoutOptions wh(float width, float height) {
-    LayoutOptions o;
-    o.width = width;
-    o.height = height;
-    return o;
-}
 
 // The value of an int property, or nothing when absent or of another type.
 std::optional<int> int_of(const NetworkPlayer& p, const char* key) {
@@ -60,13 +46,13 @@ void RoomMultiplayerMenu::draw_player_row(const NetworkPlayer& p, bool kills_and
     gui.set_color(p.name == network().nickname() ? kYellow : kWhite);
     gui.begin_horizontal("box");
     if (named_width) {
-        gui.label(p.name, w(150));
+        gui.label(p.name, fixed_width(150));
         if (auto kills = int_of(p, "Kills")) {
-            gui.label(fmt::format("{}{}", score_caption, *kills), w(115));
+            gui.label(fmt::format("{}{}", score_caption, *kills), fixed_width(115));
         }
         if (kills_and_deaths) {
             if (auto deaths = int_of(p, "Deaths")) {
-                gui.label(fmt::format("DEATHS: {}", *deaths), w(115));
+                gui.label(fmt::format("DEATHS: {}", *deaths), fixed_width(115));
             }
         }
     } else {
@@ -113,7 +99,7 @@ void RoomMultiplayerMenu::draw_hud() {
         const float xs[] = {std::floor(width / 3) - 100, width - std::floor(width / 3) - 100};
         for (int i = 0; i < 2; ++i) {
             gui.begin_area({xs[i], 45, 200, 30});
-            gui.begin_horizontal("box", wh(200, 30));
+            gui.begin_horizontal("box", fixed_size(200, 30));
             gui.set_color(colours[i]);
             gui.label(teams[i]->teamName + ":");
             gui.space(5);
@@ -130,7 +116,7 @@ void RoomMultiplayerMenu::draw_hud() {
 
     gui.begin_area({width - 170, 20, 200, 35});
     const std::string button_style = guiSKin1.empty() ? "button" : guiSKin1;
-    if (gui.button(polePrekladu1[std::size_t(lang)], button_style, wh(150, 35))) {
+    if (gui.button(polePrekladu1[std::size_t(lang)], button_style, fixed_size(150, 35))) {
         isPaused = !isPaused;
     }
     gui.end_area();
@@ -169,26 +155,26 @@ void RoomMultiplayerMenu::draw_pause_window() {
         for (const AllTeams* team : {&team_1, &team_2}) {
             gui.set_enabled(own_team != team->teamName && (has_avatar || own_team == kSpectators) &&
                             !roundEnded);
-            if (gui.button(team->teamName, style, wh(250, 25))) {
+            if (gui.button(team->teamName, style, fixed_size(250, 25))) {
                 join = {team->teamName, team->teamName};
             }
         }
     } else {
         gui.set_enabled(!has_avatar && own_team == kSpectators);
-        if (gui.button(polePrekladu7[std::size_t(lang)], style, wh(200, 35))) {
+        if (gui.button(polePrekladu7[std::size_t(lang)], style, fixed_size(200, 35))) {
             join = {team_1.teamName, "battle"};
         }
     }
     gui.set_enabled(true);
-    if (has_avatar && gui.button(polePrekladu6[std::size_t(lang)], style, wh(200, 35))) {
+    if (has_avatar && gui.button(polePrekladu6[std::size_t(lang)], style, fixed_size(200, 35))) {
         isPaused = false;
     }
     bool leave = false;
-    if (gui.button(polePrekladu3[std::size_t(lang)], style, wh(200, 35))) {
+    if (gui.button(polePrekladu3[std::size_t(lang)], style, fixed_size(200, 35))) {
         leave = true;
     }
     gui.set_color({0, 20, 0, 0.6f});
-    if (gui.button(polePrekladu4[std::size_t(lang)], style, wh(200, 35))) {
+    if (gui.button(polePrekladu4[std::size_t(lang)], style, fixed_size(200, 35))) {
         playerList = true;
     }
     gui.end_vertical();
@@ -197,7 +183,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
     gui.space(5);
     gui.set_color(kWhite);
 
-    const Vec2 scrolled = gui.begin_scroll_view({scroll3.x, scroll3.y}, wh(580, 300));
+    const Vec2 scrolled = gui.begin_scroll_view({scroll3.x, scroll3.y}, fixed_size(580, 300));
     scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (playerList) {
         gui.set_color({1, 1, 1, 0.8f});
