@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "lobby/lobby_refresh.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
@@ -53,16 +54,7 @@ void ConnectMenu::on_start() {
 }
 
 void ConnectMenu::on_update() {
-    Network& net = network();
-    if (!net.connected()) {
-        m_retry.step(engine(), net, kGameVersion);
-        return;
-    }
-    m_retry.reset();
-    std::vector<RoomInfo> rooms = net.room_list();
-    if (rooms.size() != allRooms.size()) {
-        allRooms = std::move(rooms);
-    }
+    refresh_lobby(engine(), network(), m_retry, kGameVersion, allRooms);
 }
 
 void ConnectMenu::CheckPlayerNameAndRoom() {

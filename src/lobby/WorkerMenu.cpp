@@ -1,6 +1,7 @@
 #include "lobby/WorkerMenu.h"
 
 #include "frontend/mainmenu.h"
+#include "lobby/lobby_refresh.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
@@ -62,16 +63,7 @@ void WorkerMenu::on_update() {
     if (!play2) {
         return;
     }
-    Network& net = network();
-    if (!net.connected()) {
-        m_retry.step(engine(), net, kGameVersion);
-        return;
-    }
-    m_retry.reset();
-    std::vector<RoomInfo> rooms = net.room_list();
-    if (rooms.size() != allRooms.size()) {
-        allRooms = std::move(rooms);
-    }
+    refresh_lobby(engine(), network(), m_retry, kGameVersion, allRooms);
 }
 
 void WorkerMenu::commit() {
