@@ -21,7 +21,7 @@ constexpr double kAttackEvery = 1.2;     // seconds of game time between lunges
 Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 }  // namespace
 
-Object* Autopilot::pick_target(Engine& engine, const Object& shark) const {
+Object* nearest_prey(Engine& engine, const Object& shark) {
     Object* best = nullptr;
     float best_distance = std::numeric_limits<float>::max();
     for (Object* prey : engine.find_all_with_tag("jidlo")) {
@@ -36,6 +36,28 @@ Object* Autopilot::pick_target(Engine& engine, const Object& shark) const {
         }
     }
     return best;
+}
+
+Steering steer_toward(const Object& shark, Vec3 target) {
+    const Vec3 to = flat(target - shark.position());
+    const Vec3 heading = flat(shark.forward());
+    Steering s;
+    s.distance = glm::length(to);
+    if (s.distance > 1e-3f && glm::length(heading) > 1e-3f) {
+        const Vec3 a = glm::normalize(heading);
+        const Vec3 b = glm::normalize(to);
+        // Positive: the target is to the right (clockwise seen from above).
+        s.angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+    }
+    return s;
+}
+
+float Steering::turn() const {
+    return std::clamp(angle / 25.0f, -1.0f, 1.0f);
+}
+
+float Steering::speed() const {
+    return std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f);
 }
 
 void Autopilot::feed(Engine& engine) {
@@ -68,28 +90,19 @@ void Autopilot::feed(Engine& engine) {
         input->set_axis("Vertical", 1.0f);
         return;
     }
-    Object* target = pick_target(engine, *shark);
+    Object* target = nearest_prey(engine, *shark);
     if (!target) {
         input->set_axis("Horizontal", 0.3f);
         input->set_axis("Vertical", 0.5f);
         return;
     }
-    const Vec3 to = flat(target->position() - shark->position());
-    const Vec3 heading = flat(shark->forward());
-    const float distance = glm::length(to);
-    float angle = 0.0f;
-    if (distance > 1e-3f && glm::length(heading) > 1e-3f) {
-        const Vec3 a = glm::normalize(heading);
-        const Vec3 b = glm::normalize(to);
-        // Positive: the target is to the right (clockwise seen from above).
-        angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
-    }
-    input->set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
-    input->set_axis("Vertical", std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f));
-    if (distance < kTooClose) {
+    const Steering steer = steer_toward(*shark, target->position());
+    input->set_axis("Horizontal", steer.turn());
+    input->set_axis("Vertical", steer.speed());
+    if (steer.distance < kTooClose) {
         m_phase = Phase::break_off;
         m_phase_until = now + kBreakOff;
-    } else if (distance < kAttackRange && std::abs(angle) < kAttackCone &&
+    } else if (steer.distance < kAttackRange && std::abs(steer.angle) < kAttackCone &&
                now - m_last_attack > kAttackEvery) {
         input->press("space");
         m_space_down = true;

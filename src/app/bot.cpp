@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 
+#include "app/autopilot.h"
 #include "app/game_engine.h"
 #include "app/pet_bot.h"
 #include "app/shooter_bot.h"
@@ -16,7 +16,6 @@
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/network/online_network.h"
-#include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
@@ -28,10 +27,6 @@ constexpr float kAttackCone = 25.0f;   // degrees either side of the heading
 constexpr double kAttackEvery = 1.5;   // seconds between lunges
 constexpr double kActionEvery = 0.5;   // seconds between presses, as a player's thumb
 constexpr double kHostPatience = 8.0;  // seconds the crowd's host waits for the player's beach
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0.0f, v.z};
-}
 
 bool press_button(Engine& engine, const std::string& object_name) {
     Object* o = engine.find(object_name);
@@ -206,38 +201,17 @@ void Bot::in_room(Engine& engine) {
 
 void Bot::hunt(Engine& engine, Object& shark) {
     Input& input = engine.service<Input>();
-    Object* best = nullptr;
-    float best_distance = std::numeric_limits<float>::max();
-    for (Object* food : engine.find_all_with_tag("jidlo")) {
-        const Collider* body = food->get<Collider>();
-        if (!body || !body->is_active_and_enabled()) {
-            continue;  // eaten: a player sees it is gone
-        }
-        const float d = glm::length(flat(food->position() - shark.position()));
-        if (d < best_distance) {
-            best_distance = d;
-            best = food;
-        }
-    }
+    Object* best = nearest_prey(engine, shark);
     if (!best) {
         input.set_axis("Horizontal", 0.3f);
         input.set_axis("Vertical", 0.5f);
         return;
     }
-    const Vec3 to = flat(best->position() - shark.position());
-    const Vec3 heading = flat(shark.forward());
-    float angle = 0.0f;
-    if (glm::length(to) > 1e-3f && glm::length(heading) > 1e-3f) {
-        const Vec3 a = glm::normalize(heading);
-        const Vec3 b = glm::normalize(to);
-        angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
-    }
-    input.set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
-    input.set_axis("Vertical", best_distance < kTooClose
-                                   ? 1.0f
-                                   : std::clamp(1.0f - std::abs(angle) / 90.0f, 0.25f, 1.0f));
+    const Steering steer = steer_toward(shark, best->position());
+    input.set_axis("Horizontal", steer.turn());
+    input.set_axis("Vertical", steer.distance < kTooClose ? 1.0f : steer.speed());
     const double now = engine.game_time();
-    if (best_distance < kAttackRange && std::abs(angle) < kAttackCone &&
+    if (steer.distance < kAttackRange && std::abs(steer.angle) < kAttackCone &&
         now - m_last_attack > kAttackEvery) {
         input.press("space");
         m_space_down = true;
