@@ -65,6 +65,20 @@ int RoomMultiplayerMenu::language() const {
     return index >= 0 && index < 4 ? index : 0;
 }
 
+bool RoomMultiplayerMenu::begin_round() {
+    Network& net = network();
+    set_own("Kills", Value(0));
+    set_own("Deaths", Value(0));
+    if (!net.is_master_client()) {
+        return false;
+    }
+    referenceTime = static_cast<float>(net.server_time());
+    set_room("RefTime", Value(referenceTime));
+    set_room("Team1Score", Value(0));
+    set_room("Team2Score", Value(0));
+    return true;
+}
+
 std::string RoomMultiplayerMenu::local_team() const {
     const ValueTable& own = network().local_player_properties();
     auto it = own.find("TeamName");
@@ -125,14 +139,7 @@ void RoomMultiplayerMenu::on_create() {
         }
     });
     set_own("TeamName", Value(kSpectators));
-    set_own("Kills", Value(0));
-    set_own("Deaths", Value(0));
-    if (net.is_master_client()) {
-        referenceTime = static_cast<float>(net.server_time());
-        set_room("RefTime", Value(referenceTime));
-        set_room("Team1Score", Value(0));
-        set_room("Team2Score", Value(0));
-    } else {
+    if (!begin_round()) {
         engine().guarded(*this, "room set-up", [&] {
             if (auto it = room.find("RefTime"); it != room.end()) {
                 referenceTime = it->second.as_float();
@@ -277,14 +284,7 @@ Routine RoomMultiplayerMenu::RoundEnded() {
 
 Routine RoomMultiplayerMenu::Restart() {
     Network& net = network();
-    set_own("Kills", Value(0));
-    set_own("Deaths", Value(0));
-    if (net.is_master_client()) {
-        referenceTime = static_cast<float>(net.server_time());
-        set_room("RefTime", Value(referenceTime));
-        set_room("Team1Score", Value(0));
-        set_room("Team2Score", Value(0));
-    } else {
+    if (!begin_round()) {
         for (;;) {
             const ValueTable& room = net.room_properties();
             auto it = room.find("RefTime");

@@ -119,6 +119,9 @@ private:
     void set_room(const std::string& key, const Value& value);
     void leader_sort();
     void round_timer();
+    // Zeroes the own kills and deaths for a new round; the master client also starts the
+    // round's clock and zeroes the team scores, and gets true.
+    bool begin_round();
     void team_score_refresh();
     void start_load(const std::string& scene);
     void back_to_menu();
