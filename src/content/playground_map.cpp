@@ -5,6 +5,7 @@
 
 #include "content/effects_content.h"
 #include "content/follow_camera.h"
+#include "content/meshes/box_shape.h"
 #include "content/room_session.h"
 #include "content/widget_builders.h"
 #include "creatures/food_path.h"
@@ -38,18 +39,6 @@ using Colour = glm::vec4;
 
 // ---- meshes ------------------------------------------------------------------------------
 
-void box(MeshBuilder& b, Vec3 lo, Vec3 hi, Colour c) {
-    const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
-                       {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
-                       {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    b.quad(p[0], p[3], p[2], p[1], c);  // -z
-    b.quad(p[4], p[5], p[6], p[7], c);  // +z
-    b.quad(p[0], p[4], p[7], p[3], c);  // -x
-    b.quad(p[1], p[2], p[6], p[5], c);  // +x
-    b.quad(p[3], p[7], p[6], p[2], c);  // +y
-    b.quad(p[0], p[1], p[5], p[4], c);  // -y
-}
-
 template <class F>
 MeshLibrary::Builder built(F f) {
     return [f] {
@@ -62,7 +51,7 @@ MeshLibrary::Builder built(F f) {
 
 void register_playground_meshes(MeshLibrary& lib) {
     const Colour white{1, 1, 1, 1};
-    lib.add("pg_box", built([=](MeshBuilder& b) { box(b, Vec3(-0.5f), Vec3(0.5f), white); }));
+    lib.add("pg_box", built([=](MeshBuilder& b) { add_box(b, Vec3(-0.5f), Vec3(0.5f), white); }));
     lib.add("pg_ball",
             built([=](MeshBuilder& b) { b.ellipsoid(Vec3(0.0f), Vec3(0.5f), white, 8, 12); }));
     lib.add("pg_kitten", built([](MeshBuilder& b) {
@@ -76,10 +65,11 @@ void register_playground_meshes(MeshLibrary& lib) {
                                   {0.15f, 1.15f, 0.42f}, fur);
                 for (float x : {-0.18f, 0.18f}) {
                     for (float z : {-0.3f, 0.3f}) {
-                        box(b, {x - 0.06f, 0.0f, z - 0.06f}, {x + 0.06f, 0.25f, z + 0.06f}, pale);
+                        add_box(b, {x - 0.06f, 0.0f, z - 0.06f}, {x + 0.06f, 0.25f, z + 0.06f},
+                                pale);
                     }
                 }
-                box(b, {-0.04f, 0.5f, -0.9f}, {0.04f, 0.58f, -0.45f}, fur);  // tail
+                add_box(b, {-0.04f, 0.5f, -0.9f}, {0.04f, 0.58f, -0.45f}, fur);  // tail
             }));
     lib.add("pg_gnome", built([](MeshBuilder& b) {
                 b.ellipsoid({0, 0.35f, 0}, {0.25f, 0.35f, 0.25f}, {0.2f, 0.35f, 0.8f, 1}, 6, 8);
@@ -96,9 +86,9 @@ void register_playground_meshes(MeshLibrary& lib) {
             }));
     lib.add("pg_slide", built([](MeshBuilder& b) {
                 const Colour frame{0.85f, 0.85f, 0.9f, 1}, chute{0.95f, 0.3f, 0.2f, 1};
-                box(b, {-0.6f, 0.0f, -2.1f}, {-0.5f, 2.2f, -2.0f}, frame);
-                box(b, {0.5f, 0.0f, -2.1f}, {0.6f, 2.2f, -2.0f}, frame);
-                box(b, {-0.6f, 2.0f, -2.4f}, {0.6f, 2.1f, -1.8f}, frame);
+                add_box(b, {-0.6f, 0.0f, -2.1f}, {-0.5f, 2.2f, -2.0f}, frame);
+                add_box(b, {0.5f, 0.0f, -2.1f}, {0.6f, 2.2f, -2.0f}, frame);
+                add_box(b, {-0.6f, 2.0f, -2.4f}, {0.6f, 2.1f, -1.8f}, frame);
                 b.quad({-0.5f, 2.05f, -1.8f}, {0.5f, 2.05f, -1.8f}, {0.5f, 0.1f, 2.0f},
                        {-0.5f, 0.1f, 2.0f}, chute);
                 b.quad({-0.5f, 2.0f, -1.8f}, {-0.5f, 0.05f, 2.0f}, {0.5f, 0.05f, 2.0f},
@@ -112,15 +102,15 @@ void register_playground_meshes(MeshLibrary& lib) {
                 const Colour deck{0.2f, 0.75f, 0.35f, 1}, metal{0.85f, 0.85f, 0.9f, 1},
                     rail{0.95f, 0.8f, 0.15f, 1};
                 b.ellipsoid({0, 0.12f, 0}, {2.0f, 0.1f, 2.0f}, deck, 3, 24);
-                box(b, {-0.06f, 0.1f, -0.06f}, {0.06f, 1.0f, 0.06f}, metal);
+                add_box(b, {-0.06f, 0.1f, -0.06f}, {0.06f, 1.0f, 0.06f}, metal);
                 for (int i = 0; i < 4; ++i) {
                     const float a = kTwoPi * float(i) / 4.0f;
                     const Vec3 out{std::cos(a) * 1.6f, 0.0f, std::sin(a) * 1.6f};
-                    box(b, out + Vec3(-0.04f, 0.15f, -0.04f), out + Vec3(0.04f, 0.85f, 0.04f),
-                        metal);
+                    add_box(b, out + Vec3(-0.04f, 0.15f, -0.04f), out + Vec3(0.04f, 0.85f, 0.04f),
+                            metal);
                     const Vec3 lo = glm::min(out, Vec3(0.0f)) + Vec3(-0.04f, 0.8f, -0.04f);
                     const Vec3 hi = glm::max(out, Vec3(0.0f)) + Vec3(0.04f, 0.88f, 0.04f);
-                    box(b, lo, hi, rail);
+                    add_box(b, lo, hi, rail);
                 }
             }));
     // A trampoline: a dark mat in a padded blue rim on four legs.
@@ -130,15 +120,16 @@ void register_playground_meshes(MeshLibrary& lib) {
                 for (int i = 0; i < 4; ++i) {
                     const float a = kTwoPi * (float(i) + 0.5f) / 4.0f;
                     const Vec3 at{std::cos(a) * 1.1f, 0.0f, std::sin(a) * 1.1f};
-                    box(b, at + Vec3(-0.05f, 0.0f, -0.05f), at + Vec3(0.05f, 0.45f, 0.05f), legs);
+                    add_box(b, at + Vec3(-0.05f, 0.0f, -0.05f), at + Vec3(0.05f, 0.45f, 0.05f),
+                            legs);
                 }
                 b.ellipsoid({0, 0.48f, 0}, {1.5f, 0.1f, 1.5f}, rim, 3, 24);
                 b.ellipsoid({0, 0.5f, 0}, {1.25f, 0.1f, 1.25f}, mat, 3, 24);
             }));
     lib.add("pg_board", built([](MeshBuilder& b) {
-                box(b, {-0.22f, 0.08f, -0.55f}, {0.22f, 0.12f, 0.55f}, {0.3f, 0.2f, 0.5f, 1});
+                add_box(b, {-0.22f, 0.08f, -0.55f}, {0.22f, 0.12f, 0.55f}, {0.3f, 0.2f, 0.5f, 1});
                 for (float z : {-0.38f, 0.38f}) {
-                    box(b, {-0.2f, 0.0f, z - 0.05f}, {0.2f, 0.08f, z + 0.05f}, {1, 1, 1, 1});
+                    add_box(b, {-0.2f, 0.0f, z - 0.05f}, {0.2f, 0.08f, z + 0.05f}, {1, 1, 1, 1});
                 }
             }));
 }

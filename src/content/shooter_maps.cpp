@@ -10,6 +10,7 @@
 #include "avatars/shooter_controls.h"
 #include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
+#include "content/meshes/box_shape.h"
 #include "content/online_content.h"
 #include "content/room_session.h"
 #include "lobby/ConnectMenu.h"
@@ -35,16 +36,7 @@ constexpr int kFirstBarrelViewId = 100;  // scene views of the tanks: 100, 101, 
 MeshData box_mesh() {
     MeshData m;
     MeshBuilder b(m);
-    const glm::vec4 c(1.0f);
-    const float h = 0.5f;
-    const Vec3 p[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                       {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    b.quad(p[0], p[3], p[2], p[1], c);  // -z
-    b.quad(p[4], p[5], p[6], p[7], c);  // +z
-    b.quad(p[0], p[4], p[7], p[3], c);  // -x
-    b.quad(p[1], p[2], p[6], p[5], c);  // +x
-    b.quad(p[3], p[7], p[6], p[2], c);  // +y
-    b.quad(p[0], p[1], p[5], p[4], c);  // -y
+    add_box(b, Vec3(-0.5f), Vec3(0.5f), glm::vec4(1.0f));
     return m;
 }
 
