@@ -13,6 +13,7 @@
 #include "content/meshes/box_shape.h"
 #include "content/online_content.h"
 #include "content/room_session.h"
+#include "creatures/food_path.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
+#include "platform/spline/spline_follower.h"
 
 namespace fintide {
 
@@ -31,6 +33,7 @@ namespace {
 constexpr float kArenaHalf = 40.0f;
 constexpr float kDeadZoneY = -25.0f;
 constexpr int kFirstBarrelViewId = 100;  // scene views of the tanks: 100, 101, ...
+constexpr const char* kGull = "gull";
 
 // A unit cube, white so the material colour shows.
 MeshData box_mesh() {
@@ -208,6 +211,20 @@ Object& make_ragdoll(Engine& engine) {
     return ragdoll;
 }
 
+// What the room drops here: gulls circling over the arena, a sight and nothing more.
+Object& make_gull(Engine& engine) {
+    Object& gull = engine.create_object(kGull);
+    gull.add<NetworkView>();
+    auto& follower = gull.add<SplineFollower>();
+    follower.speed = 5.0f;
+    follower.end = SplineEnd::loop;
+    gull.add<FoodPath>();
+    Object& look = engine.create_object("mesh", &gull);
+    look.set_local_scale(Vec3(1.4f));
+    look.add<MeshRenderer>().mesh = "gull";
+    return gull;
+}
+
 Object& make_grenade(Engine& engine) {
     Object& grenade = engine.create_object(kShooterGrenade);
     Object& shell = engine.create_object("shell", &grenade);
@@ -316,8 +333,9 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     RoomSessionLayout session;
     session.parent = &world;
     session.avatar = kShooterPlayer;
-    session.food.assign(std::begin(kOnlineFood), std::end(kOnlineFood));
-    // The session's food drops fly high over the arena here, out of the fight's way.
+    // The session's drops are gulls here, flying high over the arena, out of the fight's way;
+    // nobody eats them, so each player keeps only a few in the air.
+    session.food.assign(4, kGull);
     session.paths_group = "flight paths";
     session.path_name = "flight path ";
     for (int i = 0; i < 3; ++i) {
@@ -343,6 +361,7 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     session.camera_background = layout.sky;
     RoomMultiplayerMenu& room = build_room_session(engine, session);
     room.returnScene = "connect";  // the window these maps are entered from
+    room.maxFood = 4;
 }
 
 ShooterLayout camp_layout() {
@@ -403,6 +422,7 @@ void register_shooter_maps(Engine& engine) {
     engine.templates().add(kShooterPlayer, [](Engine& e) -> Object& { return make_shooter(e); });
     engine.templates().add(kShooterRagdoll, [](Engine& e) -> Object& { return make_ragdoll(e); });
     engine.templates().add(kShooterGrenade, [](Engine& e) -> Object& { return make_grenade(e); });
+    engine.templates().add(kGull, [](Engine& e) -> Object& { return make_gull(e); });
     engine.scenes().add("SP", [](Engine& e) { build_shooter_map(e, camp_layout()); });
     engine.scenes().add("SP2", [](Engine& e) { build_shooter_map(e, base_layout()); });
     engine.scenes().add("connect", [](Engine& e) { build_connect_scene(e); });

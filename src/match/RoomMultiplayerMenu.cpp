@@ -1,5 +1,6 @@
 #include "match/RoomMultiplayerMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -394,6 +395,17 @@ void RoomMultiplayerMenu::zradlo() {
     if (lidi.size() < 4 || spliny.empty()) {
         log::error("room session: food needs four templates in lidi and a path in spliny");
         return;
+    }
+    if (maxFood > 0 && zvirata) {
+        // Others' copies live under the same parent; only this player's own drops count.
+        const auto& all = zvirata->children();
+        const auto mine = std::count_if(all.begin(), all.end(), [](const Object* o) {
+            const auto* view = o->get<NetworkView>();
+            return view && view->is_mine() && !o->is_destroyed();
+        });
+        if (mine >= maxFood) {
+            return;  // a map where nothing eats the drops
+        }
     }
     const int kind = engine().random().range_int(0, 4);
     Object* food = network().spawn(lidi[std::size_t(kind)].name, Vec3(0.0f), kIdentity, 0);

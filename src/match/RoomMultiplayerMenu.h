@@ -40,7 +40,8 @@ public:
     std::vector<Template> lidi;       // food templates; the first four are used
     std::vector<Ref<Spline>> spliny;  // paths that spawned food follows
     ObjectRef zvirata;                // parent of spawned food
-    ObjectRef roomCamera;             // overview camera, active while there is no local avatar
+    int maxFood = 0;       // at most this many of this player's drops alive at once; 0: no limit
+    ObjectRef roomCamera;  // overview camera, active while there is no local avatar
     AllTeams team_1, team_2;
     std::array<ObjectRef, 2> Quality;   // read by the shark controller only
     Ref<Terrain> teren;                 // read by the shark controller only

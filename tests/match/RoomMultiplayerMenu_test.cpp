@@ -200,6 +200,19 @@ TEST(RoomSession, RoomWithoutRoundDurationSendsThePlayerToTheMenu) {
     EXPECT_FALSE(room[0].network->connected());
 }
 
+// A map whose drops nobody eats caps each player's drops; the others' do not count.
+TEST(RoomSession, FoodCapCountsOnlyThisPlayersDropsAlive) {
+    OnlineRoom room(2);
+    room.meet(60);
+    for (auto& g : room.games) {
+        g->room()->maxFood = 2;
+    }
+    room.seconds(30.0);  // five more drops' worth
+    for (auto& g : room.games) {
+        EXPECT_EQ(owned_food(*g), 2);
+    }
+}
+
 // A room property of the wrong type abandons only the step that reads it.
 TEST(RoomSession, WrongTypedTeamScoreSkipsOnlyTheRefresh) {
     OnlineRoom room(2);

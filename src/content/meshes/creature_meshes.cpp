@@ -305,9 +305,40 @@ MeshData diver() {
     return m;
 }
 
+// A gull gliding over the team-match maps: white body, grey swept wings with dark tips, an
+// orange beak.
+MeshData gull() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour white = rgb(0.93f, 0.94f, 0.95f);
+    const Colour grey = rgb(0.6f, 0.64f, 0.68f);
+    const Colour tip = rgb(0.12f, 0.12f, 0.14f);
+    b.loft(profile({{-0.45f, 0.0f, 0.0f, 0.02f},
+                    {-0.3f, 0.08f, 0.06f, 0.02f},
+                    {0.0f, 0.13f, 0.12f, 0.0f},
+                    {0.22f, 0.1f, 0.1f, 0.03f},
+                    {0.32f, 0.07f, 0.07f, 0.06f},
+                    {0.4f, 0.0f, 0.0f, 0.06f}},
+                   white, white),
+           8);
+    b.double_triangle({0.0f, 0.06f, 0.41f}, {0.02f, 0.05f, 0.37f}, {0.0f, 0.03f, 0.52f},
+                      rgb(0.95f, 0.6f, 0.1f));
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 root_front{side * 0.1f, 0.05f, 0.12f}, root_back{side * 0.1f, 0.05f, -0.12f};
+        const Vec3 elbow{side * 0.55f, 0.12f, 0.02f}, elbow_back{side * 0.55f, 0.12f, -0.2f};
+        const Vec3 wing_tip{side * 0.95f, 0.06f, -0.22f};
+        b.double_triangle(root_front, elbow, root_back, grey);
+        b.double_triangle(root_back, elbow, elbow_back, grey);
+        b.double_triangle(elbow, wing_tip, elbow_back, tip);
+    }
+    b.double_triangle({-0.07f, 0.02f, -0.38f}, {0.07f, 0.02f, -0.38f}, {0.0f, 0.02f, -0.58f}, grey);
+    return m;
+}
+
 }  // namespace
 
 void register_creature_meshes(MeshLibrary& library) {
+    library.add("gull", gull);
     library.add("shark", shark);
     library.add("dolphin", dolphin);
     library.add("beaked_whale", beaked_whale);
