@@ -11,14 +11,13 @@
 namespace fintide {
 
 namespace {
-constexpr float kAttackRange = 8.0f;     // units: lunge from this close ...
-constexpr float kTooClose = 2.5f;        // ... but not from inside the prey
-constexpr double kFollowThrough = 0.7;   // seconds straight on after a lunge
-constexpr double kBreakOff = 1.3;        // seconds turning away before hunting again
-constexpr float kAttackCone = 20.0f;     // degrees either side of the heading
-constexpr double kAttackEvery = 1.2;     // seconds of game time between lunges
+constexpr float kAttackRange = 8.0f;    // units: lunge from this close ...
+constexpr float kTooClose = 2.5f;       // ... but not from inside the prey
+constexpr double kFollowThrough = 0.7;  // seconds straight on after a lunge
+constexpr double kBreakOff = 1.3;       // seconds turning away before hunting again
+constexpr float kAttackCone = 20.0f;    // degrees either side of the heading
+constexpr double kAttackEvery = 1.2;    // seconds of game time between lunges
 
-Vec3 flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 }  // namespace
 
 Object* nearest_prey(Engine& engine, const Object& shark) {

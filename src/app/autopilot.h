@@ -14,6 +14,11 @@ class Object;
 // the sea floor; null when there is none.
 Object* nearest_prey(Engine& engine, const Object& shark);
 
+// A vector seen from above: without its height.
+inline Vec3 flat(Vec3 v) {
+    return {v.x, 0.0f, v.z};
+}
+
 // Steering toward a target as a player would, seen from above: turn toward it, slow in the turn.
 struct Steering {
     float distance = 0.0f;  // across the floor, units

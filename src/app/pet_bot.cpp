@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "content/playground_map.h"
 #include "creatures/prenosinfa.h"
 #include "match/RoomMultiplayerMenu.h"
@@ -34,10 +35,6 @@ const char* const kTour[] = {"Pisk1",
                              "skateboard",
                              "gnome 3",
                              "trigger_skluzavka4"};
-
-Vec3 flat(Vec3 v) {
-    return {v.x, 0.0f, v.z};
-}
 
 bool press_widget(Engine& engine, const std::string& name) {
     Object* o = engine.find(name);
@@ -130,13 +127,7 @@ void PetBot::walk(Engine& engine, Object& pet) {
         press_widget(engine, "get off");
         m_next_action = now + kActionEvery;
     }
-    const Vec3 heading = flat(pet.forward());
-    float angle = 0.0f;
-    if (distance > 1e-3f && glm::length(heading) > 1e-3f) {
-        const Vec3 a = glm::normalize(heading);
-        const Vec3 b = to / distance;
-        angle = glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
-    }
+    const float angle = steer_toward(pet, target->position()).angle;
     input.set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));
     input.set_axis("Vertical", std::clamp(1.0f - std::abs(angle) / 90.0f, 0.2f, 1.0f));
 }

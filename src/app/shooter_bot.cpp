@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/autopilot.h"
 #include "avatars/PlayerDamage.h"
 #include "avatars/shooter_grenades.h"
 #include "lobby/ConnectMenu.h"
@@ -32,10 +33,6 @@ constexpr float kChest = 1.4f;            // metres: the height the gun fires at
 constexpr double kStuckCheckEvery = 1.5;  // seconds
 constexpr float kStuckDistance = 0.5f;    // metres walked in that time, below which it is stuck
 
-Vec3 flat(Vec3 v) {
-    return {v.x, 0.0f, v.z};
-}
-
 // An enabled, visible button of the last GUI pass with this caption.
 bool button_shows(const Gui& gui, const std::string& caption) {
     for (const ControlRecord& c : gui.controls()) {
@@ -49,13 +46,7 @@ bool button_shows(const Gui& gui, const std::string& caption) {
 
 // Degrees to turn (positive: to the right) for the heading to point along `to`.
 float turn_to(const Object& self, Vec3 to) {
-    const Vec3 heading = flat(self.forward());
-    if (glm::length(to) < 1e-3f || glm::length(heading) < 1e-3f) {
-        return 0.0f;
-    }
-    const Vec3 a = glm::normalize(heading);
-    const Vec3 b = glm::normalize(flat(to));
-    return glm::degrees(std::atan2(a.z * b.x - a.x * b.z, glm::dot(a, b)));
+    return steer_toward(self, self.position() + to).angle;
 }
 
 bool part_of(const Object& o, const Object& root) {
