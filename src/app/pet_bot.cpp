@@ -1,5 +1,4 @@
 #include "app/pet_bot.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
