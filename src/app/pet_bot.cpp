@@ -1,4 +1,5 @@
 #include "app/pet_bot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
