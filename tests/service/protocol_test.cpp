@@ -166,3 +166,59 @@ TEST(Protocol, UnknownErrorCodeIsRefused) {
     const std::vector<std::uint8_t> bytes = {69, 1, 0xE7, 0x03, 0, 0};
     EXPECT_EQ(decode_server(bytes).error, DecodeError::invalid);
 }
+
+// The server forwards streams from peek_stream_write and stamp_stream_event alone, so they
+// must accept exactly what the decoder accepts and write what the encoder writes.
+TEST(Protocol, StreamWritesCheckedInPlaceAgreeWithTheDecoder) {
+    // The values array is a level of its own: a value in it nested this often is the deepest.
+    Value at_limit(1);
+    for (std::size_t i = 1; i < max_value_depth; ++i) {
+        at_limit = Value(ValueArray{at_limit});
+    }
+    const Value too_deep(ValueArray{at_limit});
+    const std::vector<ValueArray> cases = {
+        {},
+        {Value(std::int64_t{7}), Value(std::string(40, 'x'))},
+        {Value(), Value(true), Value(std::uint8_t{3}), Value(-2), Value(2.5f), Value(0.25),
+         Value(Vec3(1, 2, 3)), Value(Quat()), Value(PlayerRef{2}), Value(sample_table())},
+        {at_limit},
+        {too_deep},
+    };
+    const auto agree = [](std::span<const std::uint8_t> bytes) {
+        const auto decoded = decode_client(bytes);
+        const auto header = peek_stream_write(bytes);
+        return bool(decoded) == header.has_value();
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const StreamWrite write{2'000'001, 0xFFFFFFF0u + static_cast<std::uint32_t>(i), cases[i]};
+        const auto bytes = encode(ClientMessage(write));
+        ASSERT_TRUE(is_stream_write(bytes));
+        const auto header = peek_stream_write(bytes);
+        ASSERT_EQ(header.has_value(), i + 1 < cases.size()) << "case " << i;
+        EXPECT_TRUE(agree(bytes)) << "case " << i;
+        if (header) {
+            EXPECT_EQ(header->view_id, write.view_id);
+            EXPECT_EQ(header->sequence, write.sequence);
+            std::vector<std::uint8_t> event{9, 9, 9};  // replaced, not appended to
+            stamp_stream_event(bytes, 2, event);
+            EXPECT_EQ(
+                event,
+                encode(ServerMessage(StreamEvent{2, write.view_id, write.sequence, write.values})));
+        }
+        // Every prefix, a trailing byte, and each byte set to values that matter to a tag, a
+        // bool or a length.
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            EXPECT_TRUE(agree(std::span(bytes).first(n))) << "case " << i << " prefix " << n;
+        }
+        auto longer = bytes;
+        longer.push_back(0);
+        EXPECT_TRUE(agree(longer)) << "case " << i;
+        for (std::size_t at = 1; at < bytes.size(); ++at) {
+            for (std::uint8_t b : {0, 1, 2, 12, 13, 99, 0xFF}) {
+                auto mutated = bytes;
+                mutated[at] = b;
+                EXPECT_TRUE(agree(mutated)) << "case " << i << " byte " << at << " = " << int(b);
+            }
+        }
+    }
+}

@@ -73,6 +73,21 @@ public:
     }
     // Fails when the declared length exceeds `max_len` or the remaining bytes.
     std::string str(std::size_t max_len);
+    // Checks a string as str() does, without copying it out.
+    void skip_str(std::size_t max_len) {
+        const std::size_t n = u16();
+        if (n > max_len) {
+            m_ok = false;
+        }
+        skip(n);
+    }
+    void skip(std::size_t n) {
+        if (!m_ok || m_bytes.size() - m_pos < n) {
+            m_ok = false;
+            return;
+        }
+        m_pos += n;
+    }
 
     bool ok() const { return m_ok; }
     void fail() { m_ok = false; }

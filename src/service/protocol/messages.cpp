@@ -323,7 +323,54 @@ Decoded<Variant> decode_variant(std::span<const std::uint8_t> bytes, unsigned ba
     return result;
 }
 
+template <class T, class Variant>
+constexpr std::size_t index_in = [] {
+    std::size_t i = 0;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((std::is_same_v<T, std::variant_alternative_t<I, Variant>> ? (i = I, true) : false) ||
+         ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<Variant>>{});
+    return i;
+}();
+constexpr auto stream_write_type =
+    static_cast<std::uint8_t>(client_base + index_in<StreamWrite, ClientMessage>);
+constexpr auto stream_event_type =
+    static_cast<std::uint8_t>(server_base + index_in<StreamEvent, ServerMessage>);
+
 }  // namespace
+
+bool is_stream_write(std::span<const std::uint8_t> bytes) {
+    return !bytes.empty() && bytes[0] == stream_write_type;
+}
+
+std::optional<StreamWriteHeader> peek_stream_write(std::span<const std::uint8_t> bytes) {
+    if (!is_stream_write(bytes) || bytes.size() > max_message_bytes) {
+        return std::nullopt;
+    }
+    ByteReader r(bytes.subspan(1));
+    StreamWriteHeader h;
+    h.view_id = r.i32();
+    h.sequence = r.u32();
+    if (!r.ok() || !skip_array(r) || !r.at_end()) {
+        return std::nullopt;
+    }
+    return h;
+}
+
+void stamp_stream_event(std::span<const std::uint8_t> write, std::int32_t sender,
+                        std::vector<std::uint8_t>& out) {
+    // A write is (type, view, sequence, values) and an event (type, sender, view, sequence,
+    // values): the sender goes in after the type byte, the rest is the write's own bytes.
+    out.clear();
+    out.reserve(write.size() + 4);
+    out.push_back(stream_event_type);
+    const auto u = static_cast<std::uint32_t>(sender);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    }
+    out.insert(out.end(), write.begin() + 1, write.end());
+}
 
 std::vector<std::uint8_t> encode(const ClientMessage& message) {
     return encode_variant(message, client_base);

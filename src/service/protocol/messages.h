@@ -329,6 +329,20 @@ std::vector<std::uint8_t> encode(const ServerMessage& message);
 Decoded<ClientMessage> decode_client(std::span<const std::uint8_t> bytes);
 Decoded<ServerMessage> decode_server(std::span<const std::uint8_t> bytes);
 
+// The server's forwarding path for streams, the commonest message by far: a stream write is
+// checked in place and forwarded as the same bytes with the sender stamped, its values never
+// built. peek_stream_write accepts exactly the bytes decode_client accepts as a StreamWrite.
+struct StreamWriteHeader {
+    std::int32_t view_id = 0;
+    std::uint32_t sequence = 0;
+};
+bool is_stream_write(std::span<const std::uint8_t> bytes);
+std::optional<StreamWriteHeader> peek_stream_write(std::span<const std::uint8_t> bytes);
+// Writes into `out` (replacing its contents, keeping its capacity) the StreamEvent that
+// forwards `write`, bytes that peek_stream_write accepted: what encode() makes of that event.
+void stamp_stream_event(std::span<const std::uint8_t> write, std::int32_t sender,
+                        std::vector<std::uint8_t>& out);
+
 MessageType message_type(const ClientMessage& message);
 MessageType message_type(const ServerMessage& message);
 const char* error_code_name(ErrorCode code);

@@ -192,6 +192,69 @@ std::optional<Value> read_value(ByteReader& in, std::size_t depth) {
     return out;
 }
 
+bool skip_array(ByteReader& in, std::size_t depth) {
+    const std::size_t n = in.u16();
+    if (!in.ok() || n > max_array_items || n > in.remaining()) {
+        in.fail();
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!skip_value(in, depth + 1)) {
+            return false;
+        }
+    }
+    return in.ok();
+}
+
+bool skip_value(ByteReader& in, std::size_t depth) {
+    if (depth > max_value_depth) {
+        in.fail();
+        return false;
+    }
+    const std::uint8_t tag = in.u8();
+    if (!in.ok()) {
+        return false;
+    }
+    switch (static_cast<ValueType>(tag)) {
+        case ValueType::null:
+            break;
+        case ValueType::boolean:
+            if (in.u8() > 1) {
+                in.fail();
+            }
+            break;
+        case ValueType::byte:
+            in.skip(1);
+            break;
+        case ValueType::int32:
+        case ValueType::float32:
+        case ValueType::player:
+            in.skip(4);
+            break;
+        case ValueType::int64:
+        case ValueType::float64:
+            in.skip(8);
+            break;
+        case ValueType::string:
+            in.skip_str(max_string_bytes);
+            break;
+        case ValueType::vector3:
+            in.skip(12);
+            break;
+        case ValueType::quaternion:
+            in.skip(16);
+            break;
+        case ValueType::array:
+            return skip_array(in, depth);
+        case ValueType::table:
+            return read_table(in, depth).has_value() && in.ok();
+        default:
+            in.fail();
+            break;
+    }
+    return in.ok();
+}
+
 bool table_within_limits(const ValueTable& table, std::size_t depth) {
     if (table.size() > max_table_entries) {
         return false;

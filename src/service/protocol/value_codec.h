@@ -19,6 +19,11 @@ std::optional<Value> read_value(ByteReader& in, std::size_t depth = 0);
 std::optional<ValueTable> read_table(ByteReader& in, std::size_t depth = 0);
 std::optional<ValueArray> read_array(ByteReader& in, std::size_t depth = 0);
 
+// The same checks as read_value and read_array, building nothing: for bytes that are only
+// forwarded. Tables, rare where this is used, are still built to find duplicate keys.
+bool skip_value(ByteReader& in, std::size_t depth = 0);
+bool skip_array(ByteReader& in, std::size_t depth = 0);
+
 // Whether the decoder on the other side would accept `value` (senders check before sending).
 bool value_within_limits(const Value& value, std::size_t depth = 0);
 bool table_within_limits(const ValueTable& table, std::size_t depth = 0);

@@ -39,6 +39,18 @@ void Outbox::send(PeerId peer, Channel channel, std::span<const std::uint8_t> by
     }
 }
 
+void Outbox::send_many(std::span<const PeerId> peers, Channel channel,
+                       std::span<const std::uint8_t> bytes) {
+    if (!m_batching) {
+        m_packets += peers.size();
+        m_link.send_many(peers, channel, bytes);
+        return;
+    }
+    for (PeerId peer : peers) {
+        send(peer, channel, bytes);
+    }
+}
+
 void Outbox::emit(PeerId peer, Pending& p, Channel channel) {
     const auto c = static_cast<std::size_t>(channel);
     std::vector<std::uint8_t>& frame = p.frame[c];

@@ -23,6 +23,8 @@ public:
     Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes, std::uint32_t slots = 1);
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes);
+    void send_many(std::span<const PeerId> peers, Channel channel,
+                   std::span<const std::uint8_t> bytes);
     // Sends what is queued for `peer` now: before a disconnect, or ahead of the tick for an
     // answer whose delay would be seen (a pong's round trip, a join's wait).
     void flush(PeerId peer);

@@ -108,6 +108,17 @@ void Server::peer_received(PeerId peer, Channel /*channel*/, std::span<const std
                          m_config.max_message_bytes));
         return;
     }
+    if (is_stream_write(bytes)) {
+        const auto header = peek_stream_write(bytes);
+        if (!header) {
+            ++m_stats.malformed;
+        } else if (!s->ready) {
+            ++m_stats.refused;
+        } else {
+            on_stream(*s, *header, bytes);
+        }
+        return;
+    }
     auto decoded = decode_client(bytes);
     if (!decoded) {
         ++m_stats.malformed;
@@ -266,7 +277,13 @@ void Server::handle(Session& s, ClientMessage& message, std::int64_t now) {
                    [&](RpcRequest& m) { on_rpc(s, m); },
                    [&](SpawnRequest& m) { on_spawn(s, m); },
                    [&](DestroyRequest& m) { on_destroy(s, m); },
-                   [&](StreamWrite& m) { on_stream(s, m); },
+                   [&](StreamWrite& m) {
+                       // Only for a caller that decoded one itself: the wire's go in place.
+                       const auto bytes = encode(ClientMessage(std::move(m)));
+                       if (const auto header = peek_stream_write(bytes)) {
+                           on_stream(s, *header, bytes);
+                       }
+                   },
                    [&](LoadLevel& m) { on_load_level(s, m); },
                    [&](Ping& m) {
                        answer(peer, Pong{m.client_time_ms, now});
@@ -755,11 +772,7 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
         }
         return;
     }
-    for (auto& [actor, slot] : room.slots) {
-        if (actor != s.actor && slot.active()) {
-            send_bytes(*slot.peer, bytes, Channel::reliable);
-        }
-    }
+    broadcast_bytes(room, bytes, s.actor, Channel::reliable);
     if (buffered) {
         room.replay.push_back({false, m.view_id, s.actor, bytes});
     }
@@ -794,11 +807,7 @@ void Server::on_spawn(Session& s, SpawnRequest& m) {
                      m.position, m.rotation, m.group};
     const auto bytes = encode(ServerMessage(event));
     room.replay.push_back({true, m.view_id, s.actor, bytes});
-    for (auto& [actor, slot] : room.slots) {
-        if (actor != s.actor && slot.active()) {
-            send_bytes(*slot.peer, bytes, Channel::reliable);
-        }
-    }
+    broadcast_bytes(room, bytes, s.actor, Channel::reliable);
 }
 
 void Server::on_destroy(Session& s, const DestroyRequest& m) {
@@ -825,7 +834,8 @@ void Server::on_destroy(Session& s, const DestroyRequest& m) {
     destroy_view(room, m.view_id, s.actor);
 }
 
-void Server::on_stream(Session& s, StreamWrite& m) {
+void Server::on_stream(Session& s, const StreamWriteHeader& m,
+                       std::span<const std::uint8_t> write) {
     if (!s.room) {
         ++m_stats.refused;
         return;
@@ -849,8 +859,8 @@ void Server::on_stream(Session& s, StreamWrite& m) {
         view.has_sequence = true;
         view.last_sequence = m.sequence;
     }
-    broadcast(room, StreamEvent{s.actor, m.view_id, m.sequence, std::move(m.values)}, s.actor,
-              Channel::unreliable);
+    stamp_stream_event(write, s.actor, m_relay_bytes);
+    broadcast_bytes(room, m_relay_bytes, s.actor, Channel::unreliable);
 }
 
 void Server::on_load_level(Session& s, const LoadLevel& m) {
@@ -916,12 +926,20 @@ void Server::send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channe
 
 void Server::broadcast(Room& room, const ServerMessage& message, std::int32_t except,
                        Channel channel) {
-    const auto bytes = encode(message);
+    broadcast_bytes(room, encode(message), except, channel);
+}
+
+void Server::broadcast_bytes(Room& room, std::span<const std::uint8_t> bytes, std::int32_t except,
+                             Channel channel) {
+    m_targets.clear();
     for (auto& [actor, slot] : room.slots) {
         if (actor != except && slot.active()) {
-            send_bytes(*slot.peer, bytes, channel);
+            m_targets.push_back(*slot.peer);
         }
     }
+    m_stats.messages_out += m_targets.size();
+    m_stats.bytes_out += m_targets.size() * bytes.size();
+    m_outbox.send_many(m_targets, channel, bytes);
 }
 
 }  // namespace fintide::net

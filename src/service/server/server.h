@@ -74,7 +74,9 @@ private:
     void on_rpc(Session& s, RpcRequest& m);
     void on_spawn(Session& s, SpawnRequest& m);
     void on_destroy(Session& s, const DestroyRequest& m);
-    void on_stream(Session& s, StreamWrite& m);
+    // `write`: the message's bytes, which peek_stream_write accepted as `header`.
+    void on_stream(Session& s, const StreamWriteHeader& header,
+                   std::span<const std::uint8_t> write);
     void on_load_level(Session& s, const LoadLevel& m);
 
     void enter_room(Session& s, Room& room, bool created, std::int64_t now);
@@ -102,6 +104,8 @@ private:
     // To every active player of the room except `except` (0: nobody excepted).
     void broadcast(Room& room, const ServerMessage& message, std::int32_t except,
                    Channel channel = Channel::reliable);
+    void broadcast_bytes(Room& room, std::span<const std::uint8_t> bytes, std::int32_t except,
+                         Channel channel);
     Session* session(PeerId peer);
     std::uint64_t new_token();
 
@@ -129,6 +133,9 @@ private:
     std::int64_t m_now_ms = 0;
     std::uint64_t m_room_serial = 0;
     std::mt19937_64 m_tokens;
+    // Reused on every relayed message, so that forwarding allocates nothing.
+    std::vector<std::uint8_t> m_relay_bytes;
+    std::vector<PeerId> m_targets;
 };
 
 }  // namespace fintide::net

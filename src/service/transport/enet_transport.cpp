@@ -243,6 +243,25 @@ void EnetServerHost::send(PeerId peer, Channel channel, std::span<const std::uin
     }
 }
 
+void EnetServerHost::send_many(std::span<const PeerId> peers, Channel channel,
+                               std::span<const std::uint8_t> bytes) {
+    ENetPacket* packet = nullptr;
+    for (PeerId peer : peers) {
+        auto it = m_peers.find(peer);
+        if (it == m_peers.end()) {
+            continue;
+        }
+        if (!packet && !(packet = make_packet(channel, bytes))) {
+            return;
+        }
+        enet_peer_send(it->second, channel == Channel::reliable ? 0 : 1, packet);
+    }
+    // No peer took it (all gone, or each refused it): nobody else will free it.
+    if (packet && packet->referenceCount == 0) {
+        enet_packet_destroy(packet);
+    }
+}
+
 void EnetServerHost::disconnect(PeerId peer) {
     auto it = m_peers.find(peer);
     if (it == m_peers.end()) {

@@ -55,6 +55,9 @@ public:
     void flush();
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
+    // One packet, counted by reference, for all of `peers`.
+    void send_many(std::span<const PeerId> peers, Channel channel,
+                   std::span<const std::uint8_t> bytes) override;
     void disconnect(PeerId peer) override;
 
     // Milliseconds since this host opened; the server's clock.

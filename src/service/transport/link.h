@@ -17,6 +17,13 @@ class ServerLink {
 public:
     virtual ~ServerLink() = default;
     virtual void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) = 0;
+    // The same bytes to each of `peers`: a transport may share one packet between them.
+    virtual void send_many(std::span<const PeerId> peers, Channel channel,
+                           std::span<const std::uint8_t> bytes) {
+        for (PeerId peer : peers) {
+            send(peer, channel, bytes);
+        }
+    }
     // Delivers what is already queued for the peer, then closes the connection. The server
     // gets no peer_disconnected for a peer it closed itself.
     virtual void disconnect(PeerId peer) = 0;
