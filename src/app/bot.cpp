@@ -139,8 +139,10 @@ void Bot::in_menu(Engine& engine) {
     // fill one beach instead of each pressing the first row of the list. The list itself is
     // no guide: its rows keep their player counts until the number of beaches changes. A
     // beach is created only once join random has said, on the error line, that none has room.
-    const std::string random = lobby->polePrekladu3[0];
-    const std::string create = lobby->polePrekladu1[0];
+    // The captions in the language the lobby shows them in.
+    const auto lang = std::size_t(std::clamp(lobby->language(), 0, 3));
+    const std::string random = lobby->polePrekladu3[lang];
+    const std::string create = lobby->polePrekladu1[lang];
     const bool patient = now - m_lobby_since >= m_options.patience;
     // A line must have come after the press it answers: an older one lives on for a while.
     const auto answered = [&](double pressed, const char* error) {
@@ -189,7 +191,7 @@ void Bot::in_room(Engine& engine) {
     Object* shark = room->Player.get();
     if (!shark) {
         const double now = engine.game_time();
-        const std::string join = room->polePrekladu7[0];
+        const std::string join = room->polePrekladu7[std::size_t(room->language())];
         if (now >= m_next_action && gui_shows(*gui, join)) {
             gui->press(join);
             m_next_action = now + 1.0;

@@ -222,8 +222,9 @@ void ShooterBot::in_map(Engine& engine) {
         if (button_shows(*gui, side)) {
             gui->press(side);
         }
-    } else if (button_shows(*gui, room->polePrekladu7[0])) {
-        gui->press(room->polePrekladu7[0]);
+    } else if (const std::string& join = room->polePrekladu7[std::size_t(room->language())];
+               button_shows(*gui, join)) {
+        gui->press(join);
     }
 }
 

@@ -24,31 +24,36 @@
 namespace fintide::test {
 namespace {
 
-// One bot alone on the in-memory service: menu, lobby, its own beach, the join button, food.
+// One bot alone on the in-memory service: menu, lobby, its own beach, the join button, food;
+// in English and in Russian, whose captions it must read.
 TEST(Bot, GoesOnlineMakesABeachJoinsAndScores) {
-    OnlineRoom room(1);
-    OnlineGame& game = room[0];
-    game.engine.add_service(std::make_unique<Gui>(game.engine));
-    Bot bot(Bot::Options{20, 0.0});
-    int best_kills = 0;
-    bool joined = false;
-    bool back_in_menu = false;
-    for (int frame = 0; frame < 60 * 50 && !back_in_menu; ++frame) {
-        room.net.advance(20);
-        bot.feed(game.engine);
-        game.engine.step(0.02f);
-        if (RoomMultiplayerMenu* r = game.room(); r && r->Player) {
-            joined = true;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        OnlineRoom room(1);
+        OnlineGame& game = room[0];
+        game.prefs->set_int("language", language);
+        game.engine.add_service(std::make_unique<Gui>(game.engine));
+        Bot bot(Bot::Options{20, 0.0});
+        int best_kills = 0;
+        bool joined = false;
+        bool back_in_menu = false;
+        for (int frame = 0; frame < 60 * 50 && !back_in_menu; ++frame) {
+            room.net.advance(20);
+            bot.feed(game.engine);
+            game.engine.step(0.02f);
+            if (RoomMultiplayerMenu* r = game.room(); r && r->Player) {
+                joined = true;
+            }
+            best_kills = std::max(best_kills, game.own_int("Kills"));
+            back_in_menu = joined && game.engine.scene_name() == "menu";
         }
-        best_kills = std::max(best_kills, game.own_int("Kills"));
-        back_in_menu = joined && game.engine.scene_name() == "menu";
+        EXPECT_TRUE(joined) << "the bot never pressed the room's join button";
+        EXPECT_EQ(bot.rooms_entered(), 1);
+        EXPECT_GT(bot.lunges(), 0);
+        EXPECT_GT(best_kills, 0) << "the bot ate nothing";
+        EXPECT_TRUE(back_in_menu) << "the 20 s round did not bring the bot back to the menu";
+        EXPECT_EQ(game.network->room_list().size(), 0u);
     }
-    EXPECT_TRUE(joined) << "the bot never pressed the room's join button";
-    EXPECT_EQ(bot.rooms_entered(), 1);
-    EXPECT_GT(bot.lunges(), 0);
-    EXPECT_GT(best_kills, 0) << "the bot ate nothing";
-    EXPECT_TRUE(back_in_menu) << "the 20 s round did not bring the bot back to the menu";
-    EXPECT_EQ(game.network->room_list().size(), 0u);
 }
 
 // A second bot finds the first one's beach in the list instead of making its own.
