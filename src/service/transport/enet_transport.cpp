@@ -125,6 +125,10 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     const std::int64_t gap_ns = gap_ms * 1'000'000LL;
     if (const std::int64_t wait = m_last_pass_ns + gap_ns - steady_ns(); wait > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    } else if (gap_ns == 0) {
+        // Shards that share a core take turns pass by pass; without this each keeps the core
+        // for the scheduler's whole slice while the other's datagrams wait, milliseconds.
+        std::this_thread::yield();
     }
     m_last_pass_ns = steady_ns();
     const std::uint64_t sent_before = server.stats().packets_out;
@@ -170,6 +174,10 @@ void EnetServerHost::handle(Server& server, ENetEvent& event) {
             const PeerId id = m_next++;
             event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             apply_timeouts(event.peer, m_timeouts);
+            // ENet drops unreliable packets while a peer's round trip grows. Here it grows
+            // when shards share a core and one waits for it: the server's own load, not the
+            // path's, and dropping others' streams for it lost 3 % of them at 700 rooms.
+            event.peer->packetThrottleDeceleration = 0;
             m_peers[id] = event.peer;
             server.peer_connected(id, now_ms());
             break;
