@@ -323,20 +323,18 @@ Decoded<Variant> decode_variant(std::span<const std::uint8_t> bytes, unsigned ba
     return result;
 }
 
-template <class T, class Variant>
-constexpr std::size_t index_in = [] {
-    std::size_t i = 0;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((std::is_same_v<T, std::variant_alternative_t<I, Variant>> ? (i = I, true) : false) ||
-         ...);
+template <class T, class Variant, std::size_t I = 0>
+constexpr std::size_t index_in() {
+    if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Variant>>) {
+        return I;
+    } else {
+        return index_in<T, Variant, I + 1>();
     }
-    (std::make_index_sequence<std::variant_size_v<Variant>>{});
-    return i;
-}();
+}
 constexpr auto stream_write_type =
-    static_cast<std::uint8_t>(client_base + index_in<StreamWrite, ClientMessage>);
+    static_cast<std::uint8_t>(client_base + index_in<StreamWrite, ClientMessage>());
 constexpr auto stream_event_type =
-    static_cast<std::uint8_t>(server_base + index_in<StreamEvent, ServerMessage>);
+    static_cast<std::uint8_t>(server_base + index_in<StreamEvent, ServerMessage>());
 
 }  // namespace
 
