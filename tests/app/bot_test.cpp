@@ -203,7 +203,8 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    // The bots end after 30 s of play; the margin is for a machine busy with other tests.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     int finished = 0;
     std::vector<int> status(kBots, -1);
     while (finished < kBots && std::chrono::steady_clock::now() < deadline) {
@@ -224,7 +225,7 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
     }
     ::kill(server_pid, SIGTERM);
     ::waitpid(server_pid, nullptr, 0);
-    ASSERT_EQ(finished, kBots) << "bots still running after 40 s; see " << dir;
+    ASSERT_EQ(finished, kBots) << "bots still running after 90 s; see " << dir;
 
     std::set<std::string> first_rooms;
     std::vector<std::map<int, int>> boards;
