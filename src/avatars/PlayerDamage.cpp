@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "avatars/local_only.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -102,7 +101,7 @@ void PlayerDamage::show_hp() {
 }
 
 void PlayerDamage::TotalDamage(float damage) {
-    if (disableDamage || refused_remotely("TotalDamage")) {
+    if (disableDamage) {
         return;
     }
     if (NetworkView* view = network_view()) {
@@ -111,9 +110,6 @@ void PlayerDamage::TotalDamage(float damage) {
 }
 
 void PlayerDamage::ApplyDamage(float damage) {
-    if (refused_remotely("ApplyDamage")) {
-        return;
-    }
     // A blast reaches the body and each hit box: three messages, one blow.
     if (std::isfinite(damage) && (!m_blast || damage > *m_blast)) {
         m_blast = damage;
@@ -132,7 +128,7 @@ void PlayerDamage::on_late_update() {
 }
 
 void PlayerDamage::ApplyFallDamage(float damage) {
-    if (!is_mine() || refused_remotely("ApplyFallDamage")) {
+    if (!is_mine()) {
         return;
     }
     if (NetworkView* view = network_view()) {
@@ -144,15 +140,6 @@ void PlayerDamage::SwapTeams() {
     if (NetworkView* view = network_view()) {
         view->rpc("DoSwapTeams", RpcTarget::all);
     }
-}
-
-bool PlayerDamage::refused_remotely(const char* operation) const {
-    if (!in_remote_call(engine())) {
-        return false;
-    }
-    log::warn("{}: player {} called {} remotely; only this device may; ignored", object().name(),
-              network().rpc_sender().actor, operation);
-    return true;
 }
 
 void PlayerDamage::start_shake() {

@@ -73,8 +73,6 @@ public:
 private:
     Network& network() const;
     bool is_mine() const;
-    // Blows come from this device's own play, never from a remote call.
-    bool refused_remotely(const char* operation) const;
     Camera* shake_camera() const;
     void show_hp();
     void start_shake();

@@ -1,6 +1,5 @@
 #include "avatars/explosive_barrel.h"
 
-#include "avatars/local_only.h"
 #include "content/effects_content.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -13,8 +12,7 @@ void ExplosiveBarrel::operations(OperationTable& table) {
 }
 
 void ExplosiveBarrel::ApplyDamage(float damage) {
-    // Only a blast on this device; a remote call of this name would deal blows in our name.
-    if (m_state != State::standing || !(damage > 0.0f) || in_remote_call(engine())) {
+    if (m_state != State::standing || !(damage > 0.0f)) {
         return;
     }
     // A moment's delay, so tanks side by side go off one after another.

@@ -74,16 +74,14 @@ void Network::run_rpc(Object& object, const std::string& method, const ValueArra
         if (!behaviour || !behaviour->has_operation(method)) {
             continue;
         }
+        ++receivers;  // found, even when it is this machine's own operation
         if (!behaviour->has_remote_operation(method)) {
-            // Found, so not "no receiver"; but it is this machine's own operation.
             log::warn(
                 "remote call \"{}\" on \"{}\" from player {} refused: it is not offered "
                 "to other players",
                 method, object.name(), sender.actor);
-            ++receivers;
             continue;
         }
-        ++receivers;
         m_engine.guarded(*behaviour, "remote call", [&] { behaviour->call(method, arg); });
     }
     m_rpc_sender = previous;
