@@ -133,13 +133,12 @@ void Bot::in_menu(Engine& engine) {
     if (m_lobby_since < 0.0) {
         // Bots that reach the lobby together should not all make a beach of their own.
         m_lobby_since = m_options.host ? now : now + double(engine.random().range_int(0, 6));
-        m_next_random = now;
     }
     // Join random first: the service picks a beach with room, so bots arriving together
     // fill one beach instead of each pressing the first row of the list. The list itself is
     // no guide: its rows keep their player counts until the number of beaches changes. A
     // beach is created only once join random has said, on the error line, that none has room.
-    // The captions in the language the lobby shows them in.
+    // Captions are read in the language the lobby shows.
     const auto lang = std::size_t(std::clamp(lobby->language(), 0, 3));
     const std::string random = lobby->polePrekladu3[lang];
     const std::string create = lobby->polePrekladu1[lang];
@@ -265,7 +264,9 @@ void BotCrowd::step(Engine& host, float dt) {
         }
         log::info("{} bots are on their way to a beach", m_count);
     }
-    if (Object* menu = host.find("menu"); menu && !m_members.empty()) {
+    // The first bot's beach goes on the map the player picks in his lobby.
+    if (Object* menu = host.scene_name() == "menu" ? host.find("menu") : nullptr;
+        menu && !m_members.empty()) {
         if (const auto* lobby = menu->get<WorkerMenu>()) {
             m_members.front()->bot.set_map(lobby->indexCheckboxu);
         }
