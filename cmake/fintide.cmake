@@ -14,6 +14,8 @@ endfunction()
 
 # fintide_add_test(FOLDER LIBS...): one test program for the folder tests/FOLDER (not its
 # subfolders), every .cpp in it, each test case registered with CTest under a timeout.
+# A suite named *Integration (real processes, sockets or wall-clock time) gets the label
+# "integration", every other test "unit": `ctest -L unit` is the quick run.
 function(fintide_add_test folder)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT files)
@@ -25,6 +27,11 @@ function(fintide_add_test folder)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # GoogleTest's parameterized-test macros name a lambda parameter like their own.
   target_compile_options(test_${name} PRIVATE -Wno-shadow)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+  gtest_discover_tests(test_${name} TEST_FILTER "-*Integration.*" TEST_LIST test_${name}_unit
+                       DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS unit
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  gtest_discover_tests(test_${name} TEST_FILTER "*Integration.*"
+                       TEST_LIST test_${name}_integration DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 LABELS integration
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
