@@ -101,8 +101,9 @@ void build_menu(Engine& e) {
     Object& settings = group(e, "level and quality", root);
     auto& level = label(e, settings, "level", {0, 1, 0}, {24, -110, 0}, 28, "LEVEL: 1");
     level.align = Label::Align::left;
-    label(e, settings, "quality caption", {0, 1, 0}, {-130, -66, 0}, 20, "GRAPHICS").align =
-        Label::Align::center;
+    auto& quality_caption = label(e, settings, "quality caption", {0, 1, 0}, {24, -70, 0}, 20,
+                                  "GRAPHICS");
+    quality_caption.size.x = 280.0f;  // over the slider, inside the screen
     auto& slider = e.create_object("quality slider", &settings).add<Slider>();
     slider.anchor = {0, 1, 0};
     slider.offset = {24, -40, 0};

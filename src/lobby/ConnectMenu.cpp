@@ -190,7 +190,7 @@ void ConnectMenu::on_gui() {
 void ConnectMenu::draw_list_view() {
     Gui& gui = engine().service<Gui>();
     const StyleRef button = guiSKin1.empty() ? StyleRef("button") : StyleRef(guiSKin1);
-    const Vec2 s = gui.begin_scroll_view({scroll.x, scroll.y}, fixed_size(465, 225));
+    const Vec2 s = gui.begin_scroll_view({scroll.x, scroll.y}, shrinking_list(465, 225));
     scroll = {s.x, s.y, 0.0f};
     if (allRooms.empty()) {
         gui.label("NO ROOMS CREATED...");
@@ -199,10 +199,12 @@ void ConnectMenu::draw_list_view() {
         const std::vector<RoomInfo> rooms = allRooms;
         for (const RoomInfo& room : rooms) {
             gui.begin_horizontal("box");
-            gui.label(room.name, fixed_width(150));
-            gui.label(text_of(room.properties, "MapName"), fixed_width(135));
+            // Narrower than the window once had them, so JOIN ROOM stays inside the list
+            // beside its scroll bar.
+            gui.label(room.name, fixed_width(140));
+            gui.label(text_of(room.properties, "MapName"), fixed_width(120));
             gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)),
-                      fixed_width(60));
+                      fixed_width(50));
             gui.flexible_space();
             if (gui.button("JOIN ROOM", button, fixed_width(100))) {
                 join_room(room.name);
@@ -267,7 +269,8 @@ void ConnectMenu::draw_create_form() {
     gui.begin_horizontal();
     ScrollBars bars;
     bars.always_vertical = true;
-    const Vec2 s = gui.begin_scroll_view({mapScroll.x, mapScroll.y}, fixed_size(240, 160), bars);
+    const Vec2 s =
+        gui.begin_scroll_view({mapScroll.x, mapScroll.y}, shrinking_list(240, 160), bars);
     mapScroll = {s.x, s.y, 0.0f};
     for (std::size_t i = 0; i < allMaps.size(); ++i) {
         gui.set_color(int(i) == selectedMap ? kGreen : kWhite);

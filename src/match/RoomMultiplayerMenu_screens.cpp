@@ -98,8 +98,9 @@ void RoomMultiplayerMenu::draw_hud() {
         const int scores[] = {team1Score, team2Score};
         const float xs[] = {std::floor(width / 3) - 100, width - std::floor(width / 3) - 100};
         for (int i = 0; i < 2; ++i) {
-            gui.begin_area({xs[i], 45, 200, 30});
-            gui.begin_horizontal("box", fixed_size(200, 30));
+            // As tall as its text needs and its margins around it, so nothing is cut.
+            gui.begin_area({xs[i] - 4, 41, 208, 48});
+            gui.begin_horizontal("box", fixed_width(200));
             gui.set_color(colours[i]);
             gui.label(teams[i]->teamName + ":");
             gui.space(5);
@@ -114,7 +115,7 @@ void RoomMultiplayerMenu::draw_hud() {
                 polePrekladu2[std::size_t(lang)] + leadingPlayer);
     }
 
-    gui.begin_area({width - 170, 20, 200, 35});
+    gui.begin_area({width - 170, 20, 200, 43});  // the button and its margins
     const std::string button_style = guiSKin1.empty() ? "button" : guiSKin1;
     if (gui.button(polePrekladu1[std::size_t(lang)], button_style, fixed_size(150, 35))) {
         isPaused = !isPaused;

@@ -1068,6 +1068,9 @@ void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Em
     rec.depth = op.depth;
     rec.layer = op.layer;
     rec.window = op.window;
+    for (int c = op.clip; c >= 0 && !rec.scrolled; c = m_clips[std::size_t(c)].parent) {
+        rec.scrolled = m_clips[std::size_t(c)].ref.mode == RectRef::Mode::node_view;
+    }
     rec.order = op.order;
     rec.id = op.id;
     records.push_back(std::move(rec));

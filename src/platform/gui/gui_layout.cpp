@@ -32,6 +32,10 @@ void apply_options(LayoutNode& n, int a) {
     if (size) {
         n.min[a] = n.pref[a] = n.max[a] = std::max(0.0f, *size);
         n.stretch[a] = false;
+        // A smaller minimum lets a fixed size give way when its group lacks the room.
+        if (const auto& lo = a == 0 ? o.min_width : o.min_height; lo && *lo < *size) {
+            n.min[a] = std::max(0.0f, *lo);
+        }
         return;
     }
     if (const auto& e = a == 0 ? o.expand_width : o.expand_height; e) {

@@ -10,8 +10,8 @@
 namespace fintide {
 
 // Per-control sizing in a layout group, pixels. A fixed width or height wins over everything
-// and stops the control from stretching; min/max bound it; expand overrides the style's
-// stretch flag.
+// and stops the control from stretching, except that a smaller min lets it shrink that far
+// when the group lacks room; min/max bound it; expand overrides the style's stretch flag.
 struct LayoutOptions {
     // Initialized so that designated initializers ({.width = 150}) leave the rest unset quietly.
     std::optional<float> width{}, height{};

@@ -24,6 +24,14 @@ inline LayoutOptions fixed_size(float width, float height) {
     return o;
 }
 
+// A list's scroll view: at most `height` tall, shorter when its window lacks the room, so
+// the buttons under it stay inside.
+inline LayoutOptions shrinking_list(float width, float height) {
+    LayoutOptions o = fixed_size(width, height);
+    o.min_height = 60.0f;
+    return o;
+}
+
 inline const Color kWhite{1, 1, 1, 1};
 inline const Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 inline const Color kGreen{0, 1, 0, 1};

@@ -14,13 +14,21 @@ public:
     // With the engine, a capture takes the main camera's background as the clear colour.
     explicit Renderer(Engine& engine) : m_engine(&engine) {}
     virtual ~Renderer() = default;
-    virtual int screen_width() const { return 1280; }
-    virtual int screen_height() const { return 720; }
+    // Headless: the size the GUI and the widgets lay out for (tests open screens at several).
+    virtual int screen_width() const { return m_width; }
+    virtual int screen_height() const { return m_height; }
+    void set_screen_size(int width, int height) {
+        m_width = width > 0 ? width : 1;
+        m_height = height > 0 ? height : 1;
+    }
     // Writes the last drawn frame as PNG; false (logged) when the file cannot be written.
     virtual bool capture_screenshot(const std::filesystem::path& path);
 
 protected:
     Engine* m_engine = nullptr;  // outlives its services
+
+private:
+    int m_width = 1280, m_height = 720;
 };
 
 }  // namespace fintide

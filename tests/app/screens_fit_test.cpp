@@ -1,0 +1,125 @@
+// Every screen of the game at the usual window sizes and in every language: nothing off the
+// screen, nothing cut, no text over another, judged from the GUI's and the widgets' own layout.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "avatars/shooter_room.h"
+#include "frontend/mainmenu.h"
+#include "match/online_room.h"
+#include "platform/gui/gui.h"
+#include "platform/render/renderer.h"
+#include "shark/zralok.h"
+#include "support/game_fixture.h"
+#include "support/screen_audit.h"
+
+namespace fintide::test {
+namespace {
+
+struct Size {
+    int width, height;
+};
+constexpr Size kSizes[] = {{800, 600}, {1280, 720}, {1920, 1080}, {2560, 1440}};
+constexpr int kLanguages = 4;
+
+// Steps `frames` at each size (the GUI answers from its second pass) and audits `engine`;
+// `shown` is a GUI caption that proves the screen is open.
+void expect_fits(const std::string& screen, Engine& engine, const std::function<void()>& frames,
+                 const std::string& shown = {}) {
+    for (const Size& s : kSizes) {
+        engine.service<Renderer>().set_screen_size(s.width, s.height);
+        frames();
+        if (!shown.empty()) {
+            EXPECT_NE(engine.service<Gui>().find(shown), nullptr) << screen << ": " << shown;
+        }
+        for (const std::string& fault : audit_screen(engine)) {
+            ADD_FAILURE() << screen << " at " << s.width << "x" << s.height << ": " << fault;
+        }
+    }
+}
+
+void add_gui(MemoryGame& game) { game.engine.add_service(std::make_unique<Gui>(game.engine)); }
+
+TEST(ScreensFit, TheSinglePlayerScreens) {
+    GameFixture game;
+    const auto frames = [&] { game.step(3); };
+    game.load("menu");
+    expect_fits("menu", game.engine(), frames);
+    game.object("menu").get<mainmenu>()->singleplayer();
+    expect_fits("menu, map choice", game.engine(), frames);
+
+    for (const char* map : {"Hra", "island scene"}) {
+        game.load(map);
+        game.run_for(2.5);
+        expect_fits(std::string(map) + " HUD", game.engine(), frames);
+    }
+    game.shark().pauza();
+    expect_fits("pause panel", game.engine(), frames);
+    game.shark().pauza();
+    game.shark().hlad = 1.0f;
+    game.run_for(2.2);
+    ASSERT_TRUE(game.shark().dead);
+    expect_fits("game over", game.engine(), frames);
+}
+
+// The lobby from the menu's online choice, with another player's beach listed.
+TEST(ScreensFit, TheLobbyAndABeach) {
+    for (int language = 0; language < kLanguages; ++language) {
+        SCOPED_TRACE(language);
+        OnlineRoom room(2);
+        for (auto& g : room.games) {
+            add_gui(*g);
+            g->prefs->set_int("language", language);
+        }
+        room[1].lobby()->roomName = "SUNNY BAY";
+        room[1].lobby()->create_room();
+        room.frames(30);
+        const auto frames = [&] { room.frames(3); };
+        mainmenu* menu = room[0].engine.find("menu")->get<mainmenu>();
+        menu->multiplayer();
+        expect_fits("online map choice", room[0].engine, frames);
+        menu->Play();
+        room.frames(30);
+        expect_fits("lobby", room[0].engine, frames, room[0].lobby()->polePrekladu6[language]);
+
+        room[0].lobby()->join("SUNNY BAY");
+        room.frames(40);
+        ASSERT_NE(room[0].room(), nullptr);
+        expect_fits("beach, pause window", room[0].engine, frames,
+                    room[0].room()->polePrekladu3[language]);
+        room[0].room()->isPaused = false;
+        expect_fits("beach", room[0].engine, frames, room[0].room()->polePrekladu1[language]);
+    }
+}
+
+TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
+    for (int language = 0; language < kLanguages; ++language) {
+        SCOPED_TRACE(language);
+        ShooterRoom room(2);
+        for (auto& g : room.games) {
+            add_gui(*g);
+            g->prefs->set_int("language", language);
+        }
+        ConnectMenu* bob = room[1].connect();
+        bob->newRoomName = "FIGHT";
+        bob->create_the_room();
+        room.frames(60);
+        const auto frames = [&] { room.frames(3); };
+        expect_fits("connect window", room[0].engine, frames, "JOIN ROOM");
+        room[0].connect()->createRoom = true;
+        expect_fits("connect window, new room", room[0].engine, frames, "CONTINUE");
+
+        room[0].connect()->join_room("FIGHT");
+        room.seconds(1.6);
+        ASSERT_NE(room[0].room(), nullptr);
+        expect_fits("team match, pause window", room[0].engine, frames, "TEAM B");
+        room.join({"TEAM A", "TEAM B"});
+        room[0].room()->isPaused = false;
+        expect_fits("team match", room[0].engine, frames, "TEAM A:");
+    }
+}
+
+}  // namespace
+}  // namespace fintide::test

@@ -1,0 +1,177 @@
+#include "support/screen_audit.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/widgets.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/render/renderer.h"
+#include "platform/window/screen_layout.h"
+#include "platform/window/widget_text.h"
+
+namespace fintide::test {
+
+namespace {
+
+constexpr float kSlack = 1.0f;  // pixels: rounding of pens and rects
+
+struct Text {
+    std::string text;
+    Rect box;     // the visible line box
+    bool widget;  // drawn by the widget kit (under the GUI)
+    int owner;    // texts of one control or widget never collide with each other
+};
+
+bool inside(const Rect& r, const Rect& outer) {
+    return r.x >= outer.x - kSlack && r.y >= outer.y - kSlack &&
+           r.right() <= outer.right() + kSlack && r.bottom() <= outer.bottom() + kSlack;
+}
+
+// The body of a line: its box without the blank above the caps and below the descenders, so
+// lines set one under the other do not count as drawn over each other.
+Rect body(const Rect& line) {
+    return {line.x, line.y + line.height * 0.2f, line.width, line.height * 0.6f};
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    const Rect i = a.intersect(b);
+    return i.width > kSlack && i.height > kSlack;
+}
+
+std::string where(const Rect& r) {
+    return fmt::format("({:.0f}, {:.0f}, {:.0f} × {:.0f})", r.x, r.y, r.width, r.height);
+}
+
+std::vector<Widget*> shown_widgets(Engine& engine) {
+    std::vector<Widget*> out;
+    for (Object* object : engine.objects()) {
+        if (!object->active_in_hierarchy() || object->is_destroyed()) {
+            continue;
+        }
+        for (const auto& c : object->components()) {
+            if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->enabled()) {
+                out.push_back(w);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> audit_screen(Engine& engine) {
+    std::vector<std::string> faults;
+    const Renderer& renderer = engine.service<Renderer>();
+    const int width = renderer.screen_width();
+    const int height = renderer.screen_height();
+    const Rect screen{0, 0, float(width), float(height)};
+    Gui& gui = engine.service<Gui>();
+    std::vector<Text> texts;
+
+    for (const ControlRecord& c : gui.controls()) {
+        const std::string name = fmt::format("{} \"{}\"", to_string(c.kind), c.caption);
+        if (c.scrolled) {
+            if (c.visible.empty()) {
+                continue;  // scrolled out of view
+            }
+            if (c.visible.width < c.rect.width - kSlack || !inside(c.visible, screen)) {
+                faults.push_back(name + " is cut at the side of its scroll view " + where(c.rect));
+            }
+        } else if (!inside(c.rect, screen)) {
+            faults.push_back(name + " lies outside the screen " + where(c.rect));
+        } else if (!inside(c.rect, c.visible)) {
+            faults.push_back(name + " is cut by its area or window " + where(c.rect));
+        }
+    }
+    int owner = 0;
+    std::vector<Rect> panels;
+    for (const DrawCommand& d : gui.draw_list().commands()) {
+        if (d.kind == DrawCommand::Kind::rect && d.color.a >= 0.3f && d.rect.width > 4 &&
+            d.rect.height > 4) {
+            panels.push_back(d.rect.intersect(d.clip));
+        }
+        if (d.kind != DrawCommand::Kind::text) {
+            continue;
+        }
+        const Rect seen = d.rect.intersect(d.clip);
+        if (seen.empty()) {
+            continue;
+        }
+        if (seen.width < d.rect.width - kSlack || !inside(d.rect, screen)) {
+            faults.push_back(fmt::format("text \"{}\" is cut off {}", d.text, where(d.rect)));
+        }
+        texts.push_back({d.text, body(seen), false, owner++});
+    }
+
+    FontLibrary& fonts = gui.fonts();
+    const float k = ui_scale(width, height);
+    for (Widget* w : shown_widgets(engine)) {
+        const ScreenRect s = widget_rect(*w, width, height);
+        const Rect r{s.x, s.y, s.w, s.h};
+        std::string text;
+        Font font{};
+        float size = 0.0f;
+        if (auto* label = dynamic_cast<Label*>(w)) {
+            text = label->text();
+            font = fonts.find(label->font);
+            size = float(label->font_size) * k;
+        } else if (auto* button = dynamic_cast<Button*>(w)) {
+            text = button->caption;
+            size = fitted_size(fonts, font, text, s, k);
+        }
+        const std::string name = fmt::format("widget {} \"{}\"", w->object().name(), text);
+        // The joystick's ring follows its stick wherever the scene puts it.
+        if (!w->object().get<VirtualJoystick>() && !inside(r, screen)) {
+            faults.push_back(name + " lies outside the screen " + where(r));
+        }
+        if (text.empty()) {
+            continue;
+        }
+        const HAlign align = [&] {
+            auto* label = dynamic_cast<Label*>(w);
+            if (!label) {
+                return HAlign::center;
+            }
+            return label->align == Label::Align::center  ? HAlign::center
+                   : label->align == Label::Align::right ? HAlign::right
+                                                         : HAlign::left;
+        }();
+        const float line_height = fonts.line_height(font, size);
+        const float ascent = fonts.ascent(font, size);
+        for (const PlacedLine& line : place_lines(fonts, font, text, s, size, align)) {
+            const Rect box{line.x, line.baseline - ascent, fonts.measure(font, size, line.text),
+                           line_height};
+            if (line.text.empty()) {
+                continue;
+            }
+            if (!inside(box, screen)) {
+                faults.push_back(fmt::format("{}: text outside the screen {}", name, where(box)));
+            }
+            for (const Rect& panel : panels) {
+                if (overlap(body(box), panel)) {
+                    faults.push_back(fmt::format("{}: text under a GUI panel {}", name,
+                                                 where(panel)));
+                    break;
+                }
+            }
+            texts.push_back({std::string(line.text), body(box), true, owner});
+        }
+        ++owner;
+    }
+
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].owner != texts[j].owner && overlap(texts[i].box, texts[j].box)) {
+                faults.push_back(fmt::format("\"{}\" {} and \"{}\" {} are drawn over each other",
+                                             texts[i].text, where(texts[i].box), texts[j].text,
+                                             where(texts[j].box)));
+            }
+        }
+    }
+    return faults;
+}
+
+}  // namespace fintide::test
