@@ -1,5 +1,7 @@
 #include "frontend/mainmenu.h"
 
+#include <algorithm>
+
 #include "lobby/WorkerMenu.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -61,6 +63,15 @@ void mainmenu::on_start() {
         SetQualityLevelSlider->set_value(prefs.get_float("SetQualityLevel"));
     }
     QualityLevelSlider();
+    // Taken out of a room without asking: back to the lobby, which says why.
+    Network* network = engine().find_service<Network>();
+    WorkerMenu* lobby = object().get<WorkerMenu>();
+    if (network && lobby && network->room_loss() != RoomLoss::none) {
+        const auto& levels = lobby->poleNAzvuLevelu;
+        const auto it = std::find(levels.begin(), levels.end(), network->lost_room_scene());
+        multiplayer();
+        play_map("", it == levels.end() ? 0 : int(it - levels.begin()));
+    }
 }
 
 void mainmenu::on_update() {
@@ -156,16 +167,15 @@ void mainmenu::pripojit() {
     Network& network = engine().service<Network>();
     network.automatic_scene_sync = true;
     network.set_message_queue_running(true);
-    if (network.state() == net::ClientState::created) {
-        network.connect(kGameVersion);
-    }
+    // From whatever state the last session left: a closed connection, one still closing, or
+    // the connect window's of another version.
+    network.connect(kGameVersion);
     if (network.nickname().empty()) {
         network.set_nickname("SHARK " + std::to_string(engine().random().range_int(1, 9999)));
-        if (lobby) {
-            lobby->play2 = true;
-        }
     }
     if (lobby) {
+        // Every session keeps reconnecting and refreshing, not only the first one.
+        lobby->play2 = true;
         lobby->allRooms = network.room_list();
     }
 }
@@ -173,7 +183,7 @@ void mainmenu::pripojit() {
 void mainmenu::back2() {
     cas2 = 30.0f;
     Network& network = engine().service<Network>();
-    if (network.connected()) {
+    if (network.connected() || network.connecting()) {
         network.leave_room();
         network.disconnect();
     }

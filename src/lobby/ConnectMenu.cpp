@@ -36,6 +36,7 @@ std::string ConnectMenu::scene_for_map(const std::string& mapName) {
 void ConnectMenu::on_start() {
     Network& net = network();
     net.set_message_queue_running(true);
+    net.take_room_loss();  // this window shows no reasons; the menu's lobby must not show it later
     allRooms = net.room_list();
     Random& rng = engine().random();
     newRoomName = "ROOM NAME " + std::to_string(rng.range_int(111, 999));
@@ -54,7 +55,17 @@ void ConnectMenu::on_start() {
 }
 
 void ConnectMenu::on_update() {
+    if (m_leaving) {
+        return;  // no reconnecting on the way out
+    }
     refresh_lobby(engine(), network(), m_retry, kGameVersion, allRooms);
+}
+
+void ConnectMenu::leave_to_menu() {
+    // This window's connection is of the team matches' version: the menu's lobby makes its own.
+    m_leaving = true;
+    network().disconnect();
+    engine().load_scene("menu");
 }
 
 void ConnectMenu::CheckPlayerNameAndRoom() {
@@ -221,7 +232,7 @@ void ConnectMenu::draw_list_view() {
     gui.flexible_space();
     gui.begin_horizontal();
     if (gui.button("MAIN MENU", button, fixed_size(130, 25))) {
-        engine().load_scene("menu");
+        leave_to_menu();
     }
     gui.flexible_space();
     if (gui.button("CREATE ROOM", button, fixed_size(130, 25))) {

@@ -66,6 +66,8 @@ public:
     void open_create_form();
     void create_the_room();
     void CheckPlayerNameAndRoom();
+    // "MAIN MENU": ends this window's connection and loads the menu.
+    void leave_to_menu();
     Routine LoadMap(std::string mapName);
 
     // The scene that a room's map name opens.
@@ -79,6 +81,7 @@ private:
 
     ConnectionRetry m_retry;
     bool m_loading = false;
+    bool m_leaving = false;  // MAIN MENU was pressed
 };
 
 }  // namespace fintide

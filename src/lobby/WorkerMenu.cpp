@@ -60,6 +60,11 @@ void WorkerMenu::select_level(int k) {
 }
 
 void WorkerMenu::on_update() {
+    if (show) {
+        if (const RoomLoss loss = network().take_room_loss(); loss != RoomLoss::none) {
+            m_loss = loss;
+        }
+    }
     if (!play2) {
         return;
     }
@@ -67,6 +72,7 @@ void WorkerMenu::on_update() {
 }
 
 void WorkerMenu::commit() {
+    m_loss = RoomLoss::none;
     if (auto* menu = object().get<mainmenu>()) {
         if (menu->objekty[9]) {
             menu->objekty[9]->set_active(true);
@@ -106,6 +112,21 @@ void WorkerMenu::create_room() {
 void WorkerMenu::try_again() {
     connectFailed = false;
     network().connect(kGameVersion);
+}
+
+std::string WorkerMenu::loss_line(int lang) const {
+    static const char* lost[] = {
+        "Connection lost for too long: you left the beach.",
+        "Связь пропала надолго: вы покинули дом.",
+        "Conexion perdida demasiado tiempo: dejaste la casa.",
+        "Conexao perdida por muito tempo: voce saiu da casa."};
+    static const char* unknown_map[] = {
+        "That beach's map is not in this game.", "Карты этого дома нет в игре.",
+        "El mapa de esa casa no esta en el juego.", "O mapa dessa casa nao esta no jogo."};
+    if (lang < 0 || lang > 3 || m_loss == RoomLoss::none) {
+        return {};
+    }
+    return m_loss == RoomLoss::unknown_scene ? unknown_map[lang] : lost[lang];
 }
 
 std::string WorkerMenu::status_line(int lang, int players, int rooms) const {
@@ -156,6 +177,7 @@ void WorkerMenu::on_connection_failed(const std::string& reason) {
 
 void WorkerMenu::on_disconnected(const std::string& reason) {
     log::info("lobby: disconnected ({})", reason);
+    connectFailed = true;  // "Try Again" after any disconnect, not only a failed first try
 }
 
 }  // namespace fintide

@@ -85,6 +85,10 @@ public:
 
     // The status line for `language`, empty outside the four languages.
     std::string status_line(int language, int players, int rooms) const;
+    // Why the last room was left without the player asking, for `language`; empty when it
+    // was not.
+    std::string loss_line(int language) const;
+    RoomLoss loss() const { return m_loss; }
     int language() const;
 
 private:
@@ -95,6 +99,7 @@ private:
 
     std::string m_errorDialog;
     ConnectionRetry m_retry;
+    RoomLoss m_loss = RoomLoss::none;  // shown until the player picks a room again
 };
 
 }  // namespace fintide

@@ -34,6 +34,9 @@ void WorkerMenu::on_gui() {
     }
     if (!network().connected()) {
         gui->space(150);
+        if (const std::string why = loss_line(language()); !why.empty()) {
+            gui->label(why, red);
+        }
         if (!network().connecting()) {
             gui->label("   Not connected. Please connect to WIFI", red);
         }
@@ -90,6 +93,9 @@ void WorkerMenu::draw_window() {
     gui.begin_horizontal();
     gui.end_horizontal();
 
+    if (const std::string why = loss_line(lang); !why.empty()) {
+        gui.label(why);
+    }
     if (!m_errorDialog.empty()) {
         gui.label(m_errorDialog);
         if (timeToClearDialog < engine().game_time()) {

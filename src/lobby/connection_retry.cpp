@@ -13,11 +13,7 @@ void ConnectionRetry::step(Engine& engine, Network& network, const char* game_ve
     }
     while (m_counter < now) {
         m_counter += 3.0;
-        const net::ClientState s = network.state();
-        if (s != net::ClientState::connecting && s != net::ClientState::initializing &&
-            s != net::ClientState::disconnecting) {
-            network.connect(game_version);
-        }
+        network.connect(game_version);  // nothing while this version's connection is on its way
     }
 }
 

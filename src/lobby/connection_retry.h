@@ -6,7 +6,8 @@ class Engine;
 class Network;
 
 // The lobbies' reconnection while the service cannot be reached: a try at once, then one
-// every 3 s of game time, never while a connection is already being made or closed.
+// every 3 s of game time; a connection of the lobby's version already on its way is left to
+// finish.
 class ConnectionRetry {
 public:
     void step(Engine& engine, Network& network, const char* game_version);

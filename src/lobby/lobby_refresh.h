@@ -9,8 +9,9 @@ namespace fintide {
 class ConnectionRetry;
 class Engine;
 
-// A lobby's frame: reconnects through `retry` while the service cannot be reached; once
-// connected, takes the service's room list into `rooms` when the number of rooms changed.
+// A lobby's frame: (re)connects through `retry` while it has no connection of its own
+// `game_version`; once connected, takes the service's room list into `rooms` whenever it
+// differs.
 void refresh_lobby(Engine& engine, Network& network, ConnectionRetry& retry,
                    const char* game_version, std::vector<RoomInfo>& rooms);
 

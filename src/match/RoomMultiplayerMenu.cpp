@@ -116,7 +116,7 @@ void RoomMultiplayerMenu::on_create() {
     team_1_Color = {0, 1, 1, 1};
     team_2_Color = {1, 0.92156863f, 0.015686275f, 1};
 
-    if (!net.connected()) {
+    if (!net.connected() && !net.rejoining()) {
         // Nothing would report a disconnect any more (a reload after the connection went):
         // go straight back to the menu instead of waiting in an empty map.
         log::warn("room session: not connected to the service; back to the menu");
@@ -382,7 +382,7 @@ void RoomMultiplayerMenu::SwapTeams(const std::string& teamName) {
 
 void RoomMultiplayerMenu::LeaveRoom() {
     Network& net = network();
-    if (!net.connected()) {
+    if (!net.connected() && !net.rejoining()) {
         return;
     }
     if (net.in_room()) {

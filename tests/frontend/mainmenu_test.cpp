@@ -192,7 +192,7 @@ TEST_F(MainMenu, ExistingNetworkNameIsKept) {
     network().set_nickname("Bruce");
     go_online();
     EXPECT_EQ(network().nickname(), "Bruce");
-    EXPECT_FALSE(lobby().play2);
+    EXPECT_TRUE(lobby().play2) << "a named player's lobby reconnects and refreshes too";
 }
 
 TEST_F(MainMenu, LinksOpenTheirSettingsAddresses) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "avatars/shooter_room.h"
+#include "frontend/mainmenu.h"
+#include "lobby/WorkerMenu.h"
 
 namespace fintide::test {
 namespace {
@@ -99,6 +101,40 @@ TEST(ConnectMenu, FailedJoinClearsTheFade) {
     room.frames(10);
     EXPECT_FALSE(ann->connectingToRoom);
     EXPECT_EQ(room[0].engine.scene_name(), "connect");
+}
+
+// MAIN MENU ends the window's team-match connection, so the menu's lobby connects with its
+// own version and lists only beaches; coming back, the window takes its version again.
+TEST(ConnectMenu, EachLobbyConnectsWithItsOwnVersion) {
+    ShooterRoom room(2);
+    room[0].connect()->newRoomName = "TEAMS";
+    room[0].connect()->create_the_room();
+    room.frames(10);
+    ShooterGame& bob = room[1];
+    ASSERT_EQ(bob.connect()->allRooms.size(), 1u);
+    bob.connect()->leave_to_menu();  // the MAIN MENU button
+    room.frames(5);
+    ASSERT_EQ(bob.engine.scene_name(), "menu");
+    EXPECT_FALSE(bob.network->connected());
+
+    auto* menu = bob.engine.find("menu")->get<mainmenu>();
+    auto* lobby = bob.engine.find("menu")->get<WorkerMenu>();
+    menu->multiplayer();
+    menu->Play();
+    room.seconds(1.0);
+    EXPECT_TRUE(bob.network->connected());
+    EXPECT_EQ(bob.network->game_version(), "0.9");
+    EXPECT_TRUE(lobby->allRooms.empty());
+    lobby->join("TEAMS");
+    room.frames(10);
+    EXPECT_FALSE(bob.network->in_room());
+    EXPECT_EQ(bob.engine.scene_name(), "menu");
+
+    bob.engine.load_scene("connect");
+    room.seconds(1.0);
+    EXPECT_EQ(bob.network->game_version(), "v0.0.1");
+    ASSERT_EQ(bob.connect()->allRooms.size(), 1u);
+    EXPECT_EQ(bob.connect()->allRooms[0].name, "TEAMS");
 }
 
 }  // namespace

@@ -225,20 +225,65 @@ TEST(RoomSession, WrongTypedTeamScoreSkipsOnlyTheRefresh) {
     EXPECT_EQ(room[1].engine.scene_name(), "Hra");
 }
 
-// A connection that drops mid-round, in the lobby or while loading ends in the menu, stored
-// progress intact.
-TEST(RoomSession, DroppedConnectionReturnsToTheMenu) {
-    for (int moment : {0, 1, 2}) {
+// A connection that drops in a room goes back into the same slot while the room keeps it
+// (5 s), also while the level is still loading and when the service is out of reach for part
+// of that time; one that stays away longer lands in the lobby, which says why and connects
+// again by itself; one that drops outside a room ends in the menu. Stored progress survives.
+TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
+    struct Case {
+        int moment;  // 0 in the lobby, 1 the level still loading, 2 playing
+        double away; // seconds the service cannot be reached after the drop
+        bool back_in_room;
+    };
+    const Case cases[] = {
+        {0, 0.0, false}, {1, 0.0, true}, {2, 0.0, true}, {2, 3.0, true}, {2, 5.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moment " << c.moment << ", away " << c.away);
         OnlineRoom room(2);
-        if (moment >= 1) {
-            room[0].lobby()->create_room();
-            room.frames(moment == 1 ? 1 : 30);  // 1: the level is still loading
+        OnlineGame& ann = room[0];
+        if (c.moment == 1) {
+            ann.lobby()->create_room();
+            room.frames(1);
+        } else if (c.moment == 2) {
+            room.meet(60);
+            for (auto& g : room.games) {
+                g->room()->JoinTeam("TEAM A", "battle");
+            }
+            room[1].own_avatar<prenosinfa2>()->prenos(30);
+            room.frames(10);
         }
-        room.net.cut(*room[0].link_ptr, 100);
-        room.seconds(2.0);
-        EXPECT_EQ(room[0].engine.scene_name(), "menu") << moment;
-        EXPECT_FALSE(room[0].network->connected()) << moment;
-        EXPECT_EQ(room[0].prefs->get_int("level"), 7) << moment;
+        const int actor = ann.network->local_player().actor;
+        ann.port = c.away > 0.0 ? 9 : 0;  // 9: nobody answers there
+        room.net.cut(*ann.link_ptr, 100);
+        room.seconds(c.away);
+        ann.port = 0;
+        room.seconds(3.0);
+        EXPECT_EQ(ann.prefs->get_int("level"), 7);
+        if (c.back_in_room) {
+            EXPECT_EQ(ann.engine.scene_name(), "Hra");
+            EXPECT_TRUE(ann.network->in_room());
+            EXPECT_EQ(ann.network->local_player().actor, actor);
+            ASSERT_NE(ann.room(), nullptr);
+        }
+        if (c.back_in_room && c.moment == 2) {
+            EXPECT_TRUE(ann.room()->Player);  // the same avatar, on both machines once
+            EXPECT_EQ(ann.count_of(kOnlineShark), 2);
+            EXPECT_EQ(room[1].count_of(kOnlineShark), 2);
+            EXPECT_EQ(ann.seen("Bob", "Kills"), "30");
+            EXPECT_EQ(room[1].seen("Ann", "TeamName"), "TEAM A");
+        }
+        if (!c.back_in_room) {
+            EXPECT_EQ(ann.engine.scene_name(), "menu");
+            EXPECT_FALSE(ann.network->in_room());
+        }
+        if (!c.back_in_room && c.moment == 2) {
+            EXPECT_TRUE(ann.lobby()->show);
+            EXPECT_EQ(ann.lobby()->loss(), RoomLoss::connection_lost);
+            EXPECT_EQ(ann.lobby()->loss_line(0),
+                      "Connection lost for too long: you left the beach.");
+            EXPECT_TRUE(ann.network->connected());
+            EXPECT_EQ(ann.lobby()->allRooms.size(), 1u);  // Bob's beach, still there
+        }
     }
 }
 

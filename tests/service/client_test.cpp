@@ -116,3 +116,28 @@ TEST(Client, StreamsUnderLossArriveInOrder) {
         EXPECT_LT(b.streams[i - 1].values[0].as_int(), b.streams[i].values[0].as_int());
     }
 }
+
+// A game that never resumes delivery must not hold everything its room sends: one message
+// past the bound ends the connection instead, and the game hears so once it reads again.
+TEST(Client, SuspendedQueueIsBoundedAndEndsTheConnection) {
+    TestBed bed;
+    ClientSettings small;
+    small.max_queued = 50;
+    Peer& a = bed.add("A");
+    Peer& b = bed.add("B", "0.9", true, small);
+    bed.create(a, "R");
+    bed.join(b, "R");
+    b.client.set_suspended(true);
+    for (int i = 0; i < 200; ++i) {
+        a.client.set_room_properties({{"n", Value(i)}});
+    }
+    bed.run(20);
+    EXPECT_LE(b.client.queued(), 50u);
+    EXPECT_TRUE(b.client.queue_overflowed());
+    EXPECT_FALSE(b.client.is_connected());
+    b.client.set_suspended(false);
+    bed.run(5);
+    EXPECT_EQ(b.client.state(), ClientState::disconnected);
+    EXPECT_TRUE(b.saw("left room"));
+    EXPECT_EQ(b.log.back(), fmt::format("disconnected {}", int(ErrorCode::rate_limit)));
+}

@@ -28,7 +28,7 @@ MemoryGame::MemoryGame(net::MemoryNetwork& net, std::uint64_t seed) : engine(see
     network = &OnlineNetwork::install(
         engine,
         [this, &net](const std::string&, std::uint16_t) {
-            auto link = net.make_client();
+            auto link = net.make_client(port);
             link_ptr = link.get();
             return link;
         },

@@ -50,6 +50,9 @@ struct MemoryGame {
     Prefs* prefs = nullptr;
     OnlineNetwork* network = nullptr;
     net::ClientLink* link_ptr = nullptr;  // the latest link the network opened; owned by it
+    // The server port the next connection goes to; one nobody serves makes the service
+    // unreachable (a connect there is never answered).
+    std::uint16_t port = 0;
 };
 
 inline constexpr const char* kPlayerNames[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay"};

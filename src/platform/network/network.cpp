@@ -8,7 +8,7 @@ namespace fintide {
 
 bool NetworkView::is_mine() const {
     const Network* network = engine().find_service<Network>();
-    if (!network || !network->in_room()) {
+    if (!network || (!network->in_room() && !network->rejoining())) {
         return true;
     }
     if (owner.actor == 0) {

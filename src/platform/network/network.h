@@ -39,6 +39,7 @@ struct RoomInfo {
     int player_count = 0;
     std::uint8_t max_players = 0;
     bool open = true;
+    bool operator==(const RoomInfo&) const = default;
 };
 
 struct NetworkPlayer {
@@ -48,6 +49,13 @@ struct NetworkPlayer {
     bool is_master = false;
     bool active = true;  // false while a dropped player's slot is kept
     ValueTable properties;
+};
+
+// Why the player was taken out of a room without asking; the lobby says so.
+enum class RoomLoss : std::uint8_t {
+    none,
+    connection_lost,  // the connection went and the room's slot could not be taken back
+    unknown_scene,    // the room's map is not one this game has
 };
 
 struct RoomSettings {
@@ -67,12 +75,29 @@ public:
     explicit Network(Engine& engine) : m_engine(engine) {}
     virtual ~Network() = default;
 
-    // Connection. connect() uses the configured server (or the embedded one).
+    // Connection. connect() uses the configured server (or the embedded one) and may be
+    // called in any state: it does nothing while a connection of `game_version` is made or
+    // being made, replaces one of another version, and otherwise connects anew. False when no
+    // connection could be started.
     virtual bool connect(const std::string& /*game_version*/) { return false; }
     virtual void disconnect() {}
     virtual net::ClientState state() const { return net::ClientState::created; }
     virtual bool connected() const { return false; }
     virtual bool connecting() const { return false; }
+    // The version of the connection made or being made; empty when there is none.
+    virtual std::string game_version() const { return {}; }
+    // The connection dropped in a room and is being brought back into the same slot; the
+    // room's callbacks are held meanwhile.
+    virtual bool rejoining() const { return false; }
+    // The last room the player was taken out of without asking, kept until a lobby takes it,
+    // and that room's scene.
+    RoomLoss room_loss() const { return m_room_loss; }
+    const std::string& lost_room_scene() const { return m_lost_scene; }
+    RoomLoss take_room_loss() {
+        const RoomLoss loss = m_room_loss;
+        m_room_loss = RoomLoss::none;
+        return loss;
+    }
     virtual std::string nickname() const { return m_offline_name; }
     virtual void set_nickname(const std::string& name) { m_offline_name = name; }
     virtual int players_online() const { return 0; }
@@ -133,6 +158,11 @@ protected:
     void run_rpc(Object& object, const std::string& method, const ValueArray& args,
                  PlayerRef sender);
 
+    void set_room_loss(RoomLoss loss, const std::string& scene) {
+        m_room_loss = loss;
+        m_lost_scene = scene;
+    }
+
     Engine& m_engine;
     bool m_queue_running = true;
     PlayerRef m_rpc_sender;
@@ -140,6 +170,8 @@ protected:
 private:
     std::string m_offline_name;
     ValueTable m_empty;
+    RoomLoss m_room_loss = RoomLoss::none;
+    std::string m_lost_scene;
 };
 
 }  // namespace fintide

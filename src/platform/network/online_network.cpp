@@ -54,6 +54,7 @@ OnlineNetwork::OnlineNetwork(Engine& engine, LinkFactory links, Clock clock)
 
 OnlineNetwork::~OnlineNetwork() {
     m_client.reset();
+    m_retired.clear();
     m_embedded.reset();
 }
 
@@ -71,9 +72,24 @@ bool OnlineNetwork::set_server_address(const std::string& address) {
 }
 
 bool OnlineNetwork::connect(const std::string& game_version) {
-    if (m_client && (m_client->is_connected() || m_client->is_connecting())) {
-        return false;
+    if (m_rejoin) {
+        if (game_version == m_version) {
+            return true;  // on its way back already
+        }
+        give_up_room(RoomLoss::none);
     }
+    if (m_client && (m_client->is_connected() || m_client->is_connecting())) {
+        if (m_client->game_version() == game_version) {
+            return true;
+        }
+        // Players meet only their own version: this connection would show the wrong rooms.
+        log::info("network: closing the \"{}\" connection for one of version \"{}\"",
+                  m_client->game_version(), game_version);
+    }
+    return start_client(game_version);
+}
+
+bool OnlineNetwork::start_client(const std::string& version) {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;
     if (m_address.empty()) {
@@ -88,16 +104,40 @@ bool OnlineNetwork::connect(const std::string& game_version) {
     } else {
         net::parse_host_port(m_address, host, port);
     }
+    retire_client();
+    m_version = version;
+    m_asked_disconnect = false;
     m_client = std::make_unique<net::Client>(m_links(host, port));
     m_client->set_suspended(!m_queue_running);
-    m_client->connect(game_version, m_nickname);
+    m_client->connect(version, m_nickname);
     return true;
 }
 
+void OnlineNetwork::retire_client() {
+    if (!m_client) {
+        return;
+    }
+    if (m_client->in_room()) {
+        drop_spawned_objects();  // that room's objects go with its connection
+    }
+    m_client->set_suspended(true);  // ends its dispatch, if one of its callbacks called us
+    m_client->disconnect();
+    m_retired.push_back(std::move(m_client));
+}
+
 void OnlineNetwork::disconnect() {
+    m_asked_disconnect = true;
+    if (m_rejoin) {
+        give_up_room(RoomLoss::none);
+        return;
+    }
     if (m_client) {
         m_client->disconnect();
     }
+}
+
+std::string OnlineNetwork::game_version() const {
+    return m_client || m_rejoin ? m_version : std::string();
 }
 
 net::ClientState OnlineNetwork::state() const {
@@ -164,34 +204,52 @@ bool OnlineNetwork::leave_room() {
 bool OnlineNetwork::in_room() const {
     return m_client && m_client->in_room();
 }
+
+const net::ClientRoom* OnlineNetwork::visible_room() const {
+    if (m_rejoin) {
+        return &m_rejoin->room;
+    }
+    return in_room() ? m_client->room() : nullptr;
+}
+std::int32_t OnlineNetwork::visible_actor() const {
+    if (m_rejoin) {
+        return m_rejoin->actor;
+    }
+    return in_room() ? m_client->local_actor() : 0;
+}
+
 std::string OnlineNetwork::room_name() const {
-    return in_room() ? m_client->room()->name : std::string();
+    const net::ClientRoom* room = visible_room();
+    return room ? room->name : std::string();
 }
 PlayerRef OnlineNetwork::local_player() const {
-    return in_room() ? PlayerRef{m_client->local_actor()} : PlayerRef{};
+    return PlayerRef{visible_actor()};
 }
 bool OnlineNetwork::is_master_client() const {
-    return !in_room() || m_client->is_master();
+    const net::ClientRoom* room = visible_room();
+    return !room || room->master == visible_actor();
 }
 PlayerRef OnlineNetwork::master_client() const {
-    return in_room() ? PlayerRef{m_client->room()->master} : PlayerRef{};
+    const net::ClientRoom* room = visible_room();
+    return room ? PlayerRef{room->master} : PlayerRef{};
 }
 
 NetworkPlayer OnlineNetwork::to_player(const net::ClientPlayer& p) const {
+    const net::ClientRoom* room = visible_room();
     NetworkPlayer out;
     out.ref = PlayerRef{p.actor};
     out.name = p.name;
     out.active = p.active;
     out.properties = p.properties;
-    out.is_local = in_room() && p.actor == m_client->local_actor();
-    out.is_master = in_room() && p.actor == m_client->room()->master;
+    out.is_local = room && p.actor == visible_actor();
+    out.is_master = room && p.actor == room->master;
     return out;
 }
 
 std::vector<NetworkPlayer> OnlineNetwork::players() const {
     std::vector<NetworkPlayer> out;
-    if (in_room()) {
-        for (const auto& [actor, p] : m_client->room()->players) {
+    if (const net::ClientRoom* room = visible_room()) {
+        for (const auto& [actor, p] : room->players) {
             out.push_back(to_player(p));
         }
     }
@@ -199,31 +257,38 @@ std::vector<NetworkPlayer> OnlineNetwork::players() const {
 }
 
 std::optional<NetworkPlayer> OnlineNetwork::player(PlayerRef ref) const {
-    if (!in_room()) {
+    const net::ClientRoom* room = visible_room();
+    if (!room) {
         return std::nullopt;
     }
-    const net::ClientPlayer* p = m_client->player(ref.actor);
-    return p ? std::optional(to_player(*p)) : std::nullopt;
+    auto it = room->players.find(ref.actor);
+    return it != room->players.end() ? std::optional(to_player(it->second)) : std::nullopt;
 }
 
 const ValueTable& OnlineNetwork::room_properties() const {
-    return in_room() ? m_client->room()->options.properties : m_empty_table;
+    const net::ClientRoom* room = visible_room();
+    return room ? room->options.properties : m_empty_table;
 }
 bool OnlineNetwork::set_room_properties(const ValueTable& update) {
     return m_client && m_client->set_room_properties(update);
 }
 const ValueTable& OnlineNetwork::local_player_properties() const {
-    if (!in_room()) {
+    const net::ClientRoom* room = visible_room();
+    if (!room) {
         return m_empty_table;
     }
-    const net::ClientPlayer* p = m_client->player(m_client->local_actor());
-    return p ? p->properties : m_empty_table;
+    auto it = room->players.find(visible_actor());
+    return it != room->players.end() ? it->second.properties : m_empty_table;
 }
 bool OnlineNetwork::set_local_player_properties(const ValueTable& update) {
     return m_client && m_client->set_local_player_properties(update);
 }
 
 double OnlineNetwork::server_time() const {
+    if (m_rejoin) {
+        // The room's clock runs on while the connection is away.
+        return static_cast<double>(m_clock() + m_rejoin->server_offset_ms) / 1000.0;
+    }
     if (!m_client || !m_client->is_connected()) {
         return 0.0;
     }
@@ -234,6 +299,10 @@ int OnlineNetwork::rtt_ms() const {
 }
 
 void OnlineNetwork::load_level(const std::string& scene) {
+    if (!m_engine.scenes().has(scene)) {
+        log::error("load_level: no scene named \"{}\"; nothing loaded", scene);
+        return;
+    }
     if (in_room()) {
         if (!m_client->load_level(scene)) {
             log::error("load_level \"{}\": only the master client loads a level for the room",
@@ -255,6 +324,18 @@ void OnlineNetwork::set_message_queue_running(bool running) {
 
 void OnlineNetwork::sync_scene(const std::string& scene) {
     if (!automatic_scene_sync || scene.empty() || scene == m_engine.scene_name()) {
+        return;
+    }
+    if (!m_engine.scenes().has(scene)) {
+        // Loading nothing would hold the room's messages back forever.
+        log::error("network: room \"{}\" plays scene \"{}\", which this game does not have; "
+                   "leaving the room",
+                   room_name(), scene);
+        m_engine.trace().emit("network", {{"what", "unknown scene"}, {"scene", scene}});
+        set_room_loss(RoomLoss::unknown_scene, scene);
+        if (m_client) {
+            m_client->leave_room();
+        }
         return;
     }
     set_message_queue_running(false);
@@ -313,6 +394,10 @@ Object* OnlineNetwork::instantiate(const std::string& name, Vec3 position, Quat 
 }
 
 Object* OnlineNetwork::spawn(const std::string& name, Vec3 position, Quat rotation, int group) {
+    if (m_rejoin) {
+        log::warn("network spawn \"{}\": the connection to the room is being restored", name);
+        return nullptr;
+    }
     if (!in_room()) {
         return Network::spawn(name, position, rotation, group);
     }
@@ -379,12 +464,69 @@ void OnlineNetwork::drop_spawned_objects() {
 // --- the frame's network phase ---
 
 void OnlineNetwork::network_phase() {
+    m_retired.clear();
+    if (m_rejoin) {
+        step_rejoin();
+    }
     if (!m_client) {
         return;
     }
-    m_client->service(m_clock());
-    m_client->dispatch(*this);
+    // A callback may put this client aside for a new one; it stays alive until next time.
+    net::Client& client = *m_client;
+    client.service(m_clock());
+    client.dispatch(*this);
+    if (m_confirming) {
+        drop_unconfirmed();
+    }
     write_streams();
+}
+
+// --- the way back into a room after a dropped connection ---
+
+void OnlineNetwork::step_rejoin() {
+    const std::int64_t now = m_clock();
+    if (now >= m_rejoin->deadline_ms) {
+        log::warn("network: room \"{}\" could not be reached again in time", m_rejoin->room.name);
+        give_up_room(RoomLoss::connection_lost);
+        return;
+    }
+    const bool on_its_way = m_client && (m_client->is_connected() || m_client->is_connecting());
+    // A try that hangs in its handshake (the server is away) is replaced by a fresh one.
+    const bool hung = on_its_way && !m_client->is_connected() &&
+                      now >= m_rejoin->next_try_ms + kRejoinRetryMs;
+    if ((on_its_way && !hung) || now < m_rejoin->next_try_ms) {
+        return;
+    }
+    m_rejoin->next_try_ms = now + kRejoinRetryMs;
+    if (!start_client(m_version)) {
+        give_up_room(RoomLoss::connection_lost);
+    }
+}
+
+void OnlineNetwork::give_up_room(RoomLoss loss) {
+    const std::string scene = m_rejoin ? m_rejoin->room.scene : std::string();
+    m_rejoin.reset();
+    retire_client();
+    if (loss != RoomLoss::none) {
+        set_room_loss(loss, scene);
+    }
+    m_engine.trace().emit("network", {{"what", "left room"}});
+    drop_spawned_objects();
+    each_behaviour("on_left_room", [](NetworkBehaviour& b) { b.on_left_room(); });
+    const std::string reason = loss == RoomLoss::none ? "disconnected" : "connection lost";
+    m_engine.trace().emit("network", {{"what", "disconnected"}, {"message", reason}});
+    each_behaviour("on_disconnected", [&](NetworkBehaviour& b) { b.on_disconnected(reason); });
+}
+
+void OnlineNetwork::drop_unconfirmed() {
+    m_confirming = false;
+    const std::vector<int> gone = std::move(m_unconfirmed);
+    m_unconfirmed.clear();
+    for (int id : gone) {
+        if (NetworkView* view = find_view(id)) {
+            m_engine.destroy(view->object());
+        }
+    }
 }
 
 void OnlineNetwork::write_streams() {
@@ -425,6 +567,12 @@ void OnlineNetwork::each_behaviour(const char* step, Fn&& fn) {
 }
 
 void OnlineNetwork::on_connected() {
+    if (m_rejoin) {
+        if (!m_client->rejoin_room(m_rejoin->room.name, m_rejoin->token)) {
+            give_up_room(RoomLoss::connection_lost);
+        }
+        return;  // the game never heard the connection go
+    }
     // A name given while the connection was still being made missed the handshake.
     if (m_client && m_client->nickname() != m_nickname) {
         m_client->set_nickname(m_nickname);
@@ -436,12 +584,18 @@ void OnlineNetwork::on_connected() {
 
 void OnlineNetwork::on_connection_failed(net::ErrorCode code, const std::string& message) {
     log::warn("network: connection failed: {} ({})", message, net::error_code_name(code));
+    if (m_rejoin) {
+        return;  // tried again shortly
+    }
     m_engine.trace().emit("network", {{"what", "connection failed"}, {"message", message}});
     each_behaviour("on_connection_failed",
                    [&](NetworkBehaviour& b) { b.on_connection_failed(message); });
 }
 
 void OnlineNetwork::on_disconnected(net::ErrorCode code, const std::string& message) {
+    if (m_rejoin) {
+        return;  // the drop itself, or a try that closed: tried again shortly
+    }
     const std::string reason = code == net::ErrorCode::ok ? "disconnected" : message;
     m_engine.trace().emit("network", {{"what", "disconnected"}, {"message", reason}});
     each_behaviour("on_disconnected", [&](NetworkBehaviour& b) { b.on_disconnected(reason); });
@@ -461,6 +615,21 @@ void OnlineNetwork::on_room_created() {
 }
 
 void OnlineNetwork::on_joined_room() {
+    if (m_rejoin) {
+        m_rejoin.reset();
+        m_engine.trace().emit("network", {{"what", "rejoined room"}, {"room", room_name()}});
+        log::info("network: back in room \"{}\"", room_name());
+        // The replay that follows names every object still in the room.
+        m_unconfirmed.clear();
+        for (NetworkView* v : m_views) {
+            if (v->view_id >= net::view_id_base && !v->object().is_destroyed()) {
+                m_unconfirmed.push_back(v->view_id);
+            }
+        }
+        m_confirming = true;
+        sync_scene(m_client->room()->scene);
+        return;
+    }
     m_engine.trace().emit(
         "network",
         {{"what", "joined room"}, {"room", room_name()}, {"actor", local_player().actor}});
@@ -475,6 +644,11 @@ void OnlineNetwork::on_create_room_failed(net::ErrorCode code, const std::string
 }
 
 void OnlineNetwork::on_join_room_failed(net::ErrorCode code, const std::string& message) {
+    if (m_rejoin) {
+        log::warn("network: room \"{}\" refused the rejoin: {}", m_rejoin->room.name, message);
+        give_up_room(RoomLoss::connection_lost);
+        return;
+    }
     each_behaviour("on_join_room_failed", [&](NetworkBehaviour& b) {
         b.on_join_room_failed(static_cast<int>(code), message);
     });
@@ -493,6 +667,26 @@ void OnlineNetwork::on_operation_failed(net::Operation op, net::ErrorCode code,
 }
 
 void OnlineNetwork::on_left_room() {
+    const bool dropped = m_client && m_client->state() == net::ClientState::disconnected &&
+                         !m_asked_disconnect;
+    const net::ClientRoom* room = m_client ? m_client->dropped_room() : nullptr;
+    if (dropped && room && room->options.player_ttl_ms > 0 && m_client->last_token() != 0) {
+        // The room keeps the slot for its time-to-live: go back into it.
+        const std::int64_t now = m_clock();
+        m_rejoin = Rejoin{*room,
+                          m_client->last_actor(),
+                          m_client->last_token(),
+                          now + room->options.player_ttl_ms,
+                          now,
+                          m_client->server_time_ms() - now};
+        log::warn("network: the connection dropped in room \"{}\"; going back into it",
+                  room->name);
+        m_engine.trace().emit("network", {{"what", "rejoining"}, {"room", room->name}});
+        return;
+    }
+    if (dropped) {
+        set_room_loss(RoomLoss::connection_lost, room ? room->scene : std::string());
+    }
     m_engine.trace().emit("network", {{"what", "left room"}});
     drop_spawned_objects();
     each_behaviour("on_left_room", [](NetworkBehaviour& b) { b.on_left_room(); });
@@ -541,6 +735,7 @@ void OnlineNetwork::on_rpc(const net::RpcEvent& call) {
 }
 
 void OnlineNetwork::on_spawn(const net::SpawnEvent& spawn) {
+    std::erase(m_unconfirmed, spawn.view_id);
     if (find_view(spawn.view_id)) {
         return;  // our own object, replayed after a rejoin, is still here
     }

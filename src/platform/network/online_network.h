@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,11 @@ class NetworkBehaviour;
 // are delivered during the engine's network phase (main thread) as callbacks on
 // NetworkBehaviours, remote calls on the views' behaviours, spawns and destroys; the owned
 // views' serialization streams are written there at `send_rate`.
+//
+// The connection: connect() works from any state (see Network). A connection that drops in a
+// room that keeps dropped players' slots is brought back into the same slot by itself while
+// the room still holds it; the game hears nothing of it unless that fails, when it hears the
+// room left and the connection closed, and room_loss() says why.
 class OnlineNetwork final : public Network, private net::ClientListener {
 public:
     // Makes the link to host:port; the default makes an ENet link.
@@ -44,6 +50,8 @@ public:
     net::ClientState state() const override;
     bool connected() const override;
     bool connecting() const override;
+    std::string game_version() const override;
+    bool rejoining() const override { return m_rejoin.has_value(); }
     std::string nickname() const override { return m_nickname; }
     void set_nickname(const std::string& name) override;
     int players_online() const override;
@@ -116,6 +124,33 @@ private:
     void on_destroy(std::int32_t view_id) override;
     void on_stream(const net::StreamEvent& stream) override;
 
+    // A connection that dropped in a room, on its way back into its slot.
+    struct Rejoin {
+        net::ClientRoom room;  // as it was when the connection dropped
+        std::int32_t actor = 0;
+        std::uint64_t token = 0;
+        std::int64_t deadline_ms = 0;  // about when the room gives the slot away
+        std::int64_t next_try_ms = 0;
+        std::int64_t server_offset_ms = 0;  // server time minus the client's clock
+    };
+    static constexpr std::int64_t kRejoinRetryMs = 1000;
+
+    // A new client for `version` in place of the current one. False when the embedded
+    // server cannot start.
+    bool start_client(const std::string& version);
+    // Puts the current client aside; it is destroyed at the next network phase, since one of
+    // its own callbacks may be running.
+    void retire_client();
+    void step_rejoin();
+    // Ends a rejoin that cannot succeed: the game hears the room left and the connection
+    // closed, and `loss` is kept for the lobby.
+    void give_up_room(RoomLoss loss);
+    // Objects that did not come back with a rejoin's replay were destroyed while away.
+    void drop_unconfirmed();
+    // The room the game sees: the client's, or the dropped one while rejoining.
+    const net::ClientRoom* visible_room() const;
+    std::int32_t visible_actor() const;
+
     template <class Fn>
     void each_behaviour(const char* step, Fn&& fn);
     NetworkPlayer to_player(const net::ClientPlayer& p) const;
@@ -130,6 +165,12 @@ private:
     std::string m_address;
     std::unique_ptr<net::EmbeddedServer> m_embedded;
     std::unique_ptr<net::Client> m_client;
+    std::vector<std::unique_ptr<net::Client>> m_retired;
+    std::string m_version;
+    bool m_asked_disconnect = false;  // the close now under way is the game's own
+    std::optional<Rejoin> m_rejoin;
+    std::vector<int> m_unconfirmed;  // view ids a rejoin's replay has not named yet
+    bool m_confirming = false;
     std::string m_nickname;
     std::vector<NetworkView*> m_views;  // every live view, scene and spawned
     struct PendingSpawn {

@@ -90,6 +90,8 @@ void Client::connect(const std::string& game_version, const std::string& nicknam
     m_version = game_version;
     m_nickname = nickname;
     m_welcomed = false;
+    m_overflowed = false;
+    m_dropped.reset();
     m_close_code = ErrorCode::ok;
     m_close_message.clear();
     m_queue.clear();
@@ -171,6 +173,21 @@ void Client::receive(std::span<const std::uint8_t> bytes) {
     if (auto* welcome = std::get_if<Welcome>(&*decoded.message); welcome && !m_have_rtt) {
         m_server_offset = welcome->server_time_ms - m_now;
     }
+    if (m_overflowed) {
+        return;  // the connection is already given up
+    }
+    if (m_queue.size() >= m_settings.max_queued) {
+        // Nobody reads: end the connection rather than hold everything the room sends.
+        m_overflowed = true;
+        m_queue.clear();
+        m_close_code = ErrorCode::rate_limit;
+        m_close_message = "too many messages waiting while delivery was suspended";
+        m_state = ClientState::disconnecting;
+        m_link->disconnect();
+        m_link_open = false;
+        m_queue.push_back(LinkClosed{});
+        return;
+    }
     m_queue.push_back(std::move(*decoded.message));
 }
 
@@ -194,6 +211,7 @@ void Client::closed(ClientListener& listener) {
     m_welcomed = false;
     m_redirecting = false;
     m_have_rtt = false;
+    m_dropped = std::move(m_room);
     m_room.reset();
     m_actor = 0;
     m_queue.clear();
@@ -223,6 +241,7 @@ void Client::enter_room(JoinedRoom& joined, ClientListener& listener) {
     m_actor = joined.actor;
     m_last_room = joined.name;
     m_last_token = joined.token;
+    m_last_actor = joined.actor;
     m_next_view = 1;
     m_out_sequence.clear();
     m_in_sequence.clear();
@@ -506,6 +525,15 @@ bool Client::rejoin_room() {
     }
     begin_room_operation(Operation::rejoin_room, RejoinRoom{m_last_room, m_last_token});
     return true;
+}
+
+bool Client::rejoin_room(const std::string& room, std::uint64_t token) {
+    if (token == 0 || room.size() > max_name_bytes) {
+        return false;
+    }
+    m_last_room = room;
+    m_last_token = token;
+    return rejoin_room();
 }
 
 bool Client::leave_room() {

@@ -36,6 +36,9 @@ struct ClientSettings {
     std::int64_t ping_interval_ms = 2000;
     // Redirects followed for one operation before it fails with room_on_other_server.
     int max_redirects = 3;
+    // Messages held while dispatch is suspended; one more closes the connection instead of
+    // growing the queue (a game that never resumes must not eat the machine's memory).
+    std::size_t max_queued = 20000;
 };
 
 struct ClientPlayer {
@@ -114,6 +117,8 @@ public:
     bool join_random();
     // Takes back this client's last slot in the room it dropped from, within the room's TTL.
     bool rejoin_room();
+    // The same for a slot another client (an earlier connection of this player) held.
+    bool rejoin_room(const std::string& room, std::uint64_t token);
     bool leave_room();
     void set_nickname(const std::string& name);
     // One update, applied here at once and broadcast by the server; null removes a key.
@@ -144,6 +149,8 @@ public:
     std::int32_t local_actor() const { return m_actor; }
     bool is_master() const { return in_room() && m_room && m_room->master == m_actor; }
     const ClientRoom* room() const { return m_room ? &*m_room : nullptr; }
+    // The room as it was when the connection closed in it; null after a new connect().
+    const ClientRoom* dropped_room() const { return m_dropped ? &*m_dropped : nullptr; }
     const ClientPlayer* player(std::int32_t actor) const;
     const std::vector<RoomListEntry>& room_list() const { return m_room_list; }
     std::uint32_t players_online() const { return m_players_online; }
@@ -153,6 +160,12 @@ public:
     std::int32_t rtt_ms() const { return m_rtt; }
     std::uint64_t malformed() const { return m_malformed; }
     const std::string& last_room_name() const { return m_last_room; }
+    // The token that takes the last room's slot back; 0 after leaving the room on purpose.
+    std::uint64_t last_token() const { return m_last_token; }
+    // This client's actor number in the last room it entered.
+    std::int32_t last_actor() const { return m_last_actor; }
+    // Messages dropped with the connection because the queue was full.
+    bool queue_overflowed() const { return m_overflowed; }
 
 private:
     struct LinkClosed {};
@@ -179,13 +192,16 @@ private:
     bool m_suspended = false;
     bool m_link_open = false;
     bool m_welcomed = false;
+    bool m_overflowed = false;
     ErrorCode m_close_code = ErrorCode::ok;
     std::string m_close_message;
 
     std::optional<ClientRoom> m_room;
+    std::optional<ClientRoom> m_dropped;
     std::int32_t m_actor = 0;
     std::string m_last_room;
     std::uint64_t m_last_token = 0;
+    std::int32_t m_last_actor = 0;
     std::int32_t m_next_view = 1;
     std::map<std::int32_t, std::uint32_t> m_out_sequence;
     std::map<std::int32_t, std::uint32_t> m_in_sequence;
