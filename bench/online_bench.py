@@ -42,7 +42,9 @@ port = s.getsockname()[1]; s.close()
 load_before = os.getloadavg()[0]
 srv_log = open(os.path.join(work, "server.log"), "w")
 srv = subprocess.Popen([server, "--host", "127.0.0.1", "--port", str(port), "--threads", "1",
-                        "--stats", "1", "--max-clients", str(clients + 16)],
+                        "--stats", "1", "--max-clients", str(clients + 16),
+                        # every game runs on 127.0.0.1: no limit per address
+                        "--max-per-address", "0", "--address-rate", "0", "--address-connects", "0"],
                        stdout=srv_log, stderr=srv_log)
 time.sleep(0.3)
 # Long enough to reach a beach (patience and waits up to ~12 s), play the round and return.

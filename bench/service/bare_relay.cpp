@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         address.port = static_cast<enet_uint16>(args.num("port", 6055) + i);
         ENetHost* host = enet_host_create(&address, 4095, 2, 0, 0);
         if (!host) {
+            std::fprintf(stderr, "bare_relay: cannot bind 127.0.0.1:%u\n", address.port);
             return 1;
         }
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
         hosts.push_back(host);
         fds.push_back({host->socket, POLLIN, 0});
     }
+    std::fprintf(stderr, "bare_relay: listening on 127.0.0.1:%lld, %d hosts\n",
+                 static_cast<long long>(args.num("port", 6055)), host_count);
+    std::fflush(stderr);
     const std::int64_t end = mono_ms() + args.num("seconds", 600) * 1000;
     std::unordered_map<std::uint32_t, std::vector<ENetPeer*>> rooms;
     ENetEvent event;

@@ -28,8 +28,12 @@ Result run(const char* label, const std::vector<std::string>& timing, int client
         server_binary(), "--host", "127.0.0.1", "--port", std::to_string(port),
         "--threads",     "4",      "--stats",   "1"};
     server.insert(server.end(), timing.begin(), timing.end());
+    const auto lifted = one_address_load_args();
+    server.insert(server.end(), lifted.begin(), lifted.end());
     const pid_t server_pid = spawn(server, {0, 1, 2, 3}, log);
-    sleep_ms(300);
+    if (!wait_for_listening(server_pid, log)) {
+        std::exit(1);
+    }
     const int per_load = 1000;
     const std::int64_t end = mono_ms() + 60'000;  // a bound; the bench kills them sooner
     std::vector<pid_t> loads;
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
     const Args args(argc, argv);
     const int clients = static_cast<int>(args.num("clients", 12000));
     const std::int64_t measure = args.num("measure", 10) * 1000;
-    const int port = static_cast<int>(args.num("port", 48000));
+    const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
     std::printf("cores=%u, %d idle clients on 4 shards\n", std::thread::hardware_concurrency(),
                 clients);
     const Result enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients,

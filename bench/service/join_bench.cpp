@@ -27,9 +27,16 @@ double quantile(std::vector<double> v, double q) {
 }
 
 Figures run(int threads, int count, int port) {
-    const pid_t server = spawn({server_binary(), "--host", "127.0.0.1", "--port",
-                                std::to_string(port), "--threads", std::to_string(threads)});
-    sleep_ms(300);
+    std::vector<std::string> command = {
+        server_binary(),        "--host", "127.0.0.1", "--port", std::to_string(port), "--threads",
+        std::to_string(threads)};
+    const auto lifted = one_address_load_args();
+    command.insert(command.end(), lifted.begin(), lifted.end());
+    const std::string log = temp_path("join-server.log");
+    const pid_t server = spawn(command, {}, log);
+    if (!wait_for_listening(server, log)) {
+        std::exit(1);
+    }
     const std::string out = temp_path("join-" + std::to_string(threads));
     const pid_t load = spawn({(exe_dir() / "net_load").string(), "mode=join",
                               "port=" + std::to_string(port), "count=" + std::to_string(count),
@@ -60,7 +67,7 @@ Figures run(int threads, int count, int port) {
 int main(int argc, char** argv) {
     const Args args(argc, argv);
     const int count = static_cast<int>(args.num("count", 500));
-    const int port = static_cast<int>(args.num("port", 49500));
+    const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
     std::printf("cores=%u\n", std::thread::hardware_concurrency());
     const Figures one = run(1, count, port);
     const Figures four = run(4, count, port);

@@ -2,8 +2,11 @@
 // Shared by the service benchmarks and their load programs: clocks, process control, result
 // files and latency histograms. Bench code only; everything runs on 127.0.0.1.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -257,6 +261,59 @@ inline std::string temp_path(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
             ("fintide-bench-" + std::to_string(getpid()) + "-" + name))
         .string();
+}
+
+// `count` consecutive UDP ports free on 127.0.0.1 now (a second run of a bench, or anything
+// else on the machine, holds others); 0 when none were found.
+inline int free_udp_ports(int count) {
+    std::mt19937 random(static_cast<unsigned>(mono_ns() ^ getpid()));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int base = 20000 + static_cast<int>(random() % 40000);
+        bool all_free = true;
+        for (int i = 0; i < count && all_free; ++i) {
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<std::uint16_t>(base + i));
+            a.sin_addr.s_addr = htonl(INADDR_ANY);
+            all_free = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(fd);
+        }
+        if (all_free) {
+            return base;
+        }
+    }
+    return 0;
+}
+
+// Waits until the fintide-server started as `pid` says it listens in `log`, for up to
+// `timeout_ms`; false (with the reason on stderr) when it exited or stayed silent.
+inline bool wait_for_listening(pid_t pid, const std::string& log, std::int64_t timeout_ms = 5000) {
+    const std::int64_t deadline = mono_ms() + timeout_ms;
+    while (mono_ms() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            std::fprintf(stderr, "the server exited at start-up; its log: %s\n", log.c_str());
+            return false;
+        }
+        std::ifstream in(log);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.find("listening on") != std::string::npos) {
+                return true;
+            }
+        }
+        sleep_ms(20);
+    }
+    std::fprintf(stderr, "the server did not start within %lld ms; its log: %s\n",
+                 static_cast<long long>(timeout_ms), log.c_str());
+    return false;
+}
+
+// The load programs run every player from 127.0.0.1: a server under load lifts its limits
+// per address, which such a crowd would exceed at once.
+inline std::vector<std::string> one_address_load_args() {
+    return {"--max-per-address", "0", "--address-rate", "0", "--address-connects", "0"};
 }
 
 }  // namespace fintide::bench

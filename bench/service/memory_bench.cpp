@@ -37,9 +37,16 @@ int main(int argc, char** argv) {
     const Args args(argc, argv);
     const int clients = static_cast<int>(args.num("clients", 6000));
     const int rooms = static_cast<int>(args.num("rooms", 3000));
-    const int port = static_cast<int>(args.num("port", 49000));
-    const pid_t server = spawn(
-        {server_binary(), "--host", "127.0.0.1", "--port", std::to_string(port), "--threads", "4"});
+    const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
+    std::vector<std::string> command = {server_binary(),      "--host",    "127.0.0.1", "--port",
+                                        std::to_string(port), "--threads", "4"};
+    const auto lifted = one_address_load_args();
+    command.insert(command.end(), lifted.begin(), lifted.end());
+    const std::string log = temp_path("memory-server.log");
+    const pid_t server = spawn(command, {}, log);
+    if (!wait_for_listening(server, log)) {
+        return 1;
+    }
     const std::int64_t base = settle_rss(server);
     const std::int64_t end = mono_ms() + 60'000;
     auto loads = connect(clients, false, port, 0, end);

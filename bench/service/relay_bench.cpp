@@ -52,14 +52,14 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
     const std::vector<int> server_cpus = range(0, server_cores - 1);
     const std::vector<int> load_cpus = range(server_cores, cores - 1);
     std::vector<std::string> server;
+    const int shards = kind == "sharded"
+                           ? server_cores
+                           : std::max(1, (rooms + rooms_per_host - 1) / rooms_per_host);
     if (kind == "bare") {
         server = {(exe_dir() / "bare_relay").string(), "port=" + std::to_string(port),
                   "hosts=" + std::to_string((rooms + rooms_per_host - 1) / rooms_per_host)};
     } else {
         // One host holds 4,095 peers: a single core gets as many shards as the rooms need.
-        const int shards = kind == "sharded"
-                               ? server_cores
-                               : std::max(1, (rooms + rooms_per_host - 1) / rooms_per_host);
         server = {server_binary(),
                   "--host",
                   "127.0.0.1",
@@ -71,6 +71,8 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
                   kind == "immediate" ? "0" : "20",
                   "--max-rate",
                   "1000"};
+        const auto lifted = one_address_load_args();
+        server.insert(server.end(), lifted.begin(), lifted.end());
         if (const char* extra = std::getenv("FINTIDE_BENCH_SERVER_ARGS")) {
             std::istringstream words(extra);
             for (std::string w; words >> w;) {
@@ -78,8 +80,11 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
             }
         }
     }
-    const pid_t server_pid = spawn(server, server_cpus);
-    sleep_ms(300);
+    const std::string log = temp_path(kind + "-server.log");
+    const pid_t server_pid = spawn(server, server_cpus, log);
+    if (!wait_for_listening(server_pid, log)) {
+        std::exit(1);
+    }
 
     const std::int64_t now = mono_ms();
     const std::int64_t start = now + 2000 + rooms * 2;  // connect, hello, create, join, spawn
@@ -109,6 +114,7 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
         std::remove(outs[i].c_str());
     }
     stop(server_pid);
+    std::remove(log.c_str());
 
     Step step;
     step.kind = kind;
@@ -154,7 +160,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string only = args.str("only");
-    const int port = static_cast<int>(args.num("port", 47000));
+    // A free port unless one is asked for: a second run at the same time would otherwise
+    // feed the first one's server, and count its deliveries twice.
+    const int port = static_cast<int>(args.num("port", free_udp_ports(8)));
+    if (port == 0) {
+        std::printf("relay_bench: no free UDP ports on 127.0.0.1\n");
+        return 1;
+    }
     std::printf("cores=%d, load processes of %d rooms on cores the server does not use\n", cores,
                 rooms_per_load);
     std::vector<Step> bare, immediate, batched, sharded;

@@ -57,7 +57,25 @@ int main(int argc, char** argv) {
     app.add_option("--app-id", config.app_id, "application id clients must present")
         ->capture_default_str();
     app.add_option("--max-clients", config.max_sessions, "connections per shard at most")
-        ->check(CLI::Range(1, 4095));
+        ->check(CLI::Range(std::size_t{1}, max_sessions_per_host))
+        ->capture_default_str();
+    app.add_option("--max-per-address", config.max_connections_per_address,
+                   "connections per shard from one address (0: no limit)")
+        ->check(CLI::Range(std::size_t{0}, max_sessions_per_host))
+        ->capture_default_str();
+    app.add_option("--address-rate", config.address_datagrams_per_second,
+                   "datagrams per second one address may send; more are dropped (0: no limit)")
+        ->check(CLI::Range(0, 10'000'000))
+        ->capture_default_str();
+    app.add_option("--address-connects", config.address_connects_per_second,
+                   "new connections per second from one address after a burst of "
+                   "--max-per-address (0: no limit)")
+        ->check(CLI::Range(0, 100'000))
+        ->capture_default_str();
+    app.add_option("--half-open-ms", config.half_open_timeout_ms,
+                   "a connect whose handshake has not finished this long frees its slot")
+        ->check(CLI::Range(100, 60'000))
+        ->capture_default_str();
     app.add_option("--max-message-bytes", config.max_message_bytes, "largest message accepted")
         ->check(CLI::Range(64, static_cast<int>(max_message_bytes)));
     app.add_option("--max-rate", config.max_messages_per_second, "messages per second per client")
@@ -83,7 +101,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fintide-server: %s (see --help)\n", e.what());
         return 2;
     }
-    config.max_sessions = std::min<std::size_t>(config.max_sessions, 4095);
     if (public_host.size() > fintide::net::max_name_bytes) {
         std::fprintf(stderr, "fintide-server: --public-host is longer than %zu bytes\n",
                      fintide::net::max_name_bytes);

@@ -26,6 +26,11 @@ public:
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     std::size_t size() const { return m_sink->lines.size(); }
+    std::size_t count(const std::string& text) const {
+        return static_cast<std::size_t>(
+            std::count_if(m_sink->lines.begin(), m_sink->lines.end(),
+                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
     // Every line, each ending in a newline, for readable failures.
     std::string str() const {
         std::string out;

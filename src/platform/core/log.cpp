@@ -8,11 +8,16 @@ namespace fintide::log {
 namespace {
 spdlog::level::level_enum to_spdlog(Level level) {
     switch (level) {
-        case Level::debug: return spdlog::level::debug;
-        case Level::info: return spdlog::level::info;
-        case Level::warn: return spdlog::level::warn;
-        case Level::error: return spdlog::level::err;
-        case Level::off: return spdlog::level::off;
+        case Level::debug:
+            return spdlog::level::debug;
+        case Level::info:
+            return spdlog::level::info;
+        case Level::warn:
+            return spdlog::level::warn;
+        case Level::error:
+            return spdlog::level::err;
+        case Level::off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
@@ -44,6 +49,22 @@ bool open_file(const std::filesystem::path& path) {
         spdlog::warn("cannot open log file {}: {}", path.string(), e.what());
         return false;
     }
+}
+
+bool LineLimit::allow(std::int64_t now_ms, std::uint64_t& held_back) {
+    if (!m_started || now_ms - m_window_start_ms >= m_window_ms || now_ms < m_window_start_ms) {
+        m_started = true;
+        m_window_start_ms = now_ms;
+        m_written = 0;
+    }
+    if (m_written >= m_lines) {
+        ++m_held_back;
+        return false;
+    }
+    ++m_written;
+    held_back = m_held_back;
+    m_held_back = 0;
+    return true;
 }
 
 }  // namespace fintide::log

@@ -1,6 +1,7 @@
 #include "platform/network/network.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/engine_error.h"
 #include "platform/core/log.h"
 #include "platform/network/network_behaviour.h"
 
@@ -76,19 +77,39 @@ void Network::run_rpc(Object& object, const std::string& method, const ValueArra
         }
         ++receivers;  // found, even when it is this machine's own operation
         if (!behaviour->has_remote_operation(method)) {
-            log::warn(
-                "remote call \"{}\" on \"{}\" from player {} refused: it is not offered "
-                "to other players",
-                method, object.name(), sender.actor);
+            if (rpc_line_allowed()) {
+                log::warn(
+                    "remote call \"{}\" on \"{}\" from player {} refused: it is not offered "
+                    "to other players",
+                    method, object.name(), sender.actor);
+            }
             continue;
         }
-        m_engine.guarded(*behaviour, "remote call", [&] { behaviour->call(method, arg); });
+        try {
+            behaviour->call(method, arg);
+        } catch (const EngineError& e) {
+            if (rpc_line_allowed()) {
+                m_engine.report_error(*behaviour, "remote call", e.what());
+            }
+        }
     }
     m_rpc_sender = previous;
-    if (receivers == 0) {
+    if (receivers == 0 && rpc_line_allowed()) {
         log::warn("remote call \"{}\" on \"{}\": no behaviour has that operation", method,
                   object.name());
     }
+}
+
+bool Network::rpc_line_allowed() {
+    std::uint64_t held_back = 0;
+    const auto now_ms = static_cast<std::int64_t>(m_engine.game_time() * 1000.0);
+    if (!m_rpc_lines.allow(now_ms, held_back)) {
+        return false;
+    }
+    if (held_back > 0) {
+        log::warn("{} more lines about remote calls were held back", held_back);
+    }
+    return true;
 }
 
 }  // namespace fintide

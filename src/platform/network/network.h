@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/log.h"
 #include "platform/core/value.h"
 #include "service/client/client.h"
 #include "service/protocol/messages.h"
@@ -157,6 +158,8 @@ protected:
     // Runs operation `method` on every behaviour of `object` that has it, as `sender`.
     void run_rpc(Object& object, const std::string& method, const ValueArray& args,
                  PlayerRef sender);
+    // Other players cause lines about remote calls at will: true while this one may be written.
+    bool rpc_line_allowed();
 
     void set_room_loss(RoomLoss loss, const std::string& scene) {
         m_room_loss = loss;
@@ -166,6 +169,7 @@ protected:
     Engine& m_engine;
     bool m_queue_running = true;
     PlayerRef m_rpc_sender;
+    log::LineLimit m_rpc_lines;
 
 private:
     std::string m_offline_name;

@@ -727,8 +727,10 @@ void OnlineNetwork::on_level_changed(const std::string& scene) {
 void OnlineNetwork::on_rpc(const net::RpcEvent& call) {
     NetworkView* view = find_view(call.view_id);
     if (!view) {
-        log::warn("remote call \"{}\" for view {}, which is not here; dropped", call.method,
-                  call.view_id);
+        if (rpc_line_allowed()) {
+            log::warn("remote call \"{}\" for view {}, which is not here; dropped", call.method,
+                      call.view_id);
+        }
         return;
     }
     run_rpc(view->object(), call.method, call.args, PlayerRef{call.sender});

@@ -19,13 +19,17 @@ bool MemoryDirectory::claim(const std::string& version, DirectoryEntry entry) {
     entry.created = ++m_created;
     count_room(entry.server_id, +1);
     v.rooms.emplace(entry.name, std::move(entry));
-    ++v.revision;
+    v.revision = ++m_changes;
     return true;
 }
 
 void MemoryDirectory::update(const std::string& version, const DirectoryEntry& entry) {
     std::lock_guard lock(m_mutex);
-    Version& v = m_versions[version];
+    auto at = m_versions.find(version);
+    if (at == m_versions.end()) {
+        return;
+    }
+    Version& v = at->second;
     auto it = v.rooms.find(entry.name);
     if (it == v.rooms.end() || it->second.server_id != entry.server_id) {
         return;  // only the holder describes its room
@@ -33,16 +37,32 @@ void MemoryDirectory::update(const std::string& version, const DirectoryEntry& e
     const std::uint64_t created = it->second.created;
     it->second = entry;
     it->second.created = created;
-    ++v.revision;
+    v.revision = ++m_changes;
 }
 
 void MemoryDirectory::release(const std::string& version, const std::string& name) {
     std::lock_guard lock(m_mutex);
-    Version& v = m_versions[version];
+    auto at = m_versions.find(version);
+    if (at == m_versions.end()) {
+        return;
+    }
+    Version& v = at->second;
     if (auto it = v.rooms.find(name); it != v.rooms.end()) {
         count_room(it->second.server_id, -1);
         v.rooms.erase(it);
-        ++v.revision;
+        v.revision = ++m_changes;
+    }
+    forget_if_unused(at);
+}
+
+std::size_t MemoryDirectory::versions() const {
+    std::lock_guard lock(m_mutex);
+    return m_versions.size();
+}
+
+void MemoryDirectory::forget_if_unused(std::map<std::string, Version>::iterator it) {
+    if (it->second.rooms.empty() && it->second.online.empty()) {
+        m_versions.erase(it);
     }
 }
 
@@ -81,12 +101,21 @@ std::vector<DirectoryEntry> MemoryDirectory::list(const std::string& version) co
 void MemoryDirectory::set_players_online(const std::string& server_id, const std::string& version,
                                          std::uint32_t count) {
     std::lock_guard lock(m_mutex);
-    Version& v = m_versions[version];
-    auto& slot = v.online[server_id];
-    if (slot != count) {
-        slot = count;
-        ++v.revision;
+    auto at = m_versions.try_emplace(version).first;
+    Version& v = at->second;
+    auto slot = v.online.find(server_id);
+    const std::uint32_t before = slot == v.online.end() ? 0 : slot->second;
+    if (before != count) {
+        v.revision = ++m_changes;
     }
+    if (count == 0) {
+        if (slot != v.online.end()) {
+            v.online.erase(slot);
+        }
+    } else {
+        v.online[server_id] = count;
+    }
+    forget_if_unused(at);
 }
 
 std::uint32_t MemoryDirectory::players_online(const std::string& version) const {
@@ -153,24 +182,33 @@ std::string MemoryDirectory::place_room(const std::string& asking) const {
 bool MemoryDirectory::adopt(const std::string& version, const std::string& name,
                             const std::string& server_id) {
     std::lock_guard lock(m_mutex);
-    Version& v = m_versions[version];
+    auto at = m_versions.find(version);
+    if (at == m_versions.end()) {
+        return false;
+    }
+    Version& v = at->second;
     auto it = v.rooms.find(name);
     if (it == v.rooms.end() || !it->second.pending || it->second.server_id != server_id) {
         return false;
     }
     it->second.pending = false;
-    ++v.revision;
+    v.revision = ++m_changes;
     return true;
 }
 
 void MemoryDirectory::release_pending(const std::string& version, const std::string& name) {
     std::lock_guard lock(m_mutex);
-    Version& v = m_versions[version];
+    auto at = m_versions.find(version);
+    if (at == m_versions.end()) {
+        return;
+    }
+    Version& v = at->second;
     if (auto it = v.rooms.find(name); it != v.rooms.end() && it->second.pending) {
         count_room(it->second.server_id, -1);
         v.rooms.erase(it);
-        ++v.revision;
+        v.revision = ++m_changes;
     }
+    forget_if_unused(at);
 }
 
 }  // namespace fintide::net

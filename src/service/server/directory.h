@@ -87,18 +87,23 @@ public:
     bool adopt(const std::string& version, const std::string& name,
                const std::string& server_id) override;
     void release_pending(const std::string& version, const std::string& name) override;
+    // Game versions with a room or someone online; for tests and tools.
+    std::size_t versions() const;
 
 private:
     struct Version {
         std::map<std::string, DirectoryEntry> rooms;
         std::map<std::string, std::uint32_t> online;  // by server id
-        std::uint64_t revision = 0;
+        std::uint64_t revision = 0;  // from m_changes: never repeats, even for a version
+                                     // forgotten and seen again
     };
     struct Held {
         ServerAddress address;
         std::uint32_t rooms = 0;  // of every version, pending included
     };
     void count_room(const std::string& server_id, int delta);
+    // A version with no rooms and nobody online is forgotten: versions are the clients' choice.
+    void forget_if_unused(std::map<std::string, Version>::iterator it);
 
     // One lock for everything: the shards touch the directory on joins, leaves and property
     // changes, never per stream or call.
@@ -106,6 +111,7 @@ private:
     std::map<std::string, Version> m_versions;
     std::map<std::string, Held> m_servers;
     std::uint64_t m_created = 0;
+    std::uint64_t m_changes = 0;
 };
 
 }  // namespace fintide::net

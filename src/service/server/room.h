@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "service/protocol/limits.h"
 #include "service/protocol/messages.h"
 #include "service/transport/link.h"
 
@@ -44,11 +45,30 @@ struct Room {
     RoomOptions options;                     // options.properties: the room's current properties
     std::map<std::int32_t, RoomSlot> slots;  // by actor number: lowest first
     std::int32_t master = 0;
-    std::int32_t next_actor = 1;
+    std::int32_t next_actor = 1;  // never handed out yet; see take_actor()
     std::string scene;
     std::vector<ReplayEntry> replay;
     std::map<std::int32_t, RoomView> views;  // spawned views only
 
+    bool actor_available() const {
+        return slots.size() < static_cast<std::size_t>(max_actor_number);
+    }
+    // Numbers go out in order; once all max_actor_number have been used, the lowest that
+    // nobody holds is reused (its player, objects and calls are gone with its slot), so a
+    // client that joins and leaves in a loop cannot use a room up. Call when available.
+    std::int32_t take_actor() {
+        if (next_actor <= max_actor_number) {
+            return next_actor++;
+        }
+        std::int32_t free = 1;
+        for (const auto& [actor, slot] : slots) {  // ordered: the first gap is the lowest
+            if (actor != free) {
+                break;
+            }
+            ++free;
+        }
+        return free;
+    }
     RoomSlot* slot(std::int32_t actor) {
         auto it = slots.find(actor);
         return it == slots.end() ? nullptr : &it->second;

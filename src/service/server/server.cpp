@@ -64,16 +64,31 @@ std::uint64_t Server::new_token() {
 
 // --- transport events ---
 
-void Server::peer_connected(PeerId peer, std::int64_t now_ms) {
+void Server::peer_connected(PeerId peer, std::int64_t now_ms, PeerAddress address) {
     m_now_ms = now_ms;
     ++m_stats.connections;
     if (m_sessions.size() >= m_config.max_sessions) {
+        ++m_stats.server_full;
         send(peer, DisconnectNotice{ErrorCode::server_full, "server full"});
         close_peer(peer);
         return;
     }
+    const std::size_t cap = m_config.max_connections_per_address;
+    if (address != 0 && cap > 0) {
+        if (auto it = m_per_address.find(address); it != m_per_address.end() && it->second >= cap) {
+            ++m_stats.address_full;
+            send(peer, DisconnectNotice{ErrorCode::server_full,
+                                        fmt::format("server full: {} connections from your "
+                                                    "address at most",
+                                                    cap)});
+            close_peer(peer);
+            return;
+        }
+        ++m_per_address[address];
+    }
     Session& s = m_sessions[peer];
     s.peer = peer;
+    s.address = address;
     s.connected_ms = now_ms;
     m_next_handshake_check_ms =
         std::min(m_next_handshake_check_ms, now_ms + m_config.handshake_timeout_ms);
@@ -97,12 +112,14 @@ void Server::peer_received(PeerId peer, Channel /*channel*/, std::span<const std
     }
     if (++s->window_count > m_config.max_messages_per_second) {
         ++m_stats.rate_limited;
+        ++m_stats.limit_disconnects;
         kick(*s, ErrorCode::rate_limit,
              fmt::format("more than {} messages per second", m_config.max_messages_per_second));
         return;
     }
     if (bytes.size() > m_config.max_message_bytes) {
         ++m_stats.oversized;
+        ++m_stats.limit_disconnects;
         kick(*s, ErrorCode::message_too_large,
              fmt::format("message of {} bytes; the limit is {}", bytes.size(),
                          m_config.max_message_bytes));
@@ -133,16 +150,56 @@ void Server::peer_disconnected(PeerId peer, std::int64_t now_ms) {
     if (!s) {
         return;
     }
-    if (s->room) {
-        leave_room(*s, true, now_ms);
+    end_session(*s, true);
+}
+
+void Server::end_session(Session& s, bool keep_slot) {
+    const PeerId peer = s.peer;
+    if (s.room) {
+        leave_room(s, keep_slot, m_now_ms);
     }
-    if (s->ready) {
-        --m_online[s->version];
-        publish_counts();
+    set_in_lobby(s, false);
+    if (s.ready) {
+        count_online(s.version, -1);
+    }
+    if (s.address != 0) {
+        if (auto it = m_per_address.find(s.address);
+            it != m_per_address.end() && --it->second == 0) {
+            m_per_address.erase(it);
+        }
     }
     m_outbox.forget(peer);
-    m_sessions.erase(peer);
+    m_sessions.erase(peer);  // `s` dangles from here
     m_stats.sessions = m_sessions.size();
+}
+
+void Server::count_online(const std::string& version, int delta) {
+    auto [it, fresh] = m_online.try_emplace(version, 0);
+    m_stats.new_versions += fresh && delta > 0 ? 1 : 0;
+    it->second = static_cast<std::uint32_t>(static_cast<int>(it->second) + delta);
+    m_directory.set_players_online(m_config.server_id, version, it->second);
+    if (it->second == 0) {
+        m_online.erase(it);
+    }
+    m_stats.versions = m_online.size();
+}
+
+void Server::set_in_lobby(Session& s, bool in_lobby) {
+    if (s.in_lobby == in_lobby) {
+        return;
+    }
+    s.in_lobby = in_lobby;
+    if (in_lobby) {
+        m_lobby[s.version].insert(s.peer);
+        return;
+    }
+    if (auto it = m_lobby.find(s.version); it != m_lobby.end()) {
+        it->second.erase(s.peer);
+        if (it->second.empty()) {
+            m_pushed_revision.erase(s.version);
+            m_lobby.erase(it);
+        }
+    }
 }
 
 void Server::tick(std::int64_t now_ms) {
@@ -164,7 +221,7 @@ void Server::tick(std::int64_t now_ms) {
     });
     if (now_ms - m_last_push_ms >= m_config.lobby_push_interval_ms) {
         m_last_push_ms = now_ms;
-        for (const auto& [version, n] : m_online) {
+        for (const auto& [version, peers] : m_lobby) {
             push_lobby(version);
         }
     }
@@ -197,6 +254,7 @@ void Server::expire_handshakes(std::int64_t now_ms) {
     }
     for (PeerId peer : late) {
         ++m_stats.handshake_timeouts;
+        ++m_stats.limit_disconnects;
         kick(m_sessions.at(peer), ErrorCode::handshake_timeout, "no hello in time");
     }
 }
@@ -236,6 +294,9 @@ void Server::shutdown() {
         close_peer(peer);
     }
     m_sessions.clear();
+    m_lobby.clear();
+    m_pushed_revision.clear();
+    m_per_address.clear();
     for (auto& [key, room] : m_rooms) {
         m_directory.release(key.first, key.second);
     }
@@ -255,7 +316,7 @@ void Server::handle(Session& s, ClientMessage& message, std::int64_t now) {
     std::visit(Overload{
                    [&](Hello& m) { on_hello(s, m, now); },
                    [&](JoinLobby&) { on_join_lobby(s); },
-                   [&](LeaveLobby&) { s.in_lobby = false; },
+                   [&](LeaveLobby&) { set_in_lobby(s, false); },
                    [&](CreateRoom& m) { on_create(s, m, now); },
                    [&](JoinRoom& m) { on_join(s, m.name, now); },
                    [&](JoinRandom&) { on_join_random(s, now); },
@@ -299,20 +360,23 @@ void Server::on_hello(Session& s, Hello& m, std::int64_t now) {
     }
     if (m.magic != protocol_magic || m.version != protocol_version) {
         ++m_stats.refused;
+        ++m_stats.bad_hellos;
         kick(s, ErrorCode::protocol_mismatch,
-             fmt::format("protocol version {} is not {}", m.version, protocol_version));
+             m.magic != protocol_magic
+                 ? fmt::format("not a Fintide hello (magic number {:#010x})", m.magic)
+                 : fmt::format("protocol version {} is not {}", m.version, protocol_version));
         return;
     }
     if (m.app_id != m_config.app_id) {
         ++m_stats.refused;
+        ++m_stats.bad_hellos;
         kick(s, ErrorCode::app_mismatch, "unknown application");
         return;
     }
     s.ready = true;
     s.version = m.game_version;
     s.nickname = m.nickname;
-    ++m_online[s.version];
-    publish_counts();
+    count_online(s.version, +1);
     answer(s.peer,
            Welcome{now, m_directory.players_online(s.version), m_directory.room_count(s.version)});
 }
@@ -323,7 +387,7 @@ void Server::on_join_lobby(Session& s) {
         fail(s, Operation::join_lobby, ErrorCode::already_in_room, "leave the room first");
         return;
     }
-    s.in_lobby = true;
+    set_in_lobby(s, true);
     answer(s.peer, LobbyJoined{});
     // The first list goes at once; later ones when the directory changes.
     RoomList list;
@@ -354,17 +418,9 @@ void Server::push_lobby(const std::string& version) {
     const auto list_bytes = encode(ServerMessage(list));
     const auto count_bytes = encode(ServerMessage(
         Counts{m_directory.players_online(version), m_directory.room_count(version)}));
-    for (auto& [peer, s] : m_sessions) {
-        if (s.ready && s.in_lobby && !s.room && s.version == version) {
-            send_bytes(peer, list_bytes, Channel::reliable);
-            send_bytes(peer, count_bytes, Channel::reliable);
-        }
-    }
-}
-
-void Server::publish_counts() {
-    for (const auto& [version, n] : m_online) {
-        m_directory.set_players_online(m_config.server_id, version, n);
+    for (PeerId peer : m_lobby[version]) {
+        send_bytes(peer, list_bytes, Channel::reliable);
+        send_bytes(peer, count_bytes, Channel::reliable);
     }
 }
 
@@ -428,7 +484,7 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
     Room& r = *room;
     m_rooms[{s.version, name}] = std::move(room);
     m_stats.rooms = m_rooms.size();
-    s.in_lobby = false;
+    set_in_lobby(s, false);
     enter_room(s, r, true, now);
 }
 
@@ -459,11 +515,11 @@ void Server::on_join(Session& s, const std::string& name, std::int64_t now) {
         fail(s, Operation::join_room, ErrorCode::room_full, "the room is full");
         return;
     }
-    if (room.next_actor > max_actor_number) {
+    if (!room.actor_available()) {
         fail(s, Operation::join_room, ErrorCode::actors_exhausted, "the room has run too long");
         return;
     }
-    s.in_lobby = false;
+    set_in_lobby(s, false);
     enter_room(s, room, false, now);
 }
 
@@ -486,8 +542,8 @@ void Server::on_join_random(Session& s, std::int64_t now) {
         }
         Room& room = *it->second;
         if (room.options.open && room.slots.size() < room.options.max_players &&
-            room.next_actor <= max_actor_number) {
-            s.in_lobby = false;
+            room.actor_available()) {
+            set_in_lobby(s, false);
             enter_room(s, room, false, now);
             return;
         }
@@ -534,7 +590,7 @@ void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
     slot->token = new_token();
     s.room = &room;
     s.actor = slot->actor;
-    s.in_lobby = false;
+    set_in_lobby(s, false);
     update_master(room);
 
     JoinedRoom joined{room.name,   false,      true,         slot->actor, slot->token,
@@ -555,7 +611,8 @@ void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
 
 void Server::enter_room(Session& s, Room& room, bool created, std::int64_t /*now*/) {
     RoomSlot slot;
-    slot.actor = room.next_actor++;
+    m_stats.actors_reused += room.next_actor > max_actor_number ? 1 : 0;
+    slot.actor = room.take_actor();
     slot.name = s.nickname;
     slot.peer = s.peer;
     slot.token = new_token();
@@ -693,6 +750,7 @@ bool Server::merge_properties(Session& s, ValueTable& target, const ValueTable& 
         }
     }
     if (merged.size() > m_config.max_properties_per_table) {
+        ++m_stats.limit_disconnects;
         kick(
             s, ErrorCode::too_many_properties,
             fmt::format("more than {} properties in one table", m_config.max_properties_per_table));
@@ -885,20 +943,10 @@ void Server::fail(Session& s, Operation op, ErrorCode code, std::string message)
 }
 
 void Server::kick(Session& s, ErrorCode code, const std::string& message) {
-    ++m_stats.limit_disconnects;
     const PeerId peer = s.peer;
     send(peer, DisconnectNotice{code, message});
     close_peer(peer);
-    if (s.room) {
-        leave_room(s, false, m_now_ms);
-    }
-    if (s.ready) {
-        --m_online[s.version];
-        publish_counts();
-    }
-    m_outbox.forget(peer);
-    m_sessions.erase(peer);  // `s` dangles from here
-    m_stats.sessions = m_sessions.size();
+    end_session(s, false);
 }
 
 void Server::send(PeerId peer, const ServerMessage& message, Channel channel) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -29,8 +30,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // `now_ms`: server time, milliseconds, monotonic for the server's life.
-    void peer_connected(PeerId peer, std::int64_t now_ms);
+    // `now_ms`: server time, milliseconds, monotonic for the server's life. `address`: where
+    // the connection comes from (0: unknown, not limited per address).
+    void peer_connected(PeerId peer, std::int64_t now_ms, PeerAddress address = 0);
     void peer_received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes,
                        std::int64_t now_ms);
     void peer_disconnected(PeerId peer, std::int64_t now_ms);
@@ -50,6 +52,7 @@ private:
         PeerId peer = 0;
         bool ready = false;  // hello accepted
         std::int64_t connected_ms = 0;
+        PeerAddress address = 0;
         std::string version;
         std::string nickname;
         bool in_lobby = false;
@@ -90,12 +93,18 @@ private:
     // Sends the peer to the server that holds `entry`'s room, for `op`; false when that
     // server's address is unknown.
     bool redirect(Session& s, const DirectoryEntry& entry, Operation op);
-    void publish_counts();
     void push_lobby(const std::string& version);
 
     bool merge_properties(Session& s, ValueTable& target, const ValueTable& update);
     void fail(Session& s, Operation op, ErrorCode code, std::string message);
+    // Tells the peer why and closes it. The caller counts the reason.
     void kick(Session& s, ErrorCode code, const std::string& message);
+    // Forgets a session that is gone: its room place (kept for the TTL when `keep_slot`),
+    // its version's and address's counts. `s` dangles afterwards.
+    void end_session(Session& s, bool keep_slot);
+    void set_in_lobby(Session& s, bool in_lobby);
+    // A session of `version` starts (+1) or ends (-1); a version nobody uses is forgotten.
+    void count_online(const std::string& version, int delta);
     void send(PeerId peer, const ServerMessage& message, Channel channel = Channel::reliable);
     // An answer the peer waits for: it and what is queued before it leave now, not at the tick.
     void answer(PeerId peer, const ServerMessage& message);
@@ -127,8 +136,12 @@ private:
     std::vector<Placement> m_placements;  // rooms placed on other servers, creator on the way
     std::unordered_map<PeerId, Session> m_sessions;
     std::map<RoomKey, std::unique_ptr<Room>> m_rooms;
-    std::map<std::string, std::uint32_t> m_online;  // ready sessions by version
-    std::map<std::string, std::uint64_t> m_pushed_revision;
+    // Game versions are a client's free choice: each is kept only while a session uses it,
+    // and the lobby's pushes visit only the versions with someone in the lobby.
+    std::map<std::string, std::uint32_t> m_online;                 // ready sessions by version
+    std::map<std::string, std::set<PeerId>> m_lobby;               // lobby sessions by version
+    std::map<std::string, std::uint64_t> m_pushed_revision;        // of versions in m_lobby
+    std::unordered_map<PeerAddress, std::uint32_t> m_per_address;  // sessions by address
     std::int64_t m_last_push_ms = 0;
     std::int64_t m_now_ms = 0;
     std::uint64_t m_room_serial = 0;

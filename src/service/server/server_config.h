@@ -11,7 +11,17 @@ namespace fintide::net {
 struct ServerConfig {
     std::string app_id = "fintide";   // clients of another application are refused
     std::string server_id = "local";  // this server's name in the directory
-    std::size_t max_sessions = 16000;
+    std::size_t max_sessions = 4000;  // connections, hello said or not
+    // Per source address (many players may share one behind a NAT); 0: no limit. Connections
+    // beyond it are answered "server full" and closed.
+    std::size_t max_connections_per_address = 32;
+    // An ENet connect whose handshake is not finished by then frees its slot.
+    std::int64_t half_open_timeout_ms = 2000;
+    // Datagrams a second one address may send (beyond: dropped unread); 0: no limit.
+    std::uint32_t address_datagrams_per_second = 4000;
+    // New connections a second from one address, after a burst of
+    // max_connections_per_address; 0: no limit.
+    std::uint32_t address_connects_per_second = 8;
     std::size_t max_message_bytes = 16 * 1024;    // per message; larger: disconnect
     std::uint32_t max_messages_per_second = 300;  // per client; more: disconnect
     std::size_t max_properties_per_table = 64;    // room and player tables

@@ -9,10 +9,29 @@ std::string ServerStats::format() const {
         "sessions={} connections={} rooms={} in={}msg/{}B out={}msg/{}B/{}pkt malformed={} "
         "refused={} "
         "foreign_props={} foreign_destroys={} unknown_views={} stale_streams={} oversized={} "
-        "rate_limited={} limit_disconnects={} handshake_timeouts={} redirects={}",
+        "rate_limited={} limit_disconnects={} handshake_timeouts={} bad_hellos={} server_full={} "
+        "address_full={} versions={} new_versions={} actors_reused={} redirects={} datagrams={} "
+        "stray={} flood_dropped={} "
+        "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={}",
         sessions, connections, rooms, messages_in, bytes_in, messages_out, bytes_out, packets_out,
         malformed, refused, foreign_property_writes, foreign_destroys, unknown_views, stale_streams,
-        oversized, rate_limited, limit_disconnects, handshake_timeouts, redirects);
+        oversized, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos, server_full,
+        address_full, versions, new_versions, actors_reused, redirects, transport.datagrams_in,
+        transport.stray_datagrams, transport.flood_dropped, transport.connects_refused,
+        transport.half_open, transport.half_open_expired, transport.kernel_drops,
+        transport.addresses);
+}
+
+TransportStats& TransportStats::operator+=(const TransportStats& other) {
+    datagrams_in += other.datagrams_in;
+    stray_datagrams += other.stray_datagrams;
+    flood_dropped += other.flood_dropped;
+    connects_refused += other.connects_refused;
+    half_open_expired += other.half_open_expired;
+    kernel_drops += other.kernel_drops;
+    half_open += other.half_open;
+    addresses += other.addresses;
+    return *this;
 }
 
 ServerStats& ServerStats::operator+=(const ServerStats& other) {
@@ -34,7 +53,14 @@ ServerStats& ServerStats::operator+=(const ServerStats& other) {
     rate_limited += other.rate_limited;
     limit_disconnects += other.limit_disconnects;
     handshake_timeouts += other.handshake_timeouts;
+    bad_hellos += other.bad_hellos;
+    server_full += other.server_full;
+    address_full += other.address_full;
+    versions += other.versions;
+    new_versions += other.new_versions;
+    actors_reused += other.actors_reused;
     redirects += other.redirects;
+    transport += other.transport;
     return *this;
 }
 

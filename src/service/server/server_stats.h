@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "service/transport/link.h"
+
 namespace fintide::net {
 
 // Counters of one server since start. Every refused or dropped input is counted here.
@@ -23,9 +25,16 @@ struct ServerStats {
     std::uint64_t stale_streams = 0;
     std::uint64_t oversized = 0;
     std::uint64_t rate_limited = 0;
-    std::uint64_t limit_disconnects = 0;  // all disconnects for exceeding a limit
+    std::uint64_t limit_disconnects = 0;  // disconnects for exceeding a per-client limit
     std::uint64_t handshake_timeouts = 0;
-    std::uint64_t redirects = 0;  // clients sent to the server that holds (or gets) their room
+    std::uint64_t bad_hellos = 0;     // wrong magic, version or application: closed
+    std::uint64_t server_full = 0;    // connections refused: every session taken
+    std::uint64_t address_full = 0;   // connections refused: their address has its share
+    std::uint64_t versions = 0;       // game versions in use now
+    std::uint64_t new_versions = 0;   // versions first used (nobody had it in use)
+    std::uint64_t actors_reused = 0;  // joins given the number of a player gone for good
+    std::uint64_t redirects = 0;      // clients sent to the server that holds (or gets) their room
+    TransportStats transport;         // what the transport dropped before the server saw it
 
     std::string format() const;
     // Sums every counter: the figures of several shards as one service's.

@@ -6,7 +6,12 @@
 #include <thread>
 
 #include <enet/enet.h>
+#include <linux/sock_diag.h>
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstddef>
 
 #include "service/server/server.h"
 
@@ -15,6 +20,20 @@ namespace {
 
 constexpr std::size_t channel_count = 2;
 constexpr int socket_buffer_bytes = 4 << 20;
+constexpr enet_uint32 enet_read_batch = 256;  // ENet's datagrams per read, fixed in the library
+constexpr int max_reads_per_pass = 64;        // then the server gets its tick
+
+// ENet's receive hook gives no user data: the host being serviced on this thread.
+thread_local EnetServerHost* t_screening = nullptr;
+
+int ENET_CALLBACK screen_datagram(ENetHost* host, ENetEvent* /*event*/) {
+    if (!t_screening) {
+        return 0;
+    }
+    return t_screening->screen(host->receivedAddress, host->receivedData, host->receivedDataLength)
+               ? 0
+               : 1;
+}
 
 std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -74,8 +93,8 @@ EnetServerHost::~EnetServerHost() {
     }
 }
 
-bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size_t max_peers,
-                          std::size_t max_packet_bytes, EnetTimeouts timeouts) {
+bool EnetServerHost::open(const std::string& host, std::uint16_t port, const ServerConfig& config,
+                          EnetTimeouts timeouts) {
     if (!enet_ready()) {
         return false;
     }
@@ -85,8 +104,8 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size
         return false;
     }
     address.port = port;
-    // One ENet host holds at most ENET_PROTOCOL_MAXIMUM_PEER_ID peers.
-    const std::size_t peers = std::min<std::size_t>(max_peers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    const std::size_t sessions = std::min(config.max_sessions, max_sessions_per_host);
+    const std::size_t peers = std::min(sessions + enet_spare_peers, enet_max_peers);
     m_host = enet_host_create(&address, peers, channel_count, 0, 0);
     if (!m_host) {
         return false;
@@ -96,7 +115,21 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, socket_buffer_bytes);
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, socket_buffer_bytes);
     // Bigger packets are dropped by ENet before they cost us reassembly memory.
-    m_host->maximumPacketSize = max_packet_bytes + 64;
+    m_host->maximumPacketSize = config.max_message_bytes + 64;
+    // ENet's own cap per address counts handshakes too; a few above the server's lets the
+    // server tell the next ones why they are refused.
+    if (config.max_connections_per_address > 0) {
+        m_host->duplicatePeers = std::min(config.max_connections_per_address + 8, peers);
+    }
+    m_host->intercept = screen_datagram;
+    AddressBudget budget;
+    budget.datagrams_per_second = config.address_datagrams_per_second;
+    budget.connects_per_second = config.address_connects_per_second;
+    budget.connect_burst =
+        static_cast<std::uint32_t>(std::max<std::size_t>(config.max_connections_per_address, 1));
+    m_guard = AddressGuard(budget);
+    m_half_open_ms = config.half_open_timeout_ms;
+    m_handshakes.assign(peers, Handshake{});
     ENetAddress bound{};
     if (enet_socket_get_address(m_host->socket, &bound) == 0) {
         m_port = bound.port;
@@ -110,6 +143,69 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, std::size
 
 std::int64_t EnetServerHost::now_ms() const {
     return (steady_ns() - m_start_ns) / 1'000'000;
+}
+
+bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+    ++m_stats.datagrams_in;
+    // ENet's header: a big-endian u16 of flags, session and peer id, then (flagged) the
+    // sender's time. What ENet itself would drop, we drop first and count.
+    if (size < 2) {
+        ++m_stats.stray_datagrams;
+        return false;
+    }
+    const unsigned raw = (static_cast<unsigned>(data[0]) << 8) | data[1];
+    const unsigned flags = raw & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    const unsigned session =
+        (raw & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+    const unsigned peer_id =
+        raw & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const std::size_t header = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)
+                                   ? sizeof(ENetProtocolHeader)
+                                   : offsetof(ENetProtocolHeader, sentTime);
+    // Nothing here compresses, so ENet drops compressed datagrams unread.
+    if (size < header || (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)) {
+        ++m_stats.stray_datagrams;
+        return false;
+    }
+    const PeerAddress address = from.host;
+    const std::int64_t now = m_screen_now_ms;
+    if (peer_id == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        // No connection yet: only a connect may open one.
+        if (size < header + sizeof(ENetProtocolConnect) ||
+            (data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
+            ++m_stats.stray_datagrams;
+            return false;
+        }
+        if (!m_guard.allow_datagram(address, now)) {
+            ++m_stats.flood_dropped;
+            return false;
+        }
+        if (!m_guard.allow_connect(address, now)) {
+            ++m_stats.connects_refused;
+            return false;
+        }
+        return true;
+    }
+    if (peer_id >= m_host->peerCount) {
+        ++m_stats.stray_datagrams;
+        return false;
+    }
+    const ENetPeer& peer = m_host->peers[peer_id];
+    const bool closed =
+        peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE;
+    const bool elsewhere = (from.host != peer.address.host || from.port != peer.address.port) &&
+                           peer.address.host != ENET_HOST_BROADCAST;
+    const bool old_session =
+        peer.outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer.incomingSessionID;
+    if (closed || elsewhere || old_session) {
+        ++m_stats.stray_datagrams;
+        return false;
+    }
+    if (!m_guard.allow_datagram(address, now)) {
+        ++m_stats.flood_dropped;
+        return false;
+    }
+    return true;
 }
 
 void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
@@ -139,33 +235,87 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
         pollfd fd{m_host->socket, POLLIN, 0};
         ::poll(&fd, 1, static_cast<int>(wait_ms));
     }
+    t_screening = this;
     ENetEvent event;
-    // A connect or disconnect ends ENet's receive loop at once, leaving the rest of the
-    // socket's datagrams for the next call: in a rush of connects, go round again now.
-    for (int round = 0; round < 64; ++round) {
+    // ENet reads at most enet_read_batch datagrams a call, and a connect or disconnect ends
+    // its read at once: while either cut it short, the socket may hold more, so read on now.
+    // A flood of junk is read (and dropped) at the rate it comes, not a batch per pass.
+    int round = 0;
+    for (; round < max_reads_per_pass; ++round) {
+        m_screen_now_ms = now_ms();
+        const enet_uint32 before = m_host->totalReceivedPackets;
         int got = enet_host_service(m_host, &event, 0);
-        if (got <= 0) {
-            break;
-        }
-        const bool cut_short =
-            event.type == ENET_EVENT_TYPE_CONNECT || event.type == ENET_EVENT_TYPE_DISCONNECT;
+        const enet_uint32 read = m_host->totalReceivedPackets - before;
+        const bool cut_short = got > 0 && (event.type == ENET_EVENT_TYPE_CONNECT ||
+                                           event.type == ENET_EVENT_TYPE_DISCONNECT);
         while (got > 0) {
             busy = true;
             handle(server, event);
             got = enet_host_check_events(m_host, &event);
         }
-        if (!cut_short) {
+        if (!cut_short && read < enet_read_batch) {
             break;
         }
     }
+    t_screening = nullptr;
+    if (round == max_reads_per_pass) {
+        busy = true;  // more is waiting: no pause before the next pass
+    }
+    const std::int64_t now = now_ms();
     drop_silent(server);
-    server.tick(now_ms());
+    if (now >= m_next_sweep_ms) {
+        m_next_sweep_ms = now + 100;
+        sweep_half_open(now);
+    }
+    if (now >= m_next_guard_sweep_ms) {
+        m_next_guard_sweep_ms = now + 1000;
+        m_guard.sweep(now);
+        m_stats.addresses = m_guard.tracked();
+        read_kernel_drops();
+    }
+    server.tick(now);
     // What the events and the tick queued leaves now; ENet's own acks went with the pass.
     if (server.stats().packets_out != sent_before) {
         enet_host_flush(m_host);
         busy = true;
     }
     m_last_pass_busy = busy;
+}
+
+void EnetServerHost::sweep_half_open(std::int64_t now) {
+    // ENet retransmits its handshake answer for up to 30 s to a connect that is never
+    // acknowledged, holding a slot all that time; our own limit is much shorter.
+    std::uint64_t half_open = 0;
+    for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+        ENetPeer& peer = m_host->peers[i];
+        Handshake& h = m_handshakes[i];
+        if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
+            peer.state != ENET_PEER_STATE_CONNECTION_PENDING) {
+            h.since_ms = -1;
+            continue;
+        }
+        if (h.since_ms < 0 || h.connect_id != peer.connectID) {
+            h = {peer.connectID, now};  // a new handshake in this slot
+        } else if (now - h.since_ms >= m_half_open_ms) {
+            enet_peer_reset(&peer);
+            h.since_ms = -1;
+            ++m_stats.half_open_expired;
+            continue;
+        }
+        ++half_open;
+    }
+    m_stats.half_open = half_open;
+}
+
+void EnetServerHost::read_kernel_drops() {
+#ifdef SO_MEMINFO
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(m_host->socket, SOL_SOCKET, SO_MEMINFO, info, &size) == 0 &&
+        size >= sizeof(std::uint32_t) * (SK_MEMINFO_DROPS + 1)) {
+        m_stats.kernel_drops = info[SK_MEMINFO_DROPS];
+    }
+#endif
 }
 
 void EnetServerHost::handle(Server& server, ENetEvent& event) {
@@ -179,7 +329,7 @@ void EnetServerHost::handle(Server& server, ENetEvent& event) {
             // path's, and dropping others' streams for it lost 3 % of them at 700 rooms.
             event.peer->packetThrottleDeceleration = 0;
             m_peers[id] = event.peer;
-            server.peer_connected(id, now_ms());
+            server.peer_connected(id, now_ms(), event.peer->address.host);
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {

@@ -5,11 +5,15 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "service/server/server_config.h"
+#include "service/transport/address_guard.h"
 #include "service/transport/link.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetAddress ENetAddress;
 struct _ENetEvent;
 
 namespace fintide::net {
@@ -37,14 +41,24 @@ inline EnetTimeouts client_timeouts() {
     return t;
 }
 
+// One ENet host holds at most 4,095 peers. Slots beyond the session limit let the server
+// answer "server full" itself and leave room for handshakes in flight.
+inline constexpr std::size_t enet_max_peers = 4095;
+inline constexpr std::size_t enet_spare_peers = 64;
+inline constexpr std::size_t max_sessions_per_host = enet_max_peers - enet_spare_peers;
+
 // The server's ENet host: channel 0 reliable ordered, channel 1 unreliable sequenced.
+// Every datagram is screened before ENet spends anything on it: stray ones (no connect, no
+// connection of ours) and those over their address's budget are dropped and counted, and a
+// handshake that does not finish within `config.half_open_timeout_ms` frees its slot.
 class EnetServerHost final : public ServerLink {
 public:
     EnetServerHost() = default;
     ~EnetServerHost() override;
-    // Binds `host` (e.g. "127.0.0.1" or "0.0.0.0") and `port` (0: any free one).
-    bool open(const std::string& host, std::uint16_t port, std::size_t max_peers,
-              std::size_t max_packet_bytes, EnetTimeouts timeouts = {});
+    // Binds `host` (e.g. "127.0.0.1" or "0.0.0.0") and `port` (0: any free one), with slots
+    // for `config.max_sessions` (at most max_sessions_per_host) and its per-address limits.
+    bool open(const std::string& host, std::uint16_t port, const ServerConfig& config,
+              EnetTimeouts timeouts = {});
     std::uint16_t port() const { return m_port; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
     // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
@@ -62,8 +76,17 @@ public:
 
     // Milliseconds since this host opened; the server's clock.
     std::int64_t now_ms() const;
+    // Same thread as service().
+    const TransportStats& stats() const { return m_stats; }
+
+    // ENet's receive hook; public for the C callback only. True: let ENet have it.
+    bool screen(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
 
 private:
+    struct Handshake {
+        std::uint32_t connect_id = 0;
+        std::int64_t since_ms = -1;  // -1: not half-open at the last sweep
+    };
     ENetHost* m_host = nullptr;
     std::uint16_t m_port = 0;
     EnetTimeouts m_timeouts;
@@ -74,7 +97,16 @@ private:
     bool m_last_pass_busy = true;
     std::uint32_t m_idle_pass_ms = 10;
     std::int64_t m_next_silence_check_ms = 0;
+    std::int64_t m_next_sweep_ms = 0;
+    std::int64_t m_next_guard_sweep_ms = 0;
+    std::int64_t m_screen_now_ms = 0;  // the time screen() meters with, set before each read
+    std::int64_t m_half_open_ms = 2000;
+    AddressGuard m_guard;
+    std::vector<Handshake> m_handshakes;  // by peer slot
+    TransportStats m_stats;
     void drop_silent(Server& server);
+    void sweep_half_open(std::int64_t now);
+    void read_kernel_drops();
     void handle(Server& server, _ENetEvent& event);
 };
 

@@ -11,6 +11,9 @@ namespace fintide::net {
 
 // A connection as the server's transport numbers it; never reused while the server runs.
 using PeerId = std::uint32_t;
+// Where a connection comes from, as a key (an IPv4 address in the low 32 bits); 0: unknown,
+// never limited per address.
+using PeerAddress = std::uint64_t;
 
 // What the server sends through. Implemented by the ENet host and the in-memory network.
 class ServerLink {
@@ -27,6 +30,21 @@ public:
     // Delivers what is already queued for the peer, then closes the connection. The server
     // gets no peer_disconnected for a peer it closed itself.
     virtual void disconnect(PeerId peer) = 0;
+};
+
+// What a transport dropped before the server saw it, and its connections' state. Counters
+// since start unless marked "now".
+struct TransportStats {
+    std::uint64_t datagrams_in = 0;
+    std::uint64_t stray_datagrams = 0;    // not a connect and not for a connection here
+    std::uint64_t flood_dropped = 0;      // over its address's datagrams per second
+    std::uint64_t connects_refused = 0;   // over its address's connects per second
+    std::uint64_t half_open_expired = 0;  // connects whose handshake did not finish in time
+    std::uint64_t kernel_drops = 0;       // the socket's receive buffer overflowed
+    std::uint64_t half_open = 0;          // now
+    std::uint64_t addresses = 0;          // now: addresses metered
+
+    TransportStats& operator+=(const TransportStats& other);
 };
 
 struct LinkEvent {

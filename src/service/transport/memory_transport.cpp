@@ -8,8 +8,8 @@ namespace fintide::net {
 
 class MemoryNetwork::ClientEnd final : public ClientLink {
 public:
-    ClientEnd(MemoryNetwork* net, PeerId id, std::uint16_t port)
-        : m_net(net), m_id(id), m_port(port) {}
+    ClientEnd(MemoryNetwork* net, PeerId id, std::uint16_t port, PeerAddress address)
+        : m_net(net), m_id(id), m_port(port), m_address(address) {}
     ~ClientEnd() override {
         if (m_net) {
             if (m_open) {
@@ -93,11 +93,13 @@ public:
     void detach() { m_net = nullptr; }
     PeerId id() const { return m_id; }
     std::uint16_t port() const { return m_port; }
+    PeerAddress address() const { return m_address; }
 
 private:
     MemoryNetwork* m_net;
     PeerId m_id;
     std::uint16_t m_port;
+    PeerAddress m_address;
     bool m_open = false;
     bool m_connecting = false;
     bool m_used = false;
@@ -120,8 +122,8 @@ MemoryNetwork::Endpoint& MemoryNetwork::endpoint(std::uint16_t port) {
     return *slot;
 }
 
-std::unique_ptr<ClientLink> MemoryNetwork::make_client(std::uint16_t port) {
-    auto client = std::make_unique<ClientEnd>(this, m_next_peer++, port);
+std::unique_ptr<ClientLink> MemoryNetwork::make_client(std::uint16_t port, PeerAddress address) {
+    auto client = std::make_unique<ClientEnd>(this, m_next_peer++, port, address);
     m_clients[client->id()] = client.get();
     return client;
 }
@@ -191,9 +193,10 @@ void MemoryNetwork::deliver_due() {
             switch (p.kind) {
                 case Kind::connect:
                     m_server_sees[p.peer] = p.port;
-                    server->peer_connected(p.peer, m_now);
-                    // The handshake's answer: the client learns it is connected.
+                    // The handshake's answer: the client learns it is connected, before
+                    // anything the server sends it (a refusal, at once, included).
                     post(false, 0, p.peer, Kind::connect, Channel::reliable, {}, 0);
+                    server->peer_connected(p.peer, m_now, address_of(p.peer));
                     break;
                 case Kind::data:
                     if (auto it = m_server_sees.find(p.peer);
@@ -213,6 +216,11 @@ void MemoryNetwork::deliver_due() {
             it->second->arrived(p.kind, p.channel, std::move(p.bytes));
         }
     }
+}
+
+PeerAddress MemoryNetwork::address_of(PeerId peer) const {
+    auto it = m_clients.find(peer);
+    return it == m_clients.end() ? 0 : it->second->address();
 }
 
 void MemoryNetwork::advance(std::int64_t ms) {

@@ -37,8 +37,9 @@ public:
     void attach(Server& server, std::uint16_t port = 0) { endpoint(port).server = &server; }
     ServerLink& server_link(std::uint16_t port = 0) { return endpoint(port).link; }
 
-    // A new client end towards `port`; it connects when its connect() is called.
-    std::unique_ptr<ClientLink> make_client(std::uint16_t port = 0);
+    // A new client end towards `port`, from `address` (0: unknown, as the server sees it); it
+    // connects when its connect() is called.
+    std::unique_ptr<ClientLink> make_client(std::uint16_t port = 0, PeerAddress address = 0);
 
     // Moves the clock by `ms` in steps of 1 ms, delivering every packet that falls due.
     void advance(std::int64_t ms);
@@ -85,6 +86,7 @@ private:
     void post(bool to_server, std::uint16_t port, PeerId peer, Kind kind, Channel channel,
               std::span<const std::uint8_t> bytes, std::int64_t delay);
     void deliver_due();
+    PeerAddress address_of(PeerId peer) const;
 
     Options m_options;
     std::map<std::uint16_t, std::unique_ptr<Endpoint>> m_servers;

@@ -8,6 +8,7 @@
 #include "service/server/directory.h"
 #include "service/server/server.h"
 #include "service/transport/memory_transport.h"
+#include "support/log_capture.h"
 
 using namespace fintide;
 
@@ -201,6 +202,27 @@ TEST_F(TwoGames, RemoteCallsRunOperationsAndShowTheRealSender) {
     EXPECT_EQ(copy->seen.back(), "doSkore 50 claimed 1 sender 2");
     shark->get<Probe>()->call("hurt");  // its own machine still calls it by name
     EXPECT_EQ(shark->get<Probe>()->seen.back(), "hurt");
+}
+
+TEST_F(TwoGames, AHostilePlayersBadCallsWriteAFewLinesNotOneEach) {
+    // Regression: every refused call wrote a line on every client, up to 300 a second.
+    Object* shark = a.network->spawn("shark", Vec3(0), Quat(1, 0, 0, 0), 0);
+    const int id = shark->get<NetworkView>()->view_id;
+    frames(kThroughServer);
+    Probe* copy = copy_on(b, id);
+    ASSERT_NE(copy, nullptr);
+    test::LogCapture log;
+    for (int i = 0; i < 100; ++i) {  // 200 calls: within the server's rate limit
+        copy->network_view()->rpc("hurt", RpcTarget::others);
+        copy->network_view()->rpc("nothing", RpcTarget::others);
+    }
+    frames(kThroughServer);
+    EXPECT_EQ(log.count("remote call"), 5u) << log.str();
+    frames(60);  // more than a second of game time
+    copy->network_view()->rpc("hurt", RpcTarget::others);
+    frames(kThroughServer);
+    EXPECT_TRUE(log.contains("195 more lines about remote calls were held back")) << log.str();
+    EXPECT_TRUE(log.contains("\"hurt\" on \"shark\" from player 2 refused")) << log.str();
 }
 
 TEST_F(TwoGames, SerializationStreamsMoveTheCopies) {

@@ -1,0 +1,127 @@
+// Integration: the server's ENet host on loopback against raw datagrams, with wall-clock waits.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "service/server/directory.h"
+#include "service/server/server.h"
+#include "service/transport/enet_transport.h"
+
+using namespace fintide::net;
+
+namespace {
+
+// ENet's connect command as a client's first datagram carries it.
+struct [[gnu::packed]] ConnectDatagram {
+    ENetProtocolHeader header;
+    ENetProtocolConnect connect;
+};
+
+ConnectDatagram connect_datagram(enet_uint32 connect_id) {
+    ConnectDatagram d{};
+    d.header.peerID = htons(static_cast<enet_uint16>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} |
+                                                     int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
+    d.connect.header.command = static_cast<enet_uint8>(int{ENET_PROTOCOL_COMMAND_CONNECT} |
+                                                       int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+    d.connect.header.channelID = 0xFF;
+    d.connect.header.reliableSequenceNumber = htons(1);
+    d.connect.incomingSessionID = 0xFF;
+    d.connect.outgoingSessionID = 0xFF;
+    d.connect.mtu = htonl(1392);
+    d.connect.windowSize = htonl(32768);
+    d.connect.channelCount = htonl(2);
+    d.connect.packetThrottleInterval = htonl(5000);
+    d.connect.connectID = connect_id;
+    return d;
+}
+
+// A socket on `local_ip` that never answers: it sends what a test hands it, to the host.
+struct Stranger {
+    int fd = -1;
+    sockaddr_in to{};
+    Stranger(const char* local_ip, std::uint16_t port) {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, local_ip, &a.sin_addr);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    }
+    ~Stranger() { ::close(fd); }
+    void send(const void* bytes, std::size_t size) const {
+        ::sendto(fd, bytes, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+};
+
+struct Host {
+    explicit Host(ServerConfig c) : config(c) {
+        config.send_rate = 0;
+        opened = host.open("127.0.0.1", 0, config);
+    }
+    void serve_for(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            host.service(server, 1);
+        }
+    }
+    ServerConfig config;
+    EnetServerHost host;
+    bool opened = false;
+    MemoryDirectory directory;
+    Server server{config, host, directory};
+};
+
+}  // namespace
+
+TEST(EnetServerHost, AnUnfinishedHandshakeFreesItsSlotAndJunkIsDroppedAndCounted) {
+    // Regression: ENet kept an unacknowledged connect's slot for about 28 s.
+    ServerConfig config;
+    config.half_open_timeout_ms = 300;
+    Host h(config);
+    ASSERT_TRUE(h.opened);
+    Stranger s("127.0.0.2", h.host.port());
+    const ConnectDatagram d = connect_datagram(77);
+    s.send(&d, sizeof d);
+    // From elsewhere: junk from the connect's own socket would pass as its peer's.
+    Stranger junk_source("127.0.0.5", h.host.port());
+    const std::uint8_t junk[][8] = {{0}, {0xFF, 0xFF, 1, 2, 3, 4, 5, 6}, {0x8F, 0xFF}};
+    for (const auto& j : junk) {
+        junk_source.send(j, sizeof j);
+    }
+    junk_source.send(junk[0], 1);
+    h.serve_for(150);
+    EXPECT_EQ(h.host.stats().half_open, 1u);
+    EXPECT_EQ(h.host.stats().stray_datagrams, 4u);
+    h.serve_for(450);
+    EXPECT_EQ(h.host.stats().half_open, 0u);
+    EXPECT_EQ(h.host.stats().half_open_expired, 1u);
+    EXPECT_EQ(h.server.stats().connections, 0u);  // the server never heard of it
+}
+
+TEST(EnetServerHost, ConnectsFromOneAddressBeyondItsBudgetAreDroppedUnread) {
+    ServerConfig config;
+    config.max_connections_per_address = 2;  // the burst
+    config.address_connects_per_second = 1;
+    Host h(config);
+    ASSERT_TRUE(h.opened);
+    Stranger hostile("127.0.0.3", h.host.port());
+    for (enet_uint32 id = 1; id <= 5; ++id) {
+        const ConnectDatagram d = connect_datagram(id);
+        hostile.send(&d, sizeof d);
+    }
+    Stranger other("127.0.0.4", h.host.port());
+    const ConnectDatagram d = connect_datagram(9);
+    other.send(&d, sizeof d);
+    h.serve_for(150);
+    EXPECT_EQ(h.host.stats().connects_refused, 3u);
+    EXPECT_EQ(h.host.stats().half_open, 3u);  // two of the hostile address's, one of the other
+}
