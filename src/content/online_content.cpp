@@ -23,6 +23,7 @@
 #include "platform/spline/spline_follower.h"
 #include "shark/destroy.h"
 #include "shark/jidlo.h"
+#include "shark/lunge_aim.h"
 #include "shark/zralok.h"
 
 namespace fintide {
@@ -96,6 +97,8 @@ Object& make_online_shark(Engine& engine) {
     sync.obj = {controls.ref(), camera.ref(), listener.ref()};
     sync.player = shark.ref();
     shark.add<prenosinfa2>();
+    add_sea_edge(shark);
+    shark.add<LungeAim>();
     return shark;
 }
 

@@ -24,6 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/spline/spline_follower.h"
+#include "shark/map_edge.h"
 
 namespace fintide {
 
@@ -172,6 +173,10 @@ Object& make_pet(Engine& engine) {
     body_collider.center = {0.0f, 0.5f, 0.0f};
     pet.add<AudioSource>();
     pet.add<Animation>().clip = "A_idle";
+    // Turned back from the fence before it bumps into it.
+    auto& edge = pet.add<MapEdge>();
+    edge.half_size = {kLawn - 0.5f, 0.0f, kLawn - 0.5f};
+    edge.soft = 4.0f;
     Object& look = engine.create_object("mesh", &pet);
     look.add<MeshRenderer>().mesh = "pg_kitten";
     Object& board = engine.create_object("board", &pet);

@@ -21,6 +21,9 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/spline/spline.h"
+#include "shark/lunge_aim.h"
+#include "shark/map_edge.h"
+#include "shark/prey_marker.h"
 #include "shark/screenshots.h"
 #include "shark/typhry.h"
 #include "shark/zralok.h"
@@ -71,6 +74,15 @@ Object& make_panel(Engine& engine, Object& parent, const std::string& name, Vec3
 }
 
 }  // namespace
+
+MapEdge& add_sea_edge(Object& shark) {
+    // Round, past the outer prey paths (about 62 from the middle), short of the rocks that
+    // frame them.
+    auto& edge = shark.add<MapEdge>();
+    edge.radius = 72.0f;
+    edge.soft = 14.0f;
+    return edge;
+}
 
 void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     // ---- world ----
@@ -191,6 +203,18 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     z.foodSlider = food.get_ref<ProgressBar>();
     z.teren = floor.get_ref<Terrain>();
     shark.add<screenshots>();
+    add_sea_edge(shark).hunt = prey_parent.ref();
+    shark.add<LungeAim>();
+    // The way to the hunt when none of its prey is in view.
+    auto& marker = make_label(engine, hud, "prey marker", {0, 0, 0}, {0, 0, 0}, {80, 80, 0}, 56,
+                              "→");
+    marker.align = Label::Align::center;
+    marker.color = {1.0f, 0.85f, 0.3f, 1.0f};
+    marker.object().set_active(false);
+    auto& way = hud.add<PreyMarker>();
+    way.shark = shark.ref();
+    way.zvirata = prey_parent.ref();
+    way.arrow = marker.object().get_ref<Label>();
     // Every tap leaves a little blood on the sand at the shark's mouth.
     Object& mouth_mark = engine.create_object("blood mark", &shark);
     mouth_mark.set_local_position({0.0f, -0.7f, 1.2f});

@@ -23,6 +23,11 @@ struct SeaMapLayout {
         build_scenery;
 };
 
+class MapEdge;
+
+// The sea maps' edge on a shark: it turns him back toward the hunting grounds.
+MapEdge& add_sea_edge(Object& shark);
+
 // Builds a whole shark map: terrain, the mode switch with its online and single-player
 // content, the shark with its controls and screens, the prey paths and the advert carriers.
 void build_sea_map(Engine& engine, const SeaMapLayout& layout);

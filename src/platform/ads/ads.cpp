@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
+#include "platform/input/input.h"
 
 namespace fintide {
 
@@ -45,6 +46,19 @@ void Ads::network2_cache_fullscreen(const std::string& placement) {
 
 void Ads::network2_show_fullscreen(const std::string& placement) {
     show(2, placement.empty() ? kDefaultPlacement : placement);
+}
+
+void Ads::begin_frame(Engine& engine) {
+    const Input* input = engine.find_service<Input>();
+    if (!m_card_open || !input) {
+        return;
+    }
+    for (const char* key : {"escape", "return", "space"}) {
+        if (input->key_down(key)) {
+            close_card();
+            return;
+        }
+    }
 }
 
 void Ads::close_card() {

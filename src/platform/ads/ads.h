@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/engine_system.h"
+
 namespace fintide {
 
 class Engine;
@@ -9,7 +11,7 @@ class Engine;
 // The three advert networks behind one small interface, as the game calls them. The house
 // placeholder serves all three: in a window it opens a full-screen card with a close button;
 // headless it only records what was shown in the trace.
-class Ads {
+class Ads : public EngineSystem {
 public:
     explicit Ads(Engine& engine) : m_engine(engine) {}
 
@@ -33,6 +35,9 @@ public:
     bool card_open() const { return m_card_open; }
     int card_network() const { return m_card_network; }
     void close_card();
+    // Escape, Return or the gamepad's A button (which arrives as space) close an open card
+    // as its ✕ does.
+    void begin_frame(Engine& engine) override;
     // Headless runs record only; the card never opens.
     bool present_cards = false;
 

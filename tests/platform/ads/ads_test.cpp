@@ -98,3 +98,30 @@ TEST_F(AdCard, TheOpenCardKeepsClicksFromTheGuiUnderIt) {
 
 }  // namespace
 }  // namespace fintide
+
+#include "platform/input/input.h"
+
+namespace fintide {
+namespace {
+
+// A player without a mouse closes the card from the keyboard or the gamepad (A arrives as
+// space); other keys leave it open.
+TEST(AdCardKeys, EscapeReturnAndTheGamepadCloseIt) {
+    const std::pair<const char*, bool> cases[] = {
+        {"escape", true}, {"return", true}, {"space", true}, {"a", false}, {"tab", false}};
+    for (const auto& [key, closes] : cases) {
+        Engine engine;
+        Input& input = engine.add_service(std::make_unique<Input>());
+        Ads& ads = engine.add_service(std::make_unique<Ads>(engine));
+        ads.present_cards = true;
+        ads.network0_show_fullscreen();
+        engine.step(0.02f);
+        input.press(key);
+        engine.step(0.02f);
+        input.release(key);
+        EXPECT_EQ(ads.card_open(), !closes) << key;
+    }
+}
+
+}  // namespace
+}  // namespace fintide
