@@ -304,7 +304,9 @@ void build_playground(Engine& engine) {
     auto& ground = lawn.add<TerrainCollider>();
     ground.size = {2 * kLawn + 20.0f, 10.0f, 2 * kLawn + 20.0f};
     lawn.set_position({-kLawn - 10.0f, 0.0f, -kLawn - 10.0f});
-    lawn.add<Terrain>().surface = "grass";
+    auto& ground_look = lawn.add<Terrain>();
+    ground_look.surface = "grass";
+    ground_look.under_sea = false;
     for (int side = 0; side < 4; ++side) {
         const bool along_x = side % 2 == 0;
         const float at = side < 2 ? kLawn : -kLawn;

@@ -10,7 +10,6 @@
 #include "avatars/shooter_controls.h"
 #include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
-#include "content/meshes/box_shape.h"
 #include "content/online_content.h"
 #include "content/room_session.h"
 #include "creatures/food_path.h"
@@ -35,11 +34,29 @@ constexpr float kDeadZoneY = -25.0f;
 constexpr int kFirstBarrelViewId = 100;  // scene views of the tanks: 100, 101, ...
 constexpr const char* kGull = "gull";
 
-// A unit cube, white so the material colour shows.
+// A unit cube, white so the material colour shows, with simple trim: a darker plinth where it
+// meets the ground, a pale coping along its top edge, and a lighter top.
 MeshData box_mesh() {
     MeshData m;
     MeshBuilder b(m);
-    add_box(b, Vec3(-0.5f), Vec3(0.5f), glm::vec4(1.0f));
+    const float bands[] = {-0.5f, -0.38f, 0.42f, 0.5f};
+    const glm::vec4 shades[] = {{0.62f, 0.6f, 0.58f, 1.0f}, glm::vec4(1.0f), {1.18f, 1.16f, 1.12f, 1.0f}};
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 lo(-0.5f, bands[i], -0.5f), hi(0.5f, bands[i + 1], 0.5f);
+        // Sides only: the band boxes' inner tops and bottoms would be hidden anyway.
+        const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
+                           {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
+                           {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+        b.quad(p[0], p[3], p[2], p[1], shades[i]);
+        b.quad(p[4], p[5], p[6], p[7], shades[i]);
+        b.quad(p[0], p[4], p[7], p[3], shades[i]);
+        b.quad(p[1], p[2], p[6], p[5], shades[i]);
+    }
+    const Vec3 top[4] = {{-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
+                         {0.5f, 0.5f, -0.5f}};
+    b.quad(top[0], top[1], top[2], top[3], {1.25f, 1.25f, 1.2f, 1.0f});
+    b.quad({-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f},
+           glm::vec4(0.6f));
     return m;
 }
 
@@ -101,17 +118,7 @@ Object& make_shooter(Engine& engine) {
     sense.center = {0.0f, 0.9f, 0.0f};
 
     Object& body = engine.create_object("body", &avatar);
-    body.set_local_position({0.0f, 0.9f, 0.0f});
-    auto& body_mesh = body.add<MeshRenderer>();
-    body_mesh.mesh = "sp_box";
-    body_mesh.material.color = {0.35f, 0.4f, 0.3f, 1.0f};
-    body.set_local_scale({0.7f, 1.4f, 0.45f});
-    Object& head = engine.create_object("head", &avatar);
-    head.set_local_position({0.0f, 1.85f, 0.0f});
-    head.set_local_scale(Vec3(0.4f));
-    auto& head_mesh = head.add<MeshRenderer>();
-    head_mesh.mesh = "sp_box";
-    head_mesh.material.color = {0.85f, 0.7f, 0.55f, 1.0f};
+    body.add<MeshRenderer>().mesh = "shooter_figure";
 
     // Hit boxes: triggers on the template, solid on the other players' copies.
     Object& boxes = engine.create_object("hit boxes", &avatar);
@@ -136,15 +143,9 @@ Object& make_shooter(Engine& engine) {
     Object& weapons = engine.create_object("third person weapons", &avatar);
     weapons.set_local_position({0.35f, 1.1f, 0.35f});
     Object& machete = engine.create_object(kShooterMelee, &weapons);
-    machete.set_local_scale({0.06f, 0.06f, 0.7f});
-    auto& m1 = machete.add<MeshRenderer>();
-    m1.mesh = "sp_box";
-    m1.material.color = {0.8f, 0.8f, 0.85f, 1.0f};
+    machete.add<MeshRenderer>().mesh = "machete";
     Object& gun = engine.create_object(kShooterGun, &weapons);
-    gun.set_local_scale({0.1f, 0.15f, 0.6f});
-    auto& m2 = gun.add<MeshRenderer>();
-    m2.mesh = "sp_box";
-    m2.material.color = {0.12f, 0.12f, 0.12f, 1.0f};
+    gun.add<MeshRenderer>().mesh = "gun";
     Object& arms = engine.create_object("arms", &avatar);
     auto& arm_clip = arms.add<Animation>();
     arm_clip.clip = "idlemp5";
@@ -195,12 +196,11 @@ Object& make_shooter(Engine& engine) {
 
 Object& make_ragdoll(Engine& engine) {
     Object& ragdoll = engine.create_object(kShooterRagdoll);
+    // The same figure, fallen on its back.
     Object& body = engine.create_object("fallen body", &ragdoll);
-    body.set_local_position({0.0f, 0.25f, 0.0f});
-    body.set_local_scale({0.7f, 0.45f, 1.6f});
-    auto& mesh = body.add<MeshRenderer>();
-    mesh.mesh = "sp_box";
-    mesh.material.color = {0.3f, 0.32f, 0.25f, 1.0f};
+    body.set_local_position({0.0f, 0.15f, 0.9f});
+    body.set_local_rotation(glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
+    body.add<MeshRenderer>().mesh = "shooter_figure";
     Object& camera = engine.create_object("ragdoll camera", &ragdoll);
     camera.set_tag("MainCamera");
     camera.set_local_position({0.0f, 6.0f, -6.0f});
@@ -312,7 +312,9 @@ void build_shooter_map(Engine& engine, const ShooterLayout& layout) {
     // No floor past the edge: whoever walks off falls into the dead zone.
     ground.size = {2.0f * kArenaHalf, 20.0f, 2.0f * kArenaHalf};
     floor.set_position({-kArenaHalf, 0.0f, -kArenaHalf});
-    floor.add<Terrain>().surface = "sand";
+    auto& ground_look = floor.add<Terrain>();
+    ground_look.surface = "arena";
+    ground_look.under_sea = false;
     build_cover(engine, world, layout);
     Object& tanks = engine.create_object("fuel tanks", &world);
     for (std::size_t i = 0; i < layout.barrels.size(); ++i) {
@@ -393,7 +395,9 @@ void build_connect_scene(Engine& engine) {
     auto& ground = floor.add<TerrainCollider>();
     ground.size = {60.0f, 10.0f, 60.0f};
     floor.set_position({-30.0f, 0.0f, -30.0f});
-    floor.add<Terrain>().surface = "sand";
+    auto& ground_look = floor.add<Terrain>();
+    ground_look.surface = "arena";
+    ground_look.under_sea = false;
     build_cover(engine, world, camp_layout());
     Object& centre = engine.create_object("preview centre", &world);
     centre.set_position({0.0f, 1.0f, 0.0f});

@@ -3,8 +3,10 @@
 // tall fin; the dolphin's beak and hooked fin; the beaked whale's long brown spindle and tiny
 // fin; the fin whale's flat head, length and belly grooves; the orca's black and white and its
 // tall fin; the squid's mantle, side fins and trailing arms.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "content/meshes/meshes.h"
 #include "platform/render/mesh.h"
@@ -20,21 +22,64 @@ constexpr Colour rgb(float r, float g, float b) {
     return {r, g, b, 1.0f};
 }
 
-// Sections from (z, half width, half height, y offset) rows, back and belly coloured.
+// The smooth body's cross-sections: the (z, half width, half height, y offset) rows are the
+// profile's control points, and a Catmull-Rom curve through them gives `steps` sections per
+// span, so the silhouette is a curve rather than a polyline. Back and belly coloured.
 std::vector<Section> profile(std::initializer_list<std::array<float, 4>> rows, Colour back,
-                             Colour belly) {
+                             Colour belly, int steps = 3) {
+    const std::vector<std::array<float, 4>> p(rows);
     std::vector<Section> out;
-    for (const auto& r : rows) {
+    auto section = [&](const std::array<float, 4>& r) {
         Section s;
         s.z = r[0];
-        s.half_width = r[1];
-        s.half_height = r[2];
+        s.half_width = std::max(r[1], 0.0f);
+        s.half_height = std::max(r[2], 0.0f);
         s.y_offset = r[3];
         s.color = back;
         s.belly = belly;
         out.push_back(s);
+    };
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        const auto& p0 = p[i == 0 ? 0 : i - 1];
+        const auto& p1 = p[i];
+        const auto& p2 = p[i + 1];
+        const auto& p3 = p[std::min(i + 2, p.size() - 1)];
+        for (int k = 0; k < steps; ++k) {
+            const float t = float(k) / float(steps), t2 = t * t, t3 = t2 * t;
+            std::array<float, 4> r{};
+            for (int c = 0; c < 4; ++c) {
+                r[std::size_t(c)] = 0.5f * (2.0f * p1[std::size_t(c)] +
+                                            (p2[std::size_t(c)] - p0[std::size_t(c)]) * t +
+                                            (2.0f * p0[std::size_t(c)] - 5.0f * p1[std::size_t(c)] +
+                                             4.0f * p2[std::size_t(c)] - p3[std::size_t(c)]) * t2 +
+                                            (3.0f * p1[std::size_t(c)] - p0[std::size_t(c)] -
+                                             3.0f * p2[std::size_t(c)] + p3[std::size_t(c)]) * t3);
+            }
+            r[0] = p1[0] + (p2[0] - p1[0]) * t;  // z stays monotonic
+            section(r);
+        }
+    }
+    if (!p.empty()) {
+        section(p.back());
     }
     return out;
+}
+
+// A flat fin outline (points in order round its edge), seen from both sides: a fan from the
+// first point, so a convex or gently curved outline needs no more.
+void fin(MeshBuilder& b, std::initializer_list<Vec3> outline, Colour c) {
+    const std::vector<Vec3> p(outline);
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        b.double_triangle(p[0], p[i], p[i + 1], c);
+    }
+}
+
+// An eye: dark, with a small bright glint towards the front.
+void eye(MeshBuilder& b, Vec3 at, float r) {
+    b.ellipsoid(at, Vec3(r), rgb(0.03f, 0.03f, 0.04f), 4, 8);
+    const float side = at.x >= 0.0f ? 1.0f : -1.0f;
+    b.ellipsoid(at + Vec3(side * r * 0.75f, r * 0.35f, r * 0.3f), Vec3(r * 0.3f),
+                rgb(0.9f, 0.92f, 0.95f), 2, 5);
 }
 
 // A pair of flat fins mirrored across the midline: root from `a` to `b`, tip at `tip` (x > 0).
@@ -60,30 +105,57 @@ void flukes(MeshBuilder& b, float z, float y, float span, float sweep, Colour c)
 MeshData shark() {
     MeshData m;
     MeshBuilder b(m);
-    const Colour back = rgb(0.42f, 0.47f, 0.52f);
-    const Colour belly = rgb(0.9f, 0.9f, 0.88f);
-    b.loft(profile({{-1.25f, 0.03f, 0.05f, 0.05f},
-                    {-1.0f, 0.08f, 0.12f, 0.03f},
-                    {-0.5f, 0.2f, 0.26f, 0.0f},
-                    {0.1f, 0.3f, 0.36f, 0.0f},
-                    {0.7f, 0.26f, 0.3f, -0.02f},
-                    {1.15f, 0.15f, 0.16f, -0.02f},
-                    {1.45f, 0.03f, 0.04f, 0.0f}},
+    const Colour back = rgb(0.36f, 0.43f, 0.5f);
+    const Colour belly = rgb(0.93f, 0.93f, 0.9f);
+    // Deepest a third back from the snout, a slim tail stock, a pointed conical snout.
+    b.loft(profile({{-1.3f, 0.02f, 0.04f, 0.06f},
+                    {-1.05f, 0.06f, 0.1f, 0.04f},
+                    {-0.55f, 0.17f, 0.24f, 0.01f},
+                    {0.05f, 0.29f, 0.36f, 0.0f},
+                    {0.6f, 0.27f, 0.31f, -0.01f},
+                    {1.0f, 0.19f, 0.2f, 0.0f},
+                    {1.3f, 0.09f, 0.09f, 0.01f},
+                    {1.46f, 0.015f, 0.02f, 0.0f}},
                    back, belly),
-           10);
-    // Tall dorsal fin, the silhouette everyone knows.
-    b.double_triangle({0.0f, 0.3f, 0.35f}, {0.0f, 0.25f, -0.25f}, {0.0f, 0.95f, -0.2f}, back);
-    // Crescent tail: upper lobe longer than the lower.
-    b.double_triangle({0.0f, 0.05f, -1.1f}, {0.0f, 0.04f, -1.3f}, {0.0f, 0.75f, -1.6f}, back);
-    b.double_triangle({0.0f, 0.0f, -1.1f}, {0.0f, 0.02f, -1.3f}, {0.0f, -0.45f, -1.45f}, back);
-    // Pectoral fins swept back and down.
-    fin_pair(b, {0.22f, -0.15f, 0.55f}, {0.2f, -0.18f, 0.2f}, {0.75f, -0.45f, 0.0f}, back);
+           16);
+    // Tall dorsal fin with a swept, curved trailing edge: the silhouette everyone knows.
+    fin(b, {{0.0f, 0.28f, 0.42f}, {0.0f, 0.62f, 0.15f}, {0.0f, 0.88f, -0.12f}, {0.0f, 0.95f, -0.24f},
+            {0.0f, 0.8f, -0.18f}, {0.0f, 0.52f, -0.16f}, {0.0f, 0.3f, -0.26f}},
+        back);
+    // Crescent tail: the upper lobe longer than the lower, both curved back.
+    fin(b, {{0.0f, 0.04f, -1.12f}, {0.0f, 0.32f, -1.3f}, {0.0f, 0.62f, -1.5f}, {0.0f, 0.8f, -1.68f},
+            {0.0f, 0.5f, -1.56f}, {0.0f, 0.2f, -1.44f}, {0.0f, 0.04f, -1.32f}},
+        back);
+    fin(b, {{0.0f, 0.02f, -1.14f}, {0.0f, -0.2f, -1.28f}, {0.0f, -0.46f, -1.46f},
+            {0.0f, -0.3f, -1.44f}, {0.0f, 0.02f, -1.32f}},
+        back);
+    // Pectoral fins swept back and down, curved at the tip.
+    for (float side : {1.0f, -1.0f}) {
+        fin(b, {{side * 0.2f, -0.16f, 0.58f}, {side * 0.5f, -0.3f, 0.3f}, {side * 0.76f, -0.46f, 0.02f},
+                {side * 0.62f, -0.38f, 0.08f}, {side * 0.22f, -0.2f, 0.22f}},
+            back);
+    }
     // Small second dorsal and anal fins.
-    b.double_triangle({0.0f, 0.12f, -0.72f}, {0.0f, 0.1f, -0.88f}, {0.0f, 0.28f, -0.9f}, back);
-    b.double_triangle({0.0f, -0.12f, -0.7f}, {0.0f, -0.1f, -0.86f}, {0.0f, -0.26f, -0.88f}, back);
-    // Eyes and gill slits.
-    b.ellipsoid({0.17f, 0.06f, 1.08f}, {0.03f, 0.03f, 0.03f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
-    b.ellipsoid({-0.17f, 0.06f, 1.08f}, {0.03f, 0.03f, 0.03f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    fin(b, {{0.0f, 0.11f, -0.7f}, {0.0f, 0.28f, -0.88f}, {0.0f, 0.22f, -0.88f}, {0.0f, 0.09f, -0.86f}},
+        back);
+    fin(b, {{0.0f, -0.11f, -0.68f}, {0.0f, -0.09f, -0.84f}, {0.0f, -0.2f, -0.86f}, {0.0f, -0.26f, -0.86f}},
+        back);
+    // Gill slits along each flank and the dark line of the mouth under the snout.
+    const Colour slit = rgb(0.16f, 0.19f, 0.23f);
+    for (float side : {1.0f, -1.0f}) {
+        for (int i = 0; i < 5; ++i) {
+            const float z = 0.66f + 0.06f * float(i);
+            const float x = side * (0.272f - 0.05f * float(i) + 0.012f);
+            fin(b, {{x, -0.12f, z}, {x, -0.12f, z + 0.015f}, {x * 0.97f, 0.1f, z + 0.03f},
+                    {x * 0.97f, 0.1f, z + 0.015f}},
+                slit);
+        }
+        fin(b, {{side * 0.005f, -0.165f, 1.22f}, {side * 0.13f, -0.12f, 1.06f},
+                {side * 0.13f, -0.105f, 1.05f}, {side * 0.005f, -0.15f, 1.22f}},
+            rgb(0.3f, 0.12f, 0.14f));
+    }
+    eye(b, {0.155f, 0.06f, 1.1f}, 0.03f);
+    eye(b, {-0.155f, 0.06f, 1.1f}, 0.03f);
     m.swim_axis_length = 3.0f;
     return m;
 }
@@ -102,13 +174,13 @@ MeshData dolphin() {
                     {1.05f, 0.05f, 0.04f, -0.06f},
                     {1.25f, 0.025f, 0.02f, -0.07f}},
                    back, belly),
-           10);
+           16);
     // Hooked (falcate) dorsal fin.
     b.double_triangle({0.0f, 0.24f, 0.2f}, {0.0f, 0.24f, -0.2f}, {0.0f, 0.55f, -0.3f}, back);
     flukes(b, -1.05f, 0.0f, 0.42f, 0.3f, back);
     fin_pair(b, {0.18f, -0.12f, 0.5f}, {0.18f, -0.14f, 0.3f}, {0.45f, -0.3f, 0.2f}, back);
-    b.ellipsoid({0.15f, 0.04f, 0.78f}, {0.025f, 0.025f, 0.025f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
-    b.ellipsoid({-0.15f, 0.04f, 0.78f}, {0.025f, 0.025f, 0.025f}, rgb(0.05f, 0.05f, 0.05f), 3, 5);
+    eye(b, {0.15f, 0.04f, 0.78f}, 0.025f);
+    eye(b, {-0.15f, 0.04f, 0.78f}, 0.025f);
     m.swim_axis_length = 2.5f;
     return m;
 }
@@ -131,7 +203,7 @@ MeshData beaked_whale() {
     for (std::size_t i = 5; i < sections.size(); ++i) {
         sections[i].color = rgb(0.72f, 0.66f, 0.58f);
     }
-    b.loft(sections, 10);
+    b.loft(sections, 16);
     // Tiny fin set far back.
     b.double_triangle({0.0f, 0.4f, -0.9f}, {0.0f, 0.36f, -1.3f}, {0.0f, 0.62f, -1.35f}, back);
     flukes(b, -2.35f, 0.0f, 0.7f, 0.45f, back);
@@ -161,7 +233,7 @@ MeshData fin_whale() {
                     {3.7f, 0.42f, 0.22f, -0.14f},
                     {4.0f, 0.1f, 0.06f, -0.15f}},
                    back, belly),
-           12);
+           18);
     b.double_triangle({0.0f, 0.58f, -2.0f}, {0.0f, 0.52f, -2.5f}, {0.0f, 0.85f, -2.55f}, back);
     flukes(b, -3.9f, 0.0f, 1.1f, 0.7f, back);
     fin_pair(b, {0.7f, -0.35f, 2.0f}, {0.7f, -0.38f, 1.6f}, {1.45f, -0.6f, 1.3f}, back);
@@ -188,7 +260,7 @@ MeshData orca() {
                     {2.6f, 0.32f, 0.3f, -0.02f},
                     {3.0f, 0.06f, 0.05f, -0.05f}},
                    black, white),
-           12);
+           18);
     // The tall upright fin of a male.
     b.double_triangle({0.0f, 0.7f, 0.4f}, {0.0f, 0.66f, -0.25f}, {0.0f, 2.0f, -0.15f}, black);
     flukes(b, -2.8f, 0.0f, 1.0f, 0.55f, black);
@@ -215,7 +287,7 @@ MeshData squid() {
                     {0.45f, 0.11f, 0.11f, 0.0f},
                     {0.75f, 0.02f, 0.02f, 0.0f}},
                    skin, pale),
-           8);
+           12);
     // Triangular fins at the mantle's tip.
     fin_pair(b, {0.08f, 0.0f, 0.72f}, {0.12f, 0.0f, 0.4f}, {0.34f, 0.0f, 0.5f}, skin);
     // Head with big eyes.
@@ -243,31 +315,7 @@ MeshData swimmer(Colour suit, Colour hair, bool arms_out) {
     MeshData m;
     MeshBuilder b(m);
     const Colour skin = rgb(0.93f, 0.74f, 0.6f);
-    auto limb = [&](Vec3 from, Vec3 to, float r, Colour c) {
-        const Vec3 mid = (from + to) * 0.5f;
-        const Vec3 d = to - from;
-        // Lofted along its own z, then placed: good enough for arms and legs drawn this small.
-        std::vector<Section> s(3);
-        const float len = glm::length(d);
-        s[0] = {-len * 0.5f, r * 0.7f, r * 0.7f, 0.0f, c, c};
-        s[1] = {0.0f, r, r, 0.0f, c, c};
-        s[2] = {len * 0.5f, r * 0.8f, r * 0.8f, 0.0f, c, c};
-        MeshData part;
-        MeshBuilder pb(part);
-        pb.loft(s, 6);
-        const Vec3 z = d / len;
-        const Vec3 x =
-            glm::normalize(glm::cross(std::abs(z.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), z));
-        const Vec3 y = glm::cross(z, x);
-        for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-            Vec3 v[3];
-            for (int k = 0; k < 3; ++k) {
-                const Vec3 p = part.positions[part.indices[i + std::size_t(k)]];
-                v[k] = mid + x * p.x + y * p.y + z * p.z;
-            }
-            b.triangle(v[0], v[1], v[2], c);
-        }
-    };
+    auto limb = [&](Vec3 from, Vec3 to, float r, Colour c) { b.limb(from, to, r, r * 0.8f, c, 8); };
     // Torso and hips in the suit, shoulders in skin.
     b.loft(profile({{-0.05f, 0.15f, 0.1f, 0.0f},
                     {0.15f, 0.17f, 0.11f, 0.0f},
@@ -287,6 +335,7 @@ MeshData swimmer(Colour suit, Colour hair, bool arms_out) {
         limb({-0.2f, 0.0f, 0.48f}, {-0.3f, -0.25f, 0.2f}, 0.05f, skin);
     }
     m.swim_axis_length = 1.8f;
+    m.kick_hip_z = -0.02f;
     return m;
 }
 
@@ -320,7 +369,7 @@ MeshData gull() {
                     {0.32f, 0.07f, 0.07f, 0.06f},
                     {0.4f, 0.0f, 0.0f, 0.06f}},
                    white, white),
-           8);
+           12);
     b.double_triangle({0.0f, 0.06f, 0.41f}, {0.02f, 0.05f, 0.37f}, {0.0f, 0.03f, 0.52f},
                       rgb(0.95f, 0.6f, 0.1f));
     for (float side : {1.0f, -1.0f}) {

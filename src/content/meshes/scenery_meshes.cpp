@@ -76,15 +76,36 @@ MeshData weed() {
     return m;
 }
 
-// A loose cloud of blobs; its material fades it.
+// A clump of grass: a dozen thin blades leaning out from one root, darker at the foot.
+MeshData grass_tuft() {
+    MeshData m;
+    MeshBuilder b(m);
+    for (int i = 0; i < 12; ++i) {
+        const float a = kTwoPi * jitter(i, 21);
+        const float lean = 0.1f + 0.25f * jitter(i, 22);
+        const float height = 0.25f + 0.3f * jitter(i, 23);
+        const Vec3 root(0.12f * std::cos(a) * jitter(i, 24), 0.0f,
+                        0.12f * std::sin(a) * jitter(i, 24));
+        const Vec3 across(-std::sin(a) * 0.025f, 0.0f, std::cos(a) * 0.025f);
+        const Vec3 tip = root + Vec3(std::cos(a) * lean, height, std::sin(a) * lean);
+        b.double_triangle(root - across, root + across, tip, Colour(0.8f + 0.4f * jitter(i, 25)));
+    }
+    return m;
+}
+
+// A cloud of blood: many small puffs, dense in the middle and thinning outwards, so as it
+// swells and fades it reads as a spreading haze of drops rather than one blob. The renderer
+// softens each puff's rim.
 MeshData blood_cloud() {
     MeshData m;
     MeshBuilder b(m);
-    for (int i = 0; i < 5; ++i) {
-        const Vec3 c((jitter(i, 1) - 0.5f) * 0.9f, (jitter(i, 2) - 0.5f) * 0.6f,
-                     (jitter(i, 3) - 0.5f) * 0.9f);
-        const float r = 0.35f + 0.3f * jitter(i, 4);
-        b.ellipsoid(c, Vec3(r, r * 0.8f, r), Colour(1.0f), 3, 6);
+    for (int i = 0; i < 26; ++i) {
+        const float reach = 0.25f + 0.85f * jitter(i, 5);
+        const Vec3 dir(jitter(i, 1) - 0.5f, (jitter(i, 2) - 0.5f) * 0.7f, jitter(i, 3) - 0.5f);
+        const Vec3 c = glm::length(dir) > 1e-3f ? glm::normalize(dir) * reach : Vec3(0.0f);
+        const float r = (0.32f - 0.18f * reach) * (0.7f + 0.6f * jitter(i, 4));
+        const float shade = 0.75f + 0.35f * jitter(i, 6);
+        b.ellipsoid(c, Vec3(r, r * 0.85f, r), Colour(shade, shade, shade, 1.0f), 3, 6);
     }
     return m;
 }
@@ -129,6 +150,7 @@ MeshData button_round() {
 void register_scenery_meshes(MeshLibrary& library) {
     library.add("rock", rock);
     library.add("weed", weed);
+    library.add("grass_tuft", grass_tuft);
     library.add("blood_cloud", blood_cloud);
     library.add("remains", remains);
     library.add("buoy", buoy);

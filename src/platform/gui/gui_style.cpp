@@ -29,6 +29,11 @@ StyleState filled(Color background, Color text = Color{1.0f}) {
 
 }  // namespace
 
+// The look is the widget kit's: deep sea-blue panels that let the scene show through, pale
+// cyan edges, rounded corners.
+constexpr Color kPanel{0.02f, 0.08f, 0.14f, 0.55f};
+constexpr Color kEdge{0.6f, 0.88f, 0.98f, 0.35f};
+
 std::shared_ptr<Skin> Skin::make_default() {
     auto skin = std::make_shared<Skin>();
 
@@ -41,19 +46,20 @@ std::shared_ptr<Skin> Skin::make_default() {
     box.padding = even(4);
     box.margin = even(4);
     box.alignment = TextAnchor::upper_center;
-    box.corner_radius = 4;
-    box.normal = box.hover = box.active = filled({0.05f, 0.08f, 0.12f, 0.6f});
+    box.corner_radius = 6;
+    box.normal = box.hover = box.active = filled(kPanel);
     skin->set_style(box);
 
     Style button("button");
     button.padding = {8, 8, 4, 4};
     button.margin = even(4);
     button.alignment = TextAnchor::middle_center;
-    button.corner_radius = 4;
-    button.normal = filled({0.20f, 0.32f, 0.45f, 0.9f});
-    button.hover = filled({0.28f, 0.42f, 0.58f, 0.95f});
-    button.active = filled({0.12f, 0.22f, 0.32f, 1.0f});
-    button.normal.border = button.hover.border = button.active.border = {1, 1, 1, 0.25f};
+    button.corner_radius = 6;
+    button.normal = filled({0.07f, 0.26f, 0.38f, 0.85f});
+    button.hover = filled({0.11f, 0.35f, 0.5f, 0.92f});
+    button.active = filled({0.04f, 0.17f, 0.27f, 1.0f});
+    button.normal.border = button.hover.border = kEdge;
+    button.active.border = {kEdge.r, kEdge.g, kEdge.b, 0.7f};
     skin->set_style(button);
 
     Style toggle("toggle");
@@ -68,18 +74,19 @@ std::shared_ptr<Skin> Skin::make_default() {
     field.padding = even(4);
     field.margin = even(4);
     field.alignment = TextAnchor::middle_left;
-    field.corner_radius = 2;
-    field.normal = field.hover = field.active = filled({0.06f, 0.07f, 0.09f, 0.9f});
-    field.focused = filled({0.12f, 0.14f, 0.18f, 0.95f});
-    field.focused.border = {0.6f, 0.8f, 1.0f, 0.8f};
+    field.corner_radius = 4;
+    field.normal = field.hover = field.active = filled({0.01f, 0.05f, 0.09f, 0.88f});
+    field.normal.border = field.hover.border = {kEdge.r, kEdge.g, kEdge.b, 0.2f};
+    field.focused = filled({0.03f, 0.1f, 0.16f, 0.95f});
+    field.focused.border = {kEdge.r, kEdge.g, kEdge.b, 0.85f};
     skin->set_style(field);
 
     Style window("window");
     window.padding = {8, 8, 24, 8};  // the title is drawn in the top padding
     window.alignment = TextAnchor::upper_center;
-    window.corner_radius = 6;
-    window.normal = window.hover = window.active = filled({0.08f, 0.12f, 0.18f, 0.92f});
-    window.normal.border = window.hover.border = window.active.border = {1, 1, 1, 0.2f};
+    window.corner_radius = 8;
+    window.normal = window.hover = window.active = filled({0.02f, 0.08f, 0.14f, 0.86f});
+    window.normal.border = window.hover.border = window.active.border = kEdge;
     skin->set_style(window);
 
     Style scroll("scrollview");

@@ -61,17 +61,50 @@ void MeshBuilder::loft(const std::vector<Section>& sections, int segments) {
         return Vec3(s.x_offset + s.half_width * std::cos(a),
                     s.y_offset + s.half_height * std::sin(a), s.z);
     };
+    // Countershading: dark above, pale below, blended over a band along the flank so the
+    // split reads as skin rather than as two painted halves.
     auto ring_color = [segments](const Section& s, int j) {
-        // Faces whose middle lies below the body's midline take the belly colour.
-        const float a = kTwoPi * (float(j) + 0.5f) / float(segments);
-        return std::sin(a) < 0.0f ? s.belly : s.color;
+        const float a = kTwoPi * float(j % segments) / float(segments);
+        const float t = std::clamp((std::sin(a) + 0.3f) / 0.55f, 0.0f, 1.0f);
+        return s.belly + (s.color - s.belly) * (t * t * (3.0f - 2.0f * t));
     };
-    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
-        const Section& s0 = sections[i];
-        const Section& s1 = sections[i + 1];
+    // The sides share their vertices ring to ring; each normal is the area-weighted mean of
+    // the faces around it, so the body shades smoothly.
+    const auto base = static_cast<std::uint32_t>(m_out.positions.size());
+    const auto ring = static_cast<std::uint32_t>(segments);
+    for (const Section& s : sections) {
         for (int j = 0; j < segments; ++j) {
-            quad(ring_point(s0, j), ring_point(s0, j + 1), ring_point(s1, j + 1), ring_point(s1, j),
-                 ring_color(s1, j));
+            m_out.positions.push_back(ring_point(s, j));
+            m_out.normals.push_back(Vec3(0.0f));
+            m_out.colors.push_back(ring_color(s, j));
+        }
+    }
+    auto face = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const Vec3 n = glm::cross(m_out.positions[b] - m_out.positions[a],
+                                  m_out.positions[c] - m_out.positions[a]);
+        if (!(glm::length(n) > 1e-12f)) {
+            return;  // a pointed tip's faces cover nothing
+        }
+        for (std::uint32_t v : {a, b, c}) {
+            m_out.normals[v] += n;
+        }
+        m_out.indices.insert(m_out.indices.end(), {a, b, c});
+    };
+    for (std::uint32_t i = 0; i + 1 < sections.size(); ++i) {
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = base + i * ring + j, b = base + i * ring + (j + 1) % ring;
+            const std::uint32_t c = b + ring, d = a + ring;
+            face(a, b, c);
+            face(a, c, d);
+        }
+    }
+    // A ring whose faces all vanished (a tip) points along the body.
+    for (std::uint32_t i = 0; i < sections.size(); ++i) {
+        const Vec3 along(0.0f, 0.0f, i == 0 ? -1.0f : 1.0f);
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            Vec3& n = m_out.normals[base + i * ring + j];
+            const float length = glm::length(n);
+            n = length > 1e-12f ? n / length : along;
         }
     }
     const Section& tail = sections.front();
@@ -99,6 +132,44 @@ void MeshBuilder::ellipsoid(Vec3 center, Vec3 radii, glm::vec4 color, int rings,
         sections.push_back(s);
     }
     loft(sections, segments);
+}
+
+void MeshBuilder::limb(Vec3 from, Vec3 to, float r_from, float r_to, glm::vec4 color,
+                       int segments) {
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    if (!(length > 1e-6f)) {
+        return;
+    }
+    // Lofted along its own z, then turned and moved onto the segment.
+    const auto first = m_out.positions.size();
+    std::vector<Section> sections;
+    constexpr int kCap = 2;
+    auto add = [&](float z, float r) {
+        Section s;
+        s.z = z;
+        s.half_width = s.half_height = r;
+        s.color = s.belly = color;
+        sections.push_back(s);
+    };
+    for (int i = 0; i <= kCap; ++i) {
+        const float a = 1.5707963f * float(i) / float(kCap);
+        add(-r_from * std::cos(a), r_from * std::sin(a));
+    }
+    for (int i = kCap; i >= 0; --i) {
+        const float a = 1.5707963f * float(i) / float(kCap);
+        add(length + r_to * std::cos(a), r_to * std::sin(a));
+    }
+    loft(sections, segments);
+    const Vec3 z = d / length;
+    const Vec3 x =
+        glm::normalize(glm::cross(std::abs(z.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), z));
+    const Vec3 y = glm::cross(z, x);
+    for (std::size_t i = first; i < m_out.positions.size(); ++i) {
+        const Vec3 p = m_out.positions[i], n = m_out.normals[i];
+        m_out.positions[i] = from + x * p.x + y * p.y + z * p.z;
+        m_out.normals[i] = x * n.x + y * n.y + z * n.z;
+    }
 }
 
 MeshData capsule_mesh(float radius, float length) {

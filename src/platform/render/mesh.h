@@ -13,7 +13,8 @@
 namespace fintide {
 
 // A triangle mesh in the object's local space: +Z forward (the nose), +Y up, 1 unit a metre.
-// Flat-shaded meshes repeat vertices per face so each face keeps its own normal and colour.
+// Flat pieces repeat vertices per face so each face keeps its own normal and colour; lofted
+// bodies share theirs, so they shade smoothly.
 struct MeshData {
     std::vector<Vec3> positions, normals;
     std::vector<glm::vec4> colors;       // multiplied by the material colour when drawn
@@ -21,6 +22,12 @@ struct MeshData {
     // Nose-to-tail length over which the swim sway grows, from 0 at the nose (the largest z)
     // to full at the tail; 0 for meshes that never bend.
     float swim_axis_length = 0.0f;
+    // Limbs that move with the body's beat, by where a vertex lies (no bones: the parts are
+    // told apart by position). A swimmer's legs behind `kick_hip_z` flutter up and down, left
+    // against right; a walker's legs below `stride_hip_y` swing fore and aft with its pace.
+    // 0: no such limbs.
+    float kick_hip_z = 0.0f;
+    float stride_hip_y = 0.0f;
 
     // Every array has one entry per position, and indices are whole in-range triangles.
     bool valid() const;
@@ -28,7 +35,7 @@ struct MeshData {
     float max_z() const;  // the nose; 0 for an empty mesh
 };
 
-// Appends flat-shaded pieces to a MeshData.
+// Appends pieces to a MeshData: flat faces, and smooth lofted bodies.
 class MeshBuilder {
 public:
     explicit MeshBuilder(MeshData& out) : m_out(out) {}
@@ -45,14 +52,16 @@ public:
         float half_height;
         float y_offset = 0.0f;
         glm::vec4 color{1.0f};
-        glm::vec4 belly{1.0f};  // colour of the lower half of the ring
+        glm::vec4 belly{1.0f};  // colour of the underside, blended into `color` on the flanks
         float x_offset = 0.0f;
     };
-    // A closed body through the sections (ordered by z, nose last), `segments` around, the two
-    // ends capped. Sections of zero size are allowed (a pointed tip).
+    // A closed, smooth-shaded body through the sections (ordered by z, nose last), `segments`
+    // around, the two ends capped. Sections of zero size are allowed (a pointed tip).
     void loft(const std::vector<Section>& sections, int segments);
     // An ellipsoid made of `rings` × `segments` faces.
     void ellipsoid(Vec3 center, Vec3 radii, glm::vec4 color, int rings, int segments);
+    // A smooth limb from `from` to `to`, radius `r_from` tapering to `r_to`, ends rounded.
+    void limb(Vec3 from, Vec3 to, float r_from, float r_to, glm::vec4 color, int segments = 8);
 
 private:
     MeshData& m_out;

@@ -6,6 +6,30 @@
 
 namespace fintide {
 
+RenderQuality RenderQuality::for_level(int level) {
+    RenderQuality q;
+    // The first-run level already scatters weed and rocks as the map's table allows, only
+    // nearer, drawn instanced like the rest; snow and shafts are cheap and give the water its
+    // depth.
+    if (level >= 3) {
+        q.details = true;
+        q.detail_distance_factor = 0.6f;
+        q.detail_density_factor = 1.0f;
+        q.max_details = 450;
+        q.marine_snow = 160;
+        q.light_shafts = 5;
+    }
+    if (level >= 4) {
+        q.marine_snow = level >= 5 ? 600 : 400;
+        q.light_shafts = level >= 5 ? 12 : 8;
+        q.caustics = true;
+        q.detail_distance_factor = level >= 5 ? 1.0f : 0.8f;
+        q.max_details = level >= 5 ? 4000 : 1200;
+        q.fog_factor = level >= 5 ? 1.0f : 0.8f;
+    }
+    return q;
+}
+
 void QualitySettings::set_level(int level) {
     level = std::clamp(level, 0, static_cast<int>(names.size()) - 1);
     if (level == m_level) {

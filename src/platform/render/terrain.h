@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/core/component.h"
 
@@ -14,6 +15,9 @@ public:
     float detail_distance = 80.0f;
     float detail_density = 1.0f;
     std::string surface = "sand";  // the material family of the ground
+    // The ground lies under the sea: weed and rocks, the surface overhead, the blue haze.
+    // Dry land (the arenas, the playground) gets grass tufts and stones under open sky.
+    bool under_sea = true;
 };
 
 }  // namespace fintide

@@ -15,6 +15,8 @@ GpuMesh::GpuMesh(const MeshData& mesh) {
     }
     m_nose_z = mesh.max_z();
     m_swim_length = mesh.swim_axis_length;
+    m_kick_hip_z = mesh.kick_hip_z;
+    m_stride_hip_y = mesh.stride_hip_y;
     m_count = GLsizei(mesh.indices.size());
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);

@@ -23,13 +23,15 @@ public:
     float radius() const { return m_radius; }  // of the sphere about the origin holding it
     float nose_z() const { return m_nose_z; }
     float swim_length() const { return m_swim_length; }
+    float kick_hip_z() const { return m_kick_hip_z; }
+    float stride_hip_y() const { return m_stride_hip_y; }
     GLsizei triangles() const { return m_count / 3; }
 
 private:
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_instanced_vao = 0;
     GLuint m_instanced_for = 0;
     GLsizei m_count = 0;
-    float m_radius = 0, m_nose_z = 0, m_swim_length = 0;
+    float m_radius = 0, m_nose_z = 0, m_swim_length = 0, m_kick_hip_z = 0, m_stride_hip_y = 0;
     void bind_vertex_layout() const;
 };
 

@@ -1,8 +1,10 @@
 #include "platform/window/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,8 +35,10 @@ namespace fintide {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr float kVanishSeconds = 0.45f;
 const glm::vec4 kWeedColour{0.16f, 0.5f, 0.25f, 1.0f};
 const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
+const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
 
 // The Renderer service the game finds: the GlRenderer itself is registered under its own type
 // so that it takes its turns in the frame.
@@ -74,6 +78,73 @@ MeshData water_plane() {
     return m;
 }
 
+// A mote of marine snow: a tiny diamond, pale, drawn unlit.
+MeshData mote_mesh() {
+    MeshData m;
+    MeshBuilder b(m);
+    const glm::vec4 c(0.85f, 0.92f, 0.95f, 1.0f);
+    const Vec3 top(0, 0.5f, 0), bottom(0, -0.5f, 0);
+    const Vec3 ring[4] = {{0.5f, 0, 0}, {0, 0, 0.5f}, {-0.5f, 0, 0}, {0, 0, -0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        b.triangle(top, ring[(i + 1) % 4], ring[i], c);
+        b.triangle(bottom, ring[i], ring[(i + 1) % 4], c);
+    }
+    return m;
+}
+
+// A shaft of light hanging from the surface (y 0) down 1 unit, facing +Z: bright at the top
+// and along its middle, fading to nothing at its edges and its foot.
+MeshData shaft_mesh() {
+    MeshData m;
+    const float xs[4] = {-0.5f, -0.15f, 0.15f, 0.5f};
+    const float edge[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const float ys[3] = {0.0f, -0.35f, -1.0f};
+    const float fall[3] = {1.0f, 0.55f, 0.0f};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            m.positions.push_back(Vec3(xs[i] * 0.1f * (1.0f + 0.3f * float(j)), ys[j], 0.0f));
+            m.normals.push_back(Vec3(0, 0, 1));
+            m.colors.push_back(glm::vec4(1.0f, 1.0f, 1.0f, edge[i] * fall[j]));
+        }
+    }
+    for (std::uint32_t j = 0; j < 2; ++j) {
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const std::uint32_t a = j * 4 + i, b = a + 1, c = a + 5, d = a + 4;
+            m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+// The sky over dry land: a dome, pale at the horizon and deeper overhead, and a skirt below
+// the horizon in the horizon's colour; tinted by the camera's background.
+MeshData sky_mesh() {
+    MeshData m;
+    constexpr int kSegments = 24;
+    const float elevations[] = {-0.5f, 0.0f, 0.12f, 0.35f, 0.7f, 1.5707963f};
+    const glm::vec4 horizon(1.25f, 1.2f, 1.15f, 1.0f), zenith(0.72f, 0.85f, 1.12f, 1.0f);
+    for (float e : elevations) {
+        const float t = std::clamp(e / 1.5707963f, 0.0f, 1.0f);
+        for (int j = 0; j < kSegments; ++j) {
+            const float a = 6.2831853f * float(j) / kSegments;
+            m.positions.push_back(Vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)));
+            m.normals.push_back(-m.positions.back());
+            m.colors.push_back(horizon + (zenith - horizon) * std::sqrt(t));
+        }
+    }
+    const auto ring = std::uint32_t(kSegments);
+    for (std::uint32_t i = 0; i + 1 < std::size(elevations); ++i) {
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = i * ring + j, b = i * ring + (j + 1) % ring;
+            m.indices.insert(m.indices.end(), {a, b + ring, b, a, a + ring, b + ring});
+        }
+    }
+    return m;
+}
+
+// Not in the unnamed namespace: the renderer's header names it.
 struct FrameUniforms {
     glm::mat4 view_proj;
     Vec3 eye;
@@ -82,6 +153,8 @@ struct FrameUniforms {
     float time;
     float water_level;
 };
+
+namespace {
 
 void set_frame_uniforms(GlProgram& p, const FrameUniforms& f) {
     p.use();
@@ -94,7 +167,10 @@ void set_frame_uniforms(GlProgram& p, const FrameUniforms& f) {
     glUniform1f(p.uniform("u_time"), f.time);
     glUniform1f(p.uniform("u_water_level"), f.water_level);
     glUniform4f(p.uniform("u_sway"), 0, 0, 0, 0);
+    glUniform4f(p.uniform("u_limbs"), 0, 0, 0, 0);
+    glUniform1f(p.uniform("u_stride_phase"), 0.0f);
     glUniform1f(p.uniform("u_unlit"), 0.0f);
+    glUniform1f(p.uniform("u_soft"), 0.0f);
     glUniform4f(p.uniform("u_color"), 1, 1, 1, 1);
     const glm::mat4 identity(1.0f);
     glUniformMatrix4fv(p.uniform("u_model"), 1, GL_FALSE, glm::value_ptr(identity));
@@ -110,37 +186,28 @@ void set_model(GlProgram& p, const glm::mat4& model) {
 
 }  // namespace
 
-RenderQuality RenderQuality::for_level(int level) {
-    RenderQuality q;
-    if (level >= 4) {
-        q.caustics = true;
-        q.details = true;
-        q.detail_distance_factor = level >= 5 ? 1.0f : 0.6f;
-        q.detail_density_factor = level >= 5 ? 1.0f : 0.5f;
-        q.max_details = level >= 5 ? 4000 : 1200;
-        q.fog_factor = level >= 5 ? 1.0f : 0.8f;
-    }
-    return q;
-}
-
 GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
     : Renderer(engine), m_engine_ref(engine), m_window(window) {
     using namespace shaders;
     // The fast level shades per vertex; the others per pixel, with the moving light.
     const std::string fast = "#define VERTEX_LIGHTING\n";
     auto build_fast = [&](GlProgram& p, const char* name, const std::string& defines) {
-        return p.build(name, scene_vertex, scene_fragment, fast + defines, scene_shade, "");
+        return p.build(name, scene_vertex, scene_fragment, fast + defines, scene_shade,
+                       scene_shade);
     };
     auto build_fine = [&](GlProgram& p, const char* name, const std::string& defines) {
-        return p.build(name, scene_vertex, scene_fragment, defines, "", scene_shade);
+        return p.build(name, scene_vertex, scene_fragment, defines, scene_shade, scene_shade);
     };
     m_ready = build_fast(m_scene, "scene", "") &&
               build_fine(m_scene_caustics, "scene+caustics", "#define CAUSTICS\n") &&
               build_fast(m_instanced, "details", "#define INSTANCED\n") &&
               build_fine(m_instanced_caustics, "details+caustics",
                          "#define INSTANCED\n#define CAUSTICS\n") &&
-              build_fine(m_water, "water", "#define WATER\n") &&
-              build_fast(m_water_fast, "water", "#define WATER\n");
+              build_fast(m_ground, "ground", "#define RIPPLES\n") &&
+              build_fine(m_ground_caustics, "ground+caustics",
+                         "#define RIPPLES\n#define CAUSTICS\n") &&
+              build_fast(m_sky_program, "sky", "#define SKY\n") &&
+              build_fine(m_water, "water", "#define WATER\n");
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -153,6 +220,10 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
     MeshBuilder(blob).ellipsoid(Vec3(0.0f), Vec3(0.5f), glm::vec4(1.0f), 3, 5);
     m_particle_mesh = std::make_unique<GpuMesh>(blob);
     glGenBuffers(2, m_instances);
+    glGenBuffers(2, m_sea_instances);
+    m_mote = std::make_unique<GpuMesh>(mote_mesh());
+    m_shaft = std::make_unique<GpuMesh>(shaft_mesh());
+    m_sky = std::make_unique<GpuMesh>(sky_mesh());
     m_water_quad = std::make_unique<GpuMesh>(water_plane());
     log::info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -162,6 +233,7 @@ GlRenderer::~GlRenderer() {
     m_meshes.clear();
     m_terrains.clear();
     glDeleteBuffers(2, m_instances);
+    glDeleteBuffers(2, m_sea_instances);
     if (!m_pending_capture.empty()) {
         write_capture();  // asked for in the last frame, which never reached its GUI phase
     }
@@ -176,6 +248,8 @@ int GlRenderer::screen_height() const {
 
 void GlRenderer::object_destroyed(Object& object) {
     m_particles.forget(object);
+    m_strides.erase(&object);
+    m_vanishing.erase(&object);
     if (auto* collider = object.get<TerrainCollider>()) {
         m_terrains.erase(collider);
     }
@@ -202,7 +276,7 @@ GpuMesh* GlRenderer::mesh_for(Engine& engine, const std::string& name) {
     return it->second ? it->second.get() : m_fallback.get();
 }
 
-GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const std::string& surface) {
+GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const Terrain& terrain) {
     auto it = m_terrains.find(&collider);
     if (it != m_terrains.end() && (it->second->built_size() != collider.size ||
                                    it->second->built_origin() != collider.world_center())) {
@@ -211,7 +285,11 @@ GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const std::s
     }
     if (it == m_terrains.end()) {
         it = m_terrains
-                 .emplace(&collider, std::make_unique<GlTerrain>(collider, surface, water_level))
+                 .emplace(&collider,
+                          std::make_unique<GlTerrain>(
+                              collider, terrain.surface,
+                              terrain.under_sea ? water_level
+                                                : std::numeric_limits<float>::infinity()))
                  .first;
     }
     return it->second.get();
@@ -249,23 +327,46 @@ void GlRenderer::render(Engine& engine) {
     frame.view_proj = projection * view;
     frame.eye = eye;
     frame.fog_colour = glm::vec3(background);
-    const bool under_water = eye.y < water_level;
+    bool has_sea = false;
+    for (Object* object : engine.objects()) {
+        const auto* terrain = object->get<Terrain>();
+        if (terrain && terrain->enabled() && object->active_in_hierarchy() && terrain->under_sea) {
+            has_sea = true;
+        }
+    }
+    const bool under_water = has_sea && eye.y < water_level;
     // Under water the fog closes in before the far clip; in air it only softens the horizon.
     frame.fog_density = (under_water ? 3.2f : 0.9f) / (far * quality.fog_factor);
     frame.time = float(std::fmod(engine.game_time(), 3600.0));
-    frame.water_level = water_level;
+    // Dry land has no sea above it: nothing is tinted or dimmed by depth.
+    frame.water_level = has_sea ? water_level : -1.0e6f;
     const Frustum frustum = Frustum::from(frame.view_proj);
 
     GlProgram& lit = quality.caustics ? m_scene_caustics : m_scene;
-    set_frame_uniforms(lit, frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
+    if (!has_sea) {
+        // Behind everything: drawn first, writing no depth.
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        set_frame_uniforms(m_sky_program, frame);
+        set_model(m_sky_program, glm::translate(glm::mat4(1.0f), eye) *
+                                     glm::scale(glm::mat4(1.0f), Vec3(far * 0.8f)));
+        glUniform4f(m_sky_program.uniform("u_color"), background.r, background.g, background.b,
+                    1.0f);
+        m_sky->draw();
+        ++m_stats.draw_calls;
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+    }
 
     // Terrain, and the spots of its detail objects near the camera.
+    GlProgram& ground_program = quality.caustics ? m_ground_caustics : m_ground;
+    set_frame_uniforms(ground_program, frame);
     std::vector<float> details[2];  // weed, rock: x y z scale yaw per instance
     for (Object* object : engine.objects()) {
         if (!object->active_in_hierarchy()) {
@@ -276,7 +377,7 @@ void GlRenderer::render(Engine& engine) {
         if (!terrain || !collider || !terrain->enabled()) {
             continue;
         }
-        GlTerrain* ground = terrain_for(*collider, terrain->surface);
+        GlTerrain* ground = terrain_for(*collider, *terrain);
         m_stats.triangles += ground->draw(frustum, eye, far);
         ++m_stats.draw_calls;
         if (!quality.details) {
@@ -299,12 +400,14 @@ void GlRenderer::render(Engine& engine) {
     }
 
     // Meshes: opaque now, see-through ones after, furthest first.
+    set_frame_uniforms(lit, frame);
     struct Deferred {
         float distance;
         glm::mat4 model;
         glm::vec4 colour;
         GpuMesh* mesh;
         bool unlit;
+        bool soft;
     };
     std::vector<Deferred> transparent;
     const float dt = engine.delta_time();
@@ -314,12 +417,52 @@ void GlRenderer::render(Engine& engine) {
         }
         for (const auto& component : object->components()) {
             auto* renderer = dynamic_cast<MeshRenderer*>(component.get());
-            if (!renderer || !renderer->enabled() || !renderer->visible) {
+            if (!renderer || !renderer->enabled()) {
+                continue;
+            }
+            const bool skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer) != nullptr;
+            // A creature that is eaten is hidden at once; it goes out in a short roll and
+            // shrink instead of vanishing between two frames.
+            float vanish = 0.0f;
+            if (skinned) {
+                Vanish& v = m_vanishing[object];
+                if (renderer->visible) {
+                    v = {true, -1.0f};
+                } else {
+                    if (v.shown) {
+                        v = {false, 0.0f};
+                    } else if (v.age >= 0.0f && std::isfinite(dt)) {
+                        v.age += std::max(dt, 0.0f);
+                    }
+                    if (v.age < 0.0f || v.age >= kVanishSeconds) {
+                        continue;
+                    }
+                    vanish = v.age / kVanishSeconds;
+                }
+            } else if (!renderer->visible) {
                 continue;
             }
             glm::vec4 sway(0.0f);
+            glm::vec4 limbs(0.0f);
+            float stride_phase = 0.0f;
             GpuMesh* mesh = mesh_for(engine, renderer->mesh);
-            if (dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
+            if (mesh->stride_hip_y() > 0.0f) {
+                // Walkers stride at the pace they cover the ground, however they are moved.
+                Stride& s = m_strides[object];
+                const Vec3 at = object->position();
+                if (s.seen && std::isfinite(dt) && dt > 1e-4f) {
+                    const float speed =
+                        std::min(std::hypot(at.x - s.last.x, at.z - s.last.z) / dt, 12.0f);
+                    s.pace += (speed - s.pace) * std::min(dt * 8.0f, 1.0f);
+                    s.phase = std::fmod(s.phase + s.pace * dt * 2.4f, 2.0f * kPi);
+                }
+                s.last = at;
+                s.seen = true;
+                limbs.z = 0.55f * std::clamp(s.pace / 4.0f, 0.0f, 1.0f);
+                limbs.w = mesh->stride_hip_y();
+                stride_phase = s.phase;
+            }
+            if (skinned) {
                 if (Animation* animation = animation_of(*object)) {
                     if (std::isfinite(animation->speed) && std::isfinite(dt)) {
                         // Kept within one period of the shader's sin(2 × phase) so it never
@@ -327,8 +470,18 @@ void GlRenderer::render(Engine& engine) {
                         animation->phase = std::fmod(animation->phase + animation->speed * dt, kPi);
                     }
                     if (mesh->swim_length() > 0.0f) {
-                        sway = {0.1f * mesh->swim_length(), 2.0f * animation->phase, mesh->nose_z(),
-                                mesh->swim_length()};
+                        // A faster beat bends the body further: cruising is a gentle wave,
+                        // a lunge a hard flex.
+                        const float speed = std::isfinite(animation->speed)
+                                                ? std::clamp(animation->speed, 0.0f, 10.0f)
+                                                : 1.0f;
+                        const float bend = 0.05f + 0.011f * speed;
+                        sway = {bend * mesh->swim_length(), 2.0f * animation->phase,
+                                mesh->nose_z(), mesh->swim_length()};
+                        if (mesh->kick_hip_z() != 0.0f) {
+                            limbs.x = 0.35f;
+                            limbs.y = mesh->kick_hip_z();
+                        }
                     }
                 }
             }
@@ -341,19 +494,26 @@ void GlRenderer::render(Engine& engine) {
             if (distance - radius > far || !frustum.sphere_visible(position, radius)) {
                 continue;
             }
-            const glm::mat4 model = glm::translate(glm::mat4(1.0f), position) *
-                                    glm::mat4_cast(object->rotation()) *
-                                    glm::scale(glm::mat4(1.0f), scale);
+            glm::mat4 model = glm::translate(glm::mat4(1.0f), position) *
+                              glm::mat4_cast(object->rotation()) *
+                              glm::scale(glm::mat4(1.0f), scale);
+            if (vanish > 0.0f) {
+                model = model * glm::rotate(glm::mat4(1.0f), vanish * 2.2f, Vec3(0, 0, 1)) *
+                        glm::scale(glm::mat4(1.0f), Vec3(std::pow(1.0f - vanish, 0.6f)));
+            }
             const glm::vec4 colour = renderer->material.color;
             const bool unlit =
                 renderer->material.shader == "cloud" || renderer->material.shader == "unlit";
             if (colour.a < 0.999f || renderer->material.shader == "cloud") {
-                transparent.push_back({distance, model, colour, mesh, unlit});
+                transparent.push_back({distance, model, colour, mesh, unlit,
+                                       renderer->material.shader == "cloud"});
                 continue;
             }
             set_model(lit, model);
             glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
             glUniform4f(lit.uniform("u_sway"), sway.x, sway.y, sway.z, sway.w);
+            glUniform4f(lit.uniform("u_limbs"), limbs.x, limbs.y, limbs.z, limbs.w);
+            glUniform1f(lit.uniform("u_stride_phase"), stride_phase);
             glUniform1f(lit.uniform("u_unlit"), unlit ? 1.0f : 0.0f);
             mesh->draw();
             ++m_stats.draw_calls;
@@ -371,7 +531,7 @@ void GlRenderer::render(Engine& engine) {
         transparent.push_back(
             {distance,
              glm::translate(glm::mat4(1.0f), position) * glm::scale(glm::mat4(1.0f), Vec3(size)),
-             colour, m_particle_mesh.get(), true});
+             colour, m_particle_mesh.get(), true, true});
     });
 
     // Detail objects, one instanced draw per kind.
@@ -379,8 +539,8 @@ void GlRenderer::render(Engine& engine) {
     if (library && (!details[0].empty() || !details[1].empty())) {
         GlProgram& instanced = quality.caustics ? m_instanced_caustics : m_instanced;
         set_frame_uniforms(instanced, frame);
-        const char* names[2] = {"weed", "rock"};
-        const glm::vec4 colours[2] = {kWeedColour, kRockColour};
+        const char* names[2] = {has_sea ? "weed" : "grass_tuft", "rock"};
+        const glm::vec4 colours[2] = {has_sea ? kWeedColour : kGrassColour, kRockColour};
         for (int kind = 0; kind < 2; ++kind) {
             if (details[kind].empty() || !library->has(names[kind])) {
                 continue;
@@ -402,8 +562,8 @@ void GlRenderer::render(Engine& engine) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
-    if (std::abs(eye.y - water_level) < far) {
-        GlProgram& water = quality.caustics ? m_water : m_water_fast;
+    if (has_sea && std::abs(eye.y - water_level) < far) {
+        GlProgram& water = m_water;
         set_frame_uniforms(water, frame);
         set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
                              glm::scale(glm::mat4(1.0f), Vec3(far, 1.0f, far)));
@@ -419,6 +579,9 @@ void GlRenderer::render(Engine& engine) {
         ++m_stats.draw_calls;
         glEnable(GL_BLEND);
     }
+    if (under_water) {
+        draw_sea_life(quality, frame, frustum);
+    }
     if (!transparent.empty()) {
         std::sort(transparent.begin(), transparent.end(),
                   [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
@@ -428,6 +591,7 @@ void GlRenderer::render(Engine& engine) {
             set_model(lit, d.model);
             glUniform4f(lit.uniform("u_color"), d.colour.r, d.colour.g, d.colour.b, d.colour.a);
             glUniform1f(lit.uniform("u_unlit"), d.unlit ? 1.0f : 0.0f);
+            glUniform1f(lit.uniform("u_soft"), d.soft ? 1.0f : 0.0f);
             d.mesh->draw();
             ++m_stats.draw_calls;
         }
@@ -435,6 +599,102 @@ void GlRenderer::render(Engine& engine) {
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+}
+
+// Cheap depth cues of open water, all instanced: marine snow drifting in a box that wraps round
+// the camera, and shafts of light hanging from the surface on a world grid, turned to face
+// the camera so each keeps its place as the camera swims past.
+void GlRenderer::draw_sea_life(const RenderQuality& quality, const FrameUniforms& frame,
+                               const Frustum& frustum) {
+    GlProgram& instanced = quality.caustics ? m_instanced_caustics : m_instanced;
+    set_frame_uniforms(instanced, frame);
+    glUniform1f(instanced.uniform("u_unlit"), 1.0f);
+    const Vec3 eye = frame.eye;
+    std::vector<float> motes;
+    constexpr float kBox = 36.0f;
+    for (int i = 0; i < quality.marine_snow; ++i) {
+        auto h = [i](unsigned salt) {
+            unsigned x = unsigned(i) * 2654435761u ^ salt * 2246822519u;
+            x ^= x >> 15;
+            x *= 0x2c1b3c6du;
+            x ^= x >> 12;
+            return float(x & 0xffffu) / 65535.0f;
+        };
+        // Sinking slowly, wandering a little.
+        const Vec3 drift(0.25f * std::sin(frame.time * 0.2f + 6.0f * h(4)),
+                         -0.15f * frame.time, 0.25f * std::cos(frame.time * 0.17f + 6.0f * h(5)));
+        Vec3 p = Vec3(h(1), h(2), h(3)) * kBox + drift - eye;
+        p = p - glm::floor(p / kBox) * kBox - Vec3(kBox * 0.5f);
+        p += eye;
+        // Not right at the lens, where a mote would be a blot across the screen.
+        if (p.y > frame.water_level - 0.3f || glm::length(p - eye) < 2.5f ||
+            !frustum.sphere_visible(p, 0.1f)) {
+            continue;
+        }
+        motes.insert(motes.end(), {p.x, p.y, p.z, 0.05f + 0.05f * h(6), 6.28f * h(7)});
+    }
+    if (!motes.empty()) {
+        glUniform4f(instanced.uniform("u_color"), 0.75f, 0.85f, 0.85f, 1.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sea_instances[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(motes.size() * sizeof(float)), motes.data(),
+                     GL_STREAM_DRAW);
+        const auto count = GLsizei(motes.size() / 5);
+        m_mote->draw_instanced(m_sea_instances[0], count);
+        ++m_stats.draw_calls;
+        m_stats.triangles += m_mote->triangles() * count;
+    }
+
+    struct Shaft {
+        float distance;
+        std::array<float, 5> instance;
+    };
+    std::vector<Shaft> shafts;
+    constexpr float kCell = 12.0f;
+    constexpr int kReach = 5;  // cells each way
+    const int cx = int(std::floor(eye.x / kCell)), cz = int(std::floor(eye.z / kCell));
+    for (int j = cz - kReach; j <= cz + kReach; ++j) {
+        for (int i = cx - kReach; i <= cx + kReach; ++i) {
+            unsigned x = unsigned(i) * 73856093u ^ unsigned(j) * 19349663u;
+            x ^= x >> 13;
+            x *= 0x5bd1e995u;
+            x ^= x >> 15;
+            if ((x & 0xffu) > 90u) {
+                continue;
+            }
+            const float fx = float((x >> 8) & 0xffu) / 255.0f, fz = float((x >> 16) & 0xffu) / 255.0f;
+            const float height = 16.0f + 12.0f * float((x >> 24) & 0xffu) / 255.0f;
+            Vec3 top((float(i) + fx) * kCell, frame.water_level, (float(j) + fz) * kCell);
+            top.x += 1.5f * std::sin(frame.time * 0.15f + fx * 6.0f);
+            const Vec3 to_eye = eye - top;
+            const float flat = std::hypot(to_eye.x, to_eye.z);
+            if (flat < 12.0f ||
+                !frustum.sphere_visible(top - Vec3(0, height * 0.5f, 0), height * 0.6f)) {
+                continue;
+            }
+            shafts.push_back({flat, {top.x, top.y, top.z, height, std::atan2(to_eye.x, to_eye.z)}});
+        }
+    }
+    std::sort(shafts.begin(), shafts.end(),
+              [](const Shaft& a, const Shaft& b) { return a.distance < b.distance; });
+    shafts.resize(std::min(shafts.size(), std::size_t(std::max(quality.light_shafts, 0))));
+    if (!shafts.empty()) {
+        std::vector<float> instances;
+        for (auto it = shafts.rbegin(); it != shafts.rend(); ++it) {  // furthest first
+            instances.insert(instances.end(), it->instance.begin(), it->instance.end());
+        }
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glUniform4f(instanced.uniform("u_color"), 0.75f, 0.95f, 0.95f, 0.3f);
+        glBindBuffer(GL_ARRAY_BUFFER, m_sea_instances[1]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)),
+                     instances.data(), GL_STREAM_DRAW);
+        const auto count = GLsizei(shafts.size());
+        m_shaft->draw_instanced(m_sea_instances[1], count);
+        glDepthMask(GL_TRUE);
+        ++m_stats.draw_calls;
+        m_stats.triangles += m_shaft->triangles() * count;
+    }
+    glBindVertexArray(0);
 }
 
 void GlRenderer::gui(Engine& engine) {

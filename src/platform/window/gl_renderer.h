@@ -7,7 +7,10 @@
 #include <unordered_map>
 
 #include "platform/core/engine_system.h"
+#include "platform/render/quality.h"
 #include "platform/render/renderer.h"
+#include "platform/core/value.h"
+#include "platform/window/frustum.h"
 #include "platform/window/gl_particles.h"
 #include "platform/window/gl_program.h"
 #include "platform/window/widget_input.h"
@@ -18,20 +21,11 @@ class Engine;
 class FontLibrary;
 class GlTerrain;
 class GpuMesh;
+class Terrain;
 class TerrainCollider;
+struct FrameUniforms;
 class UiPainter;
 class WindowBackend;
-
-// What the quality levels change. 3 is the fast one the game starts at.
-struct RenderQuality {
-    bool caustics = false;
-    bool details = false;
-    float detail_distance_factor = 0.0f;  // of Terrain::detail_distance
-    float detail_density_factor = 0.0f;   // of Terrain::detail_density
-    int max_details = 0;
-    float fog_factor = 0.6f;  // fog closes in at this fraction of the camera's far clip
-    static RenderQuality for_level(int level);
-};
 
 // The OpenGL 3.3 renderer of the window version. In the render phase it draws the main
 // camera's view: terrain with its detail objects, every visible MeshRenderer (swaying with its
@@ -65,7 +59,7 @@ public:
 
 private:
     GpuMesh* mesh_for(Engine& engine, const std::string& name);
-    GlTerrain* terrain_for(const TerrainCollider& collider, const std::string& surface);
+    GlTerrain* terrain_for(const TerrainCollider& collider, const Terrain& terrain);
     void write_capture();
     // The one library every text of the window is laid out with: the Gui service's, whose
     // atlas is uploaded once a frame for both the widget kit and the immediate-mode GUI.
@@ -74,7 +68,8 @@ private:
 
     Engine& m_engine_ref;
     WindowBackend& m_window;
-    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_water_fast;
+    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water,
+        m_ground, m_ground_caustics, m_sky_program;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     WidgetInput m_widget_input;
@@ -85,7 +80,23 @@ private:
     std::uint64_t m_mesh_revision = ~std::uint64_t(0);
     std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
     std::filesystem::path m_pending_capture;
+    void draw_sea_life(const RenderQuality& quality, const FrameUniforms& frame,
+                       const Frustum& frustum);
     unsigned m_instances[2] = {0, 0};
+    unsigned m_sea_instances[2] = {0, 0};  // marine snow, light shafts
+    std::unique_ptr<GpuMesh> m_mote, m_shaft, m_sky;
+    struct Stride {
+        Vec3 last{0.0f};
+        float pace = 0.0f;   // metres a second, smoothed
+        float phase = 0.0f;  // radians
+        bool seen = false;
+    };
+    std::unordered_map<const Object*, Stride> m_strides;
+    struct Vanish {
+        bool shown = false;  // drawn last frame
+        float age = -1.0f;   // seconds since it was hidden; < 0: not going out
+    };
+    std::unordered_map<const Object*, Vanish> m_vanishing;
     std::unique_ptr<GpuMesh> m_water_quad;
     bool m_ready = false;
     bool m_drawn = false;

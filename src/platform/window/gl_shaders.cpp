@@ -13,6 +13,7 @@ uniform vec3 u_light_dir;     // the way the light travels (downwards)
 uniform float u_time;         // seconds, for the moving light
 uniform float u_water_level;  // world y of the surface
 uniform float u_unlit;        // 1: no shading (effects)
+uniform float u_soft;         // 1: see-through puffs whose rims fade (clouds)
 
 float caustic(vec2 q, float t) {
     float c = sin(q.x + t * 0.9) + sin(q.y * 1.3 - t * 0.7 + sin(q.x * 0.7)) +
@@ -20,14 +21,45 @@ float caustic(vec2 q, float t) {
     return pow(clamp(1.0 - abs(c) * 0.5, 0.0, 1.0), 6.0);
 }
 
+// Wind-blown ripples: a warped sine across the floor with a sharper second crest, faded out
+// before it would shimmer in the distance. Only under water, so the island's grass stays flat.
+float sand_ripple(vec3 world) {
+    float fade = clamp(1.0 - length(world - u_camera) / 45.0, 0.0, 1.0) *
+                 step(world.y, u_water_level - 1.0);
+    vec2 q = world.xz;
+    float warp = sin(q.x * 0.21 + q.y * 0.13) * 1.7 + sin(q.y * 0.37 - q.x * 0.09) * 0.9;
+    float a = dot(q, vec2(0.83, 0.56)) * 4.6 + warp;
+    float r = 0.65 * sin(a) + 0.35 * sin(a * 2.0 + 0.8);
+    return 1.0 + fade * 0.1 * r;
+}
+
+// Under water the haze is lighter looking up towards the surface and darker looking down; at
+// the horizon it is the clear colour, so the two meet without a seam.
+// In air it is the sky's horizon. No branches: software rasterizers pay for both sides.
+vec3 haze(vec3 view) {
+    float below = step(u_camera.y, u_water_level);
+    vec3 air = min(u_fog_color * vec3(1.22, 1.18, 1.12), vec3(1.0));
+    return mix(air, u_fog_color * (1.0 + 0.45 * clamp(view.y, -0.8, 1.0)), below);
+}
+
 vec4 shade(vec3 world, vec3 n, vec4 vertex_color) {
     vec4 base = vertex_color * u_color;
     float depth = max(u_water_level - world.y, 0.0);
+    vec3 view = normalize(world - u_camera);
+    float clear = 0.0;  // how much of the haze the surface's bright window cuts through
 #ifdef WATER
     // The surface seen from below: bright where the sky shows through, rippling.
     vec2 q = world.xz * 0.08;
     float ripple = 0.5 + 0.25 * sin(q.x * 3.0 + u_time) + 0.25 * sin(q.y * 2.6 - u_time * 0.8 + q.x);
     vec3 col = mix(u_fog_color * 1.6 + vec3(0.05, 0.1, 0.1), vec3(0.75, 0.95, 1.0), ripple * 0.35);
+    if (u_camera.y < u_water_level) {
+        // Straight up the sky shows through a bright round window; further out the surface
+        // mirrors the deep.
+        float window = smoothstep(0.6, 0.86, view.y);
+        vec3 sky = vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple);
+        col = mix(col * 0.8, sky, window * 0.9);
+        clear = window * 0.75;
+    }
 #else
     float diffuse = max(dot(n, -u_light_dir), 0.0);
     float light = 0.4 + 0.6 * diffuse;
@@ -40,8 +72,12 @@ vec4 shade(vec3 world, vec3 n, vec4 vertex_color) {
         col = base.rgb;
     }
 #endif
-    float fog = 1.0 - exp(-length(world - u_camera) * u_fog_density);
-    return vec4(mix(col, u_fog_color, fog), base.a);
+#ifdef SKY
+    return base;
+#else
+    float fog = (1.0 - exp(-length(world - u_camera) * u_fog_density)) * (1.0 - clear);
+    return vec4(mix(col, haze(view), fog), base.a);
+#endif
 }
 )";
 
@@ -58,6 +94,9 @@ uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 // Swim sway: amplitude at the tail (units), phase (radians), nose z, body length (0: rigid).
 uniform vec4 u_sway;
+// Limbs: kick amplitude (per metre behind the hip), hip z, stride amplitude (radians), hip y.
+uniform vec4 u_limbs;
+uniform float u_stride_phase;  // radians
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
@@ -65,6 +104,22 @@ out vec4 v_color;
 void main() {
     vec3 p = a_position;
     vec3 n = a_normal;
+#if !defined(RIPPLES) && !defined(INSTANCED)
+    // Bodies only: the ground and the scattered details have many vertices and never move.
+    float side = p.x >= 0.0 ? 0.0 : 3.14159;
+    if (u_limbs.x > 0.0 && p.z < u_limbs.y) {
+        // Flutter kick: each leg bends further the nearer the foot, the two in turn.
+        float reach = u_limbs.y - p.z;
+        p.y += u_limbs.x * reach * reach * sin(u_sway.y * 1.5 + side);
+    }
+    if (u_limbs.z > 0.0 && p.y < u_limbs.w && abs(p.x) > 0.02) {
+        // A stride: each leg turns about its hip, the two in turn.
+        float a = u_limbs.z * sin(u_stride_phase + side);
+        vec2 q = vec2(p.y - u_limbs.w, p.z);
+        p.y = u_limbs.w + q.x * cos(a) - q.y * sin(a);
+        p.z = q.x * sin(a) + q.y * cos(a);
+        n.yz = vec2(n.y * cos(a) - n.z * sin(a), n.y * sin(a) + n.z * cos(a));
+    }
     if (u_sway.w > 0.0) {
         // The nose holds its line; the sway grows towards the tail and travels backwards.
         float t = clamp((u_sway.z - p.z) / u_sway.w, 0.0, 1.0);
@@ -73,6 +128,7 @@ void main() {
         float slope = u_sway.x * (2.0 * t * sin(wave) - 3.0 * t * t * cos(wave)) / u_sway.w;
         n = normalize(vec3(n.x + n.z * slope, n.y, n.z));
     }
+#endif
 #ifdef INSTANCED
     float c = cos(a_yaw);
     float s = sin(a_yaw);
@@ -84,7 +140,7 @@ void main() {
 #endif
     v_world = world;
 #ifdef VERTEX_LIGHTING
-    // Faces are flat, so a vertex's normal is its face's: shading here looks the same.
+    // Per vertex: smooth bodies shade smoothly, flat pieces keep their faces' normals.
     vec3 nn = normalize(v_normal);
     // Seen from behind (fins, leaves): light the side that faces the camera.
     if (dot(nn, u_camera - world) < 0.0) {
@@ -93,6 +149,11 @@ void main() {
     v_color = shade(world, nn, a_color);
 #else
     v_color = a_color;
+#endif
+#if !defined(RIPPLES) && !defined(INSTANCED)
+    // Puffs of a cloud fade towards their rims, so the cloud has no hard edges.
+    vec3 to_eye = normalize(u_camera - world);
+    v_color.a *= mix(1.0, pow(clamp(abs(dot(normalize(v_normal), to_eye)), 0.0, 1.0), 1.5), u_soft);
 #endif
     gl_Position = u_view_proj * vec4(world, 1.0);
 }
@@ -113,6 +174,16 @@ void main() {
         n = -n;
     }
     o_color = shade(v_world, n, v_color);
+#endif
+#ifdef RIPPLES
+    o_color.rgb *= sand_ripple(v_world);
+#endif
+#ifdef SKY
+    {
+        // The sun: a hot disc in a wide glow, where the light comes from.
+        float toward = max(dot(normalize(v_world - u_camera), -u_light_dir), 0.0);
+        o_color.rgb += vec3(1.0, 0.95, 0.8) * (pow(toward, 900.0) * 0.9 + pow(toward, 24.0) * 0.25);
+    }
 #endif
 }
 )";

@@ -22,15 +22,32 @@ float hash01(int x, int z, unsigned salt) {
     return float(h & 0xffffffu) / float(0x1000000);
 }
 
-glm::vec3 ground_colour(const std::string& surface, float y, float water_level, float steep,
+// Broad patches across the ground, so a plain lawn or yard is not one flat colour.
+float patches(float x, float z) {
+    return std::clamp(0.5f + 0.3f * std::sin(x * 0.11f + z * 0.07f) +
+                          0.2f * std::sin(z * 0.23f - x * 0.05f + 1.3f) +
+                          0.15f * std::sin((x + z) * 0.41f),
+                      0.0f, 1.0f);
+}
+
+glm::vec3 ground_colour(const std::string& surface, Vec3 at, float water_level, float steep,
                         float lo, float hi, float jitter) {
+    const float y = at.y;
     const glm::vec3 sand(0.78f, 0.71f, 0.52f);
     const glm::vec3 dark_sand(0.6f, 0.55f, 0.4f);
     const glm::vec3 grass(0.3f, 0.52f, 0.22f);
     const glm::vec3 rock(0.46f, 0.44f, 0.41f);
     const glm::vec3 seagrass(0.42f, 0.52f, 0.32f);
     glm::vec3 c;
-    if (surface == "island") {
+    if (surface == "grass") {
+        c = glm::mix(glm::vec3(0.3f, 0.5f, 0.2f), glm::vec3(0.42f, 0.6f, 0.26f),
+                     patches(at.x, at.z));
+    } else if (surface == "arena") {
+        // Trodden earth with dry grass at the edges of the paths.
+        const float p = patches(at.x, at.z);
+        c = glm::mix(glm::vec3(0.55f, 0.47f, 0.35f), glm::vec3(0.46f, 0.52f, 0.3f),
+                     std::clamp((p - 0.35f) * 2.5f, 0.0f, 1.0f));
+    } else if (surface == "island") {
         if (y > water_level + 1.5f) {
             c = grass;
         } else if (y > water_level - 1.5f) {
@@ -88,8 +105,9 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
         if (n.y < 0) {
             n = -n;
         }
-        const float y = (a.y + b.y + c.y) / 3.0f;
-        const glm::vec3 col = ground_colour(surface, y, water_level, 1.0f - n.y, lo, hi, jitter);
+        const Vec3 middle = (a + b + c) / 3.0f;
+        const glm::vec3 col =
+            ground_colour(surface, middle, water_level, 1.0f - n.y, lo, hi, jitter);
         for (const Vec3& p : {a, b, c}) {
             vertices.insert(vertices.end(),
                             {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});

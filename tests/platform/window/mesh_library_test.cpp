@@ -62,6 +62,27 @@ TEST(MeshBuilder, FacesPointOutwards) {
     }
 }
 
+// Smooth bodies share their vertices: every normal is a unit vector, and the lofted sides of
+// an ellipsoid point away from its centre at every vertex, not just on average over a face.
+TEST(MeshBuilder, LoftedBodiesShadeSmoothly) {
+    MeshData m;
+    MeshBuilder(m).ellipsoid(Vec3(1.0f, 2.0f, 3.0f), Vec3(0.5f, 0.3f, 0.8f), glm::vec4(1.0f), 6, 12);
+    ASSERT_TRUE(m.valid());
+    EXPECT_LT(m.positions.size(), m.indices.size()) << "vertices are shared between faces";
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+        EXPECT_NEAR(glm::length(m.normals[i]), 1.0f, 1e-4f) << "vertex " << i;
+        EXPECT_GT(glm::dot(m.normals[i], m.positions[i] - Vec3(1.0f, 2.0f, 3.0f)), -1e-4f)
+            << "vertex " << i;
+    }
+    MeshData limb;
+    MeshBuilder(limb).limb(Vec3(0.0f), Vec3(0.0f, -1.0f, 0.0f), 0.1f, 0.05f, glm::vec4(1.0f));
+    ASSERT_TRUE(limb.valid());
+    for (const Vec3& p : limb.positions) {
+        EXPECT_GT(p.y, -1.06f);
+        EXPECT_LT(p.y, 0.11f);
+    }
+}
+
 struct MeshExtent {
     const char* name;
     float length;  // metres, nose to tail, about
@@ -86,7 +107,20 @@ TEST(ContentMeshes, EachKindHasItsSize) {
         EXPECT_GT(mesh->swim_axis_length, 0.0f) << kind.name;
         EXPECT_LT(mesh->triangle_count(), 3000u) << kind.name << " is meant to be low poly";
     }
-    for (const char* name : {"blood_cloud", "remains", "rock", "weed", "buoy", "button_round"}) {
+    // The people stand on y = 0, figure-high, with the hip their legs swing from inside them.
+    const MeshData* figure = library.find("shooter_figure");
+    ASSERT_NE(figure, nullptr);
+    float lo = 1e9f, hi = -1e9f;
+    for (const Vec3& p : figure->positions) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+    }
+    EXPECT_NEAR(lo, 0.0f, 0.05f);
+    EXPECT_NEAR(hi, 1.85f, 0.1f);
+    EXPECT_GT(figure->stride_hip_y, lo + 0.5f);
+    EXPECT_LT(figure->stride_hip_y, hi * 0.6f);
+    for (const char* name : {"blood_cloud", "remains", "rock", "weed", "buoy", "button_round",
+                             "grass_tuft", "gun", "machete"}) {
         const MeshData* mesh = library.find(name);
         ASSERT_NE(mesh, nullptr) << name;
         EXPECT_GT(mesh->triangle_count(), 0u) << name;

@@ -1,0 +1,51 @@
+#!/bin/sh
+# The README's screenshots, taken from the real window under Xvfb with Mesa's software OpenGL.
+#   scripts/screenshots.sh [OUT_DIR] [WxH]      (default docs/screenshots, 1280x720)
+# Sea maps run a fixed number of frames at 1/60 s each, so a shot is the same picture every
+# time; the online ones play in real time against bots on the embedded service and are pressed
+# through by an input file, so they vary a little from run to run. FINTIDE (default
+# build/src/fintide) is the program.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${FINTIDE:-$root/build/src/fintide}
+out=${1:-$root/docs/screenshots}
+size=${2:-1280x720}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+# shot NAME ARGS...: one run of the game in its own data folder, its last frame to NAME.png.
+shot() {
+    name=$1
+    shift
+    data=$work/$name
+    mkdir -p "$data"
+    xvfb-run -a -s "-screen 0 ${size}x24" "$game" --data-dir "$data" --log warn \
+        --screenshot "$out/$name.png" "$@" >/dev/null
+    echo "$out/$name.png"
+}
+
+# inputs NAME LINE...: an input file of JSON lines.
+inputs() {
+    file=$work/$1.jsonl
+    shift
+    printf '%s\n' "$@" >"$file"
+    echo "$file"
+}
+
+for quality in 3 5; do
+    shot "hra_q$quality" --frames 150 --quality "$quality" --scene Hra
+    shot "island_q$quality" --frames 150 --quality "$quality" --scene "island scene"
+done
+# The autopilot's second bite of the seeded hunt, a few frames after the jaws close.
+shot bite --frames 450 --quality 3 --scene Hra --autopilot --seed 1
+shot menu --frames 60 --quality 3 --scene menu
+shot sp --seconds 24 --quality 3 --scene connect --bots 2 \
+    --input "$(inputs sp '{"t": 3.0, "gui": "CREATE ROOM"}' '{"t": 5.0, "gui": "CONTINUE"}' \
+        '{"t": 9.0, "gui": "JOIN"}' '{"t": 10.0, "gui": "TEAM A"}' '{"t": 11.0, "gui": "JOIN"}' \
+        '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
+shot playground --seconds 22 --quality 3 --scene menu --bots 2 \
+    --input "$(inputs playground '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
+        '{"t": 5.0, "button": "level 3"}' '{"t": 6.0, "gui": "CREATE BEACH"}' \
+        '{"t": 11.0, "gui": "JOIN"}' '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
