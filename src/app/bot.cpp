@@ -135,9 +135,9 @@ void Bot::in_menu(Engine& engine) {
         m_lobby_since = m_options.host ? now : now + double(engine.random().range_int(0, 6));
     }
     // Join random first: the service picks a beach with room, so bots arriving together
-    // fill one beach instead of each pressing the first row of the list. The list itself is
-    // no guide: its rows keep their player counts until the number of beaches changes. A
-    // beach is created only once join random has said, on the error line, that none has room.
+    // fill one beach instead of each pressing the first row of the list, whose counts are a
+    // moment old when bots press together. A beach is created only once join random has
+    // said, on the error line, that none has room.
     // Captions are read in the language the lobby shows.
     const auto lang = std::size_t(std::clamp(lobby->language(), 0, 3));
     const std::string random = lobby->polePrekladu3[lang];

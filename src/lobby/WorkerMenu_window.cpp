@@ -34,9 +34,6 @@ void WorkerMenu::on_gui() {
     }
     if (!network().connected()) {
         gui->space(150);
-        if (const std::string why = loss_line(language()); !why.empty()) {
-            gui->label(why, red);
-        }
         if (!network().connecting()) {
             gui->label("   Not connected. Please connect to WIFI", red);
         }
@@ -46,6 +43,10 @@ void WorkerMenu::on_gui() {
             if (gui->button("Try Again", fixed_width(125))) {
                 try_again();
             }
+        }
+        if (const std::string why = loss_line(language()); !why.empty()) {
+            gui->space(10);
+            gui->label(why, red);
         }
         return;
     }
