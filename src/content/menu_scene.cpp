@@ -6,6 +6,7 @@
 #include "content/widget_builders.h"
 #include "frontend/mainmenu.h"
 #include "lobby/WorkerMenu.h"
+#include "lobby/connecting_caption.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
@@ -142,7 +143,9 @@ void build_menu(Engine& e) {
     button(e, back, "back", "BACK", centre, {-100, 60, 0}, {200, 56, 0}, target, "back");
 
     Object& connecting = group(e, "connecting panel", root, false);
-    label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...");
+    label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...")
+        .object()
+        .add<ConnectingCaption>();
     // Below the lobby's window, whose bottom is 50 px under the middle plus half its height.
     button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -70, 0}, {200, 48, 0},
            target, "back2");

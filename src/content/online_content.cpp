@@ -7,12 +7,14 @@
 #include "content/room_session.h"
 #include "content/sea_map.h"
 #include "content/shark_body.h"
+#include "content/widget_builders.h"
 #include "creatures/food_path.h"
 #include "creatures/prenosinfa2.h"
 #include "creatures/skriptnaMP.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/network/network.h"
 #include "platform/physics/character_mover.h"
@@ -82,6 +84,9 @@ Object& make_online_shark(Engine& engine) {
     joystick.controlled = shark.ref();
     joystick.axisY.speed = 8.5f;
     joystick.axisX.speed = 110.0f;
+    // A player with only a mouse or a finger bites with it, as in single player.
+    make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
+        .bind(shark.ref(), "attack");
     Object& camera = engine.create_object("shark camera", &shark);
     camera.set_tag("MainCamera");
     camera.add<Camera>().far_clip = 300.0f;

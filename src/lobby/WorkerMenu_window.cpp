@@ -14,6 +14,19 @@ namespace {
 std::string caption(const std::array<std::string, 4>& texts, int language) {
     return language >= 0 && language < 4 ? texts[std::size_t(language)] : texts[0];
 }
+// The name a player knows a map by: the menu's own caption for it, not its scene's name.
+std::string map_caption(const std::string& scene) {
+    if (scene == "Hra") {
+        return "OPEN SEA";
+    }
+    if (scene == "island scene") {
+        return "ISLAND";
+    }
+    if (scene == "playground") {
+        return "PLAYGROUND";
+    }
+    return scene;
+}
 }  // namespace
 
 void WorkerMenu::on_gui() {
@@ -139,7 +152,7 @@ void WorkerMenu::draw_window() {
                 it != room.properties.end() && it->second.type() == ValueType::string) {
                 map = it->second.as_string();
             }
-            gui.label(map, fixed_width(135));
+            gui.label(map_caption(map), fixed_width(135));
             gui.label(fmt::format("{}/{}", room.player_count, int(room.max_players)),
                       fixed_width(60));
             gui.flexible_space();

@@ -27,6 +27,28 @@ std::optional<std::string> team_of(const NetworkPlayer& p) {
     }
     return it->second.as_string();
 }
+// The snapshot with the local player's own row as he is now. In a team match the snapshot is
+// taken only while the pause window is open, so it still has him a spectator after he chose
+// his team, and his row would be missing from the board.
+std::vector<NetworkPlayer> with_own_row(std::vector<NetworkPlayer> players, const Network& net) {
+    if (!net.in_room()) {
+        return players;
+    }
+    const PlayerRef me = net.local_player();
+    for (NetworkPlayer& p : players) {
+        if (p.is_local || p.ref == me) {
+            p.properties = net.local_player_properties();
+            return players;
+        }
+    }
+    NetworkPlayer own;
+    own.ref = me;
+    own.name = net.nickname();
+    own.is_local = true;
+    own.properties = net.local_player_properties();
+    players.push_back(std::move(own));
+    return players;
+}
 }  // namespace
 
 void RoomMultiplayerMenu::on_gui() {
@@ -46,9 +68,14 @@ void RoomMultiplayerMenu::draw_player_row(const NetworkPlayer& p, bool kills_and
     gui.set_color(p.name == network().nickname() ? kYellow : kWhite);
     gui.begin_horizontal("box");
     if (named_width) {
-        gui.label(p.name, fixed_width(150));
+        // The widths give way in the display's narrow list, so the ping stays inside it.
+        LayoutOptions name = fixed_width(150);
+        name.min_width = 90.0f;
+        LayoutOptions score = fixed_width(115);
+        score.min_width = 80.0f;
+        gui.label(p.name, name);
         if (auto kills = int_of(p, "Kills")) {
-            gui.label(fmt::format("{}{}", score_caption, *kills), fixed_width(115));
+            gui.label(fmt::format("{}{}", score_caption, *kills), score);
         }
         if (kills_and_deaths) {
             if (auto deaths = int_of(p, "Deaths")) {
@@ -72,8 +99,9 @@ void RoomMultiplayerMenu::draw_hud() {
     const float height = std::floor(screen.y);
     const int lang = language();
 
+    const std::vector<NetworkPlayer> players = with_own_row(allPlayers, network());
     gui.begin_area({10, 0, 270, 500});
-    for (const NetworkPlayer& p : allPlayers) {
+    for (const NetworkPlayer& p : players) {
         if (team_of(p).value_or("") == kSpectators) {
             continue;
         }
@@ -97,10 +125,18 @@ void RoomMultiplayerMenu::draw_hud() {
         const Color4 colours[] = {team_1_Color, team_2_Color};
         const int scores[] = {team1Score, team2Score};
         const float xs[] = {std::floor(width / 3) - 100, width - std::floor(width / 3) - 100};
+        // On a narrow screen the boxes would reach under the clock: they stop short of it.
+        const float clock_left = std::floor(width / 2) - 50, clock_right = clock_left + 100;
         for (int i = 0; i < 2; ++i) {
+            float left = xs[i], right = xs[i] + 200;
+            if (i == 0) {
+                right = std::min(right, clock_left - 6);
+            } else {
+                left = std::max(left, clock_right + 6);
+            }
             // As tall as its text needs and its margins around it, so nothing is cut.
-            gui.begin_area({xs[i] - 4, 41, 208, 48});
-            gui.begin_horizontal("box", fixed_width(200));
+            gui.begin_area({left - 4, 41, right - left + 8, 48});
+            gui.begin_horizontal("box", fixed_width(right - left));
             gui.set_color(colours[i]);
             gui.label(teams[i]->teamName + ":");
             gui.space(5);
@@ -174,16 +210,19 @@ void RoomMultiplayerMenu::draw_pause_window() {
     if (gui.button(polePrekladu3[std::size_t(lang)], style, fixed_size(200, 35))) {
         leave = true;
     }
-    gui.set_color({0, 20, 0, 0.6f});
+    // The green tint on the button, its caption white: green on green could not be read.
+    gui.set_background_color({0, 20, 0, 0.6f});
     if (gui.button(polePrekladu4[std::size_t(lang)], style, fixed_size(200, 35))) {
         playerList = true;
     }
+    gui.set_background_color(kWhite);
     gui.end_vertical();
     gui.end_horizontal();
     gui.space(10);
     gui.space(5);
     gui.set_color(kWhite);
 
+    const std::vector<NetworkPlayer> players = with_own_row(allPlayers, network());
     const Vec2 scrolled = gui.begin_scroll_view({scroll3.x, scroll3.y}, fixed_size(580, 300));
     scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (playerList) {
@@ -195,7 +234,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
             gui.label(team_1.teamName);
             gui.flexible_space();
             gui.end_horizontal();
-            for (const NetworkPlayer& p : allPlayers) {
+            for (const NetworkPlayer& p : players) {
                 if (team_of(p) == team_1.teamName) {
                     draw_player_row(p, true, true, "KILLS: ");
                 }
@@ -206,7 +245,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
             gui.label(team_2.teamName);
             gui.flexible_space();
             gui.end_horizontal();
-            for (const NetworkPlayer& p : allPlayers) {
+            for (const NetworkPlayer& p : players) {
                 if (team_of(p) == team_2.teamName) {
                     draw_player_row(p, true, true, "KILLS: ");
                 }
@@ -216,7 +255,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
             gui.label("ALL PLAYERS");
             gui.flexible_space();
             gui.end_horizontal();
-            for (const NetworkPlayer& p : allPlayers) {
+            for (const NetworkPlayer& p : players) {
                 if (team_of(p).value_or("") != kSpectators) {
                     draw_player_row(p, false, true, "SCORE: ");
                 }
@@ -228,7 +267,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
         gui.label("- SPECTATORS -");
         gui.flexible_space();
         gui.end_horizontal();
-        for (const NetworkPlayer& p : allPlayers) {
+        for (const NetworkPlayer& p : players) {
             if (team_of(p).value_or("") == kSpectators) {
                 draw_player_row(p, false, false, "");
             }

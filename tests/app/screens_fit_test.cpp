@@ -10,6 +10,7 @@
 #include "frontend/mainmenu.h"
 #include "match/online_room.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/widgets.h"
 #include "platform/render/renderer.h"
 #include "shark/zralok.h"
 #include "support/game_fixture.h"
@@ -83,6 +84,9 @@ TEST(ScreensFit, TheLobbyAndABeach) {
         menu->Play();
         room.frames(30);
         expect_fits("lobby", room[0].engine, frames, room[0].lobby()->polePrekladu6[language]);
+        // Connected, the caption over the lobby no longer says it is connecting.
+        EXPECT_EQ(room[0].engine.find("connecting caption")->get<Label>()->text(),
+                  "PICK A BEACH OR MAKE ONE");
 
         room[0].lobby()->join("SUNNY BAY");
         room.frames(40);
@@ -117,7 +121,8 @@ TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
         expect_fits("team match, pause window", room[0].engine, frames, "TEAM B");
         room.join({"TEAM A", "TEAM B"});
         room[0].room()->isPaused = false;
-        expect_fits("team match", room[0].engine, frames, "TEAM A:");
+        // His own row stays on the board after he chose his team.
+        expect_fits("team match", room[0].engine, frames, "Ann");
     }
 }
 

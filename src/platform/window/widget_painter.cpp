@@ -118,12 +118,13 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
             if (sprite->image == "joystick") {
                 ui.ring(r.center().x, r.center().y, std::min(r.w, r.h) * 0.5f, 3 * k, c);
             } else {
-                // The selection marks of level buttons are named images: blue chosen, red not.
+                // The selection marks of level buttons are named images: a bright blue ring
+                // for the chosen one, a dim one for the others (red read as an error).
                 Colour fill = c;
                 if (sprite->image == "Button Blue A") {
-                    fill = Colour(0.2f, 0.45f, 1.0f, c.a);
+                    fill = Colour(0.3f, 0.75f, 1.0f, c.a);
                 } else if (sprite->image == "Button Red A") {
-                    fill = Colour(0.8f, 0.2f, 0.2f, c.a);
+                    fill = Colour(0.25f, 0.32f, 0.38f, 0.5f * c.a);
                 }
                 ui.rect(r.x, r.y, r.w, r.h, std::min({18.0f * k, r.w * 0.5f, r.h * 0.5f}), fill);
             }
