@@ -38,8 +38,13 @@ for quality in 3 5; do
     shot "hra_q$quality" --frames 150 --quality "$quality" --scene Hra
     shot "island_q$quality" --frames 150 --quality "$quality" --scene "island scene"
 done
-# The autopilot's second bite of the seeded hunt, a few frames after the jaws close.
-shot bite --frames 450 --quality 3 --scene Hra --autopilot --seed 1
+# A close-up of the seeded hunt's first bite: the middle of a frame drawn at twice the size.
+printf '[window]\nwidth = 2560\nheight = 1440\n' >"$work/big.toml"
+size_before=$size
+size=2560x1440
+shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1 --settings "$work/big.toml"
+size=$size_before
+convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu
 shot sp --seconds 24 --quality 3 --scene connect --bots 2 \
     --input "$(inputs sp '{"t": 3.0, "gui": "CREATE ROOM"}' '{"t": 5.0, "gui": "CONTINUE"}' \

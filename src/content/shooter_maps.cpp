@@ -12,6 +12,7 @@
 #include "content/effects_content.h"
 #include "content/online_content.h"
 #include "content/room_session.h"
+#include "content/team_colours.h"
 #include "creatures/food_path.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
@@ -119,6 +120,8 @@ Object& make_shooter(Engine& engine) {
 
     Object& body = engine.create_object("body", &avatar);
     body.add<MeshRenderer>().mesh = "shooter_figure";
+    Object& marks = engine.create_object("team marks", &body);
+    marks.add<MeshRenderer>().mesh = "shooter_team_marks";
 
     // Hit boxes: triggers on the template, solid on the other players' copies.
     Object& boxes = engine.create_object("hit boxes", &avatar);
@@ -191,6 +194,9 @@ Object& make_shooter(Engine& engine) {
     sync.remoteScriptsToDeactivate = {Ref<Behaviour>(avatar.weak_from_this(), &motor),
                                       Ref<Behaviour>(avatar.weak_from_this(), &hands)};
     hands.controller = avatar.get_ref<PlayerNetworkController>();
+    auto& colours = avatar.add<TeamColours>();
+    colours.controller = avatar.get_ref<PlayerNetworkController>();
+    colours.marks = marks.get_ref<MeshRenderer>();
     return avatar;
 }
 

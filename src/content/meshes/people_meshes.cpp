@@ -64,6 +64,20 @@ MeshData shooter_figure() {
     return m;
 }
 
+// What the team colour paints on the figure, white so the material colour shows: a vest
+// over the chest, a band round the helmet and one on each upper arm.
+MeshData shooter_team_marks() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour white(1.0f);
+    b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12);
+    b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12);
+    for (float side : {1.0f, -1.0f}) {
+        b.limb({side * 0.255f, 1.37f, 0.013f}, {side * 0.27f, 1.3f, 0.04f}, 0.07f, 0.065f, white, 8);
+    }
+    return m;
+}
+
 // A compact rifle along +Z, its grip at the origin.
 MeshData gun() {
     MeshData m;
@@ -101,6 +115,7 @@ MeshData machete() {
 
 void register_people_meshes(MeshLibrary& library) {
     library.add("shooter_figure", shooter_figure);
+    library.add("shooter_team_marks", shooter_team_marks);
     library.add("gun", gun);
     library.add("machete", machete);
 }

@@ -100,10 +100,10 @@ MeshData blood_cloud() {
     MeshData m;
     MeshBuilder b(m);
     for (int i = 0; i < 26; ++i) {
-        const float reach = 0.25f + 0.85f * jitter(i, 5);
+        const float reach = 0.2f + 1.1f * jitter(i, 5);
         const Vec3 dir(jitter(i, 1) - 0.5f, (jitter(i, 2) - 0.5f) * 0.7f, jitter(i, 3) - 0.5f);
         const Vec3 c = glm::length(dir) > 1e-3f ? glm::normalize(dir) * reach : Vec3(0.0f);
-        const float r = (0.32f - 0.18f * reach) * (0.7f + 0.6f * jitter(i, 4));
+        const float r = (0.5f - 0.2f * reach) * (0.7f + 0.6f * jitter(i, 4));
         const float shade = 0.75f + 0.35f * jitter(i, 6);
         b.ellipsoid(c, Vec3(r, r * 0.85f, r), Colour(shade, shade, shade, 1.0f), 3, 6);
     }
