@@ -21,6 +21,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/terrain.h"
 #include "platform/spline/spline.h"
+#include "shark/hints.h"
+#include "shark/hunger_warning.h"
 #include "shark/lunge_aim.h"
 #include "shark/map_edge.h"
 #include "shark/prey_marker.h"
@@ -215,6 +217,23 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     way.shark = shark.ref();
     way.zvirata = prey_parent.ref();
     way.arrow = marker.object().get_ref<Label>();
+    // What to do, until he has done it; and a warning before hunger ends the run.
+    auto& hint = make_label(engine, hud, "hint", {0.5f, 1, 0}, {-340, -170, 0}, {680, 40, 0}, 22,
+                            "");
+    hint.align = Label::Align::center;
+    hint.object().set_active(false);
+    auto& teach = hud.add<Hints>();
+    teach.shark = shark.ref();
+    teach.zvirata = prey_parent.ref();
+    teach.line = hint.object().get_ref<Label>();
+    auto& starving = line_label(engine, hud, "hunger warning", {0, 0, 0}, {24, 84, 0}, 22, "");
+    starving.color = {1.0f, 0.35f, 0.3f, 1.0f};
+    starving.object().set_active(false);
+    hud.add<AudioSource>();
+    auto& warn = hud.add<HungerWarning>();
+    warn.shark = shark.ref();
+    warn.bar = food.get_ref<ProgressBar>();
+    warn.warning = starving.object().get_ref<Label>();
     // Every tap leaves a little blood on the sand at the shark's mouth.
     Object& mouth_mark = engine.create_object("blood mark", &shark);
     mouth_mark.set_local_position({0.0f, -0.7f, 1.2f});

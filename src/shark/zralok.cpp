@@ -160,8 +160,13 @@ void zralok::set_animation_speed(float speed) {
 }
 
 void zralok::on_update() {
-    if (Input* input = engine().find_service<Input>(); input && input->key_down("space")) {
-        attack();
+    if (Input* input = engine().find_service<Input>()) {
+        if (input->key_down("space")) {
+            attack();
+        }
+        if (input->key_down("j")) {  // the JUMP button's key (a gamepad's B)
+            skok();
+        }
     }
     if (controller) {
         if (controller->is_grounded() && skokk) {

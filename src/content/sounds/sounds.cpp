@@ -135,6 +135,24 @@ ClipLibrary::Samples click() {
     return out;
 }
 
+// Lub-dub: two low thumps, the second softer, for the hunger warning.
+ClipLibrary::Samples heartbeat() {
+    ClipLibrary::Samples out(samples_for(0.5f));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate;
+        float v = 0.0f;
+        for (const auto& [start, gain] : {std::pair{0.0f, 0.8f}, std::pair{0.22f, 0.55f}}) {
+            const float bt = t - start;
+            if (bt > 0.0f) {
+                const float f = 55.0f + 40.0f * std::exp(-25.0f * bt);
+                v += gain * std::sin(kTwoPi * f * bt) * envelope(bt, 0.008f, 18.0f);
+            }
+        }
+        out[i] = v;
+    }
+    return out;
+}
+
 }  // namespace
 
 void register_sounds(ClipLibrary& library) {
@@ -144,6 +162,7 @@ void register_sounds(ClipLibrary& library) {
     library.add("bite", bite);
     library.add("eat", eat);
     library.add("click", click);
+    library.add("heartbeat", heartbeat);
 }
 
 }  // namespace fintide

@@ -4,7 +4,7 @@ namespace fintide {
 
 class ClipLibrary;
 
-// Registers the game's synthesized clips: "attack1", "attack2", "jump", "bite", "eat", "click".
+// Registers the game's synthesized clips: "attack1", "attack2", "jump", "bite", "eat", "click", "heartbeat".
 void register_sounds(ClipLibrary& library);
 
 }  // namespace fintide

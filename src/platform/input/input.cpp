@@ -7,7 +7,8 @@
 
 namespace fintide {
 
-void Input::press(const std::string& key) {
+void Input::press(const std::string& key, InputDevice from) {
+    m_device = from;
     // Key repeat from the window arrives as more presses of a held key: not a new key_down.
     if (m_held.insert(key).second) {
         m_next_down.insert(key);
@@ -33,6 +34,9 @@ void Input::set_pointer_button(bool down) {
         return;
     }
     m_pointer_held = down;
+    if (down) {
+        m_device = InputDevice::pointer;
+    }
     (down ? m_next_pointer_down : m_next_pointer_up) = true;
 }
 
@@ -42,6 +46,9 @@ void Input::set_axis(const std::string& name, float value) {
         return;
     }
     m_axes[name] = std::clamp(value, -1.0f, 1.0f);
+    if (value != 0.0f) {
+        m_device = InputDevice::gamepad;
+    }
 }
 
 void Input::clear_axis(const std::string& name) {

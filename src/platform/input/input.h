@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,12 +10,16 @@
 
 namespace fintide {
 
+// The kind of device a player is using, so screens can show its controls.
+enum class InputDevice : std::uint8_t { keyboard, pointer, gamepad };
+
 // Keys by name: "space", "escape", "tab", "return", "a".."z", "0".."9", "up", "down", "left",
 // "right", "f1".."f12". The window back end and the scenario runner feed the same names.
 class Input : public EngineSystem {
 public:
     // Feeding (back ends, scenario runner, tests): call between frames.
-    void press(const std::string& key);
+    // A gamepad's buttons arrive as keys too; `from` says they came from the gamepad.
+    void press(const std::string& key, InputDevice from = InputDevice::keyboard);
     void release(const std::string& key);
     void set_pointer(Vec3 screen_position);  // pixels, y down; z unused
     void set_pointer_button(bool down);
@@ -33,6 +38,9 @@ public:
     bool pointer_up() const { return m_pointer_up; }
     // "Horizontal" (a/d, left/right) and "Vertical" (s/w, down/up), plus any set axis.
     float axis(const std::string& name) const;
+    // The device of the latest press, pointer button or set axis (a stick); the keyboard
+    // before any.
+    InputDevice last_device() const { return m_device; }
 
     void begin_frame(Engine& engine) override;
 
@@ -44,6 +52,7 @@ private:
     Vec3 m_pointer{0.0f};
     bool m_pointer_held = false, m_pointer_down = false, m_pointer_up = false;
     bool m_next_pointer_down = false, m_next_pointer_up = false;
+    InputDevice m_device = InputDevice::keyboard;
     mutable std::unordered_set<std::string> m_unknown_axes_logged;  // each warned about once
 };
 

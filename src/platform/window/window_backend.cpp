@@ -357,6 +357,9 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
                 case SDL_CONTROLLER_BUTTON_BACK:
                     key = "tab";  // a room's scoreboard and pause window
                     break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    key = "j";  // the shark's jump
+                    break;
                 case SDL_CONTROLLER_BUTTON_X:
                     key = "q";  // next weapon
                     break;
@@ -367,7 +370,7 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
                     break;
             }
             if (key) {
-                down ? input.press(key) : input.release(key);
+                down ? input.press(key, InputDevice::gamepad) : input.release(key);
             }
             break;
         }
