@@ -31,6 +31,7 @@ struct ReplayEntry {
     std::int32_t view_id = 0;
     std::int32_t actor = 0;  // the spawn's owner, or the call's sender
     std::vector<std::uint8_t> bytes;
+    std::string method;  // a call's; a newer call of the same sender, view and method replaces it
 };
 
 struct RoomView {

@@ -813,6 +813,14 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
     }
     const bool buffered =
         m.target == RpcTarget::all_buffered || m.target == RpcTarget::others_buffered;
+    if (buffered) {
+        // A late joiner needs only the latest call of each kind, so a player who repeats a
+        // call (a button pressed again and again) keeps one entry for it, not one per press.
+        std::erase_if(room.replay, [&](const ReplayEntry& e) {
+            return !e.spawn && e.view_id == m.view_id && e.actor == s.actor &&
+                   e.method == m.method;
+        });
+    }
     if (buffered && room.replay.size() >= m_config.max_buffered_per_room) {
         ++m_stats.refused;
         fail(s, Operation::rpc, ErrorCode::invalid_argument, "the room's call buffer is full");
@@ -820,6 +828,7 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
     }
     // The sender runs calls to itself locally; the server forwards to the others only, with
     // the real sender stamped (never a sender the client claims).
+    std::string method = buffered ? m.method : std::string();
     RpcEvent event{s.actor, m.view_id, std::move(m.method), std::move(m.args)};
     const auto bytes = encode(ServerMessage(event));
     if (m.target == RpcTarget::master_client) {
@@ -832,7 +841,7 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
     }
     broadcast_bytes(room, bytes, s.actor, Channel::reliable);
     if (buffered) {
-        room.replay.push_back({false, m.view_id, s.actor, bytes});
+        room.replay.push_back({false, m.view_id, s.actor, bytes, std::move(method)});
     }
 }
 
@@ -864,7 +873,7 @@ void Server::on_spawn(Session& s, SpawnRequest& m) {
     SpawnEvent event{s.actor,    m.view_id,  std::move(m.template_name),
                      m.position, m.rotation, m.group};
     const auto bytes = encode(ServerMessage(event));
-    room.replay.push_back({true, m.view_id, s.actor, bytes});
+    room.replay.push_back({true, m.view_id, s.actor, bytes, {}});
     broadcast_bytes(room, bytes, s.actor, Channel::reliable);
 }
 
