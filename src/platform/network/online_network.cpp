@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/network/away_look.h"
 #include "platform/network/network_behaviour.h"
 #include "service/protocol/limits.h"
 #include "service/transport/enet_transport.h"
@@ -692,12 +693,32 @@ void OnlineNetwork::on_left_room() {
     each_behaviour("on_left_room", [](NetworkBehaviour& b) { b.on_left_room(); });
 }
 
+void OnlineNetwork::show_owner_away(std::int32_t actor, bool away) {
+    for (NetworkView* v : m_views) {
+        Object& o = v->object();
+        if (v->owner.actor != actor || o.is_destroyed()) {
+            continue;
+        }
+        if (away) {
+            AwayLook::apply(o);
+        } else {
+            AwayLook::restore(o);
+        }
+    }
+}
+
 void OnlineNetwork::on_player_entered(const net::ClientPlayer& p) {
+    show_owner_away(p.actor, false);  // back within the slot's time-to-live
     const NetworkPlayer player = to_player(p);
     each_behaviour("on_player_entered", [&](NetworkBehaviour& b) { b.on_player_entered(player); });
 }
 
-void OnlineNetwork::on_player_left(const net::ClientPlayer& p, bool /*inactive*/) {
+void OnlineNetwork::on_player_left(const net::ClientPlayer& p, bool inactive) {
+    if (inactive) {
+        // A lost connection: the room keeps his objects for the slot's time-to-live; they
+        // must not pass for a live player's.
+        show_owner_away(p.actor, true);
+    }
     const NetworkPlayer player = to_player(p);
     each_behaviour("on_player_left", [&](NetworkBehaviour& b) { b.on_player_left(player); });
 }
@@ -741,10 +762,16 @@ void OnlineNetwork::on_spawn(const net::SpawnEvent& spawn) {
     if (find_view(spawn.view_id)) {
         return;  // our own object, replayed after a rejoin, is still here
     }
-    if (!instantiate(spawn.template_name, spawn.position, spawn.rotation, spawn.view_id,
-                     PlayerRef{spawn.owner})) {
+    Object* object = instantiate(spawn.template_name, spawn.position, spawn.rotation,
+                                 spawn.view_id, PlayerRef{spawn.owner});
+    if (!object) {
         log::error("network spawn from player {}: no template named \"{}\"", spawn.owner,
                    spawn.template_name);
+        return;
+    }
+    // A late joiner meets the objects of a player who is away as they are.
+    if (const auto owner = player(PlayerRef{spawn.owner}); owner && !owner->active) {
+        AwayLook::apply(*object);
     }
 }
 

@@ -159,6 +159,8 @@ private:
     void sync_scene(const std::string& scene);
     void write_streams();
     void drop_spawned_objects();
+    // Marks (or unmarks) the objects that `actor` owns as those of a player who is away.
+    void show_owner_away(std::int32_t actor, bool away);
 
     LinkFactory m_links;
     Clock m_clock;

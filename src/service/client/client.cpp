@@ -104,6 +104,13 @@ void Client::disconnect() {
         m_state == ClientState::disconnecting) {
         return;
     }
+    if (in_room()) {
+        // A disconnect we ask for is a leave for good: the room removes our objects now,
+        // instead of holding them, frozen, for the slot's time-to-live. The link delivers
+        // what is queued before it closes.
+        send(LeaveRoom{});
+        m_last_token = 0;
+    }
     m_state = ClientState::disconnecting;
     m_link->disconnect();
     // The link says nothing more after a disconnect we asked for; finish it in order.

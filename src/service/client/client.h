@@ -99,6 +99,7 @@ public:
     ~Client();
 
     void connect(const std::string& game_version, const std::string& nickname);
+    // Leaves the room for good first, if in one; only a lost connection keeps the slot.
     void disconnect();
 
     // Moves bytes: reads the link into the queue (also while suspended, so the connection
