@@ -52,6 +52,7 @@ void PlayerDamage::operations(OperationTable& table) {
     table.add("SwapTeams", &PlayerDamage::SwapTeams);
     table.add_remote("DoDamage", &PlayerDamage::DoDamage);
     table.add_remote("DoSwapTeams", &PlayerDamage::DoSwapTeams);
+    table.add_remote("DoDeath", &PlayerDamage::DoDeath);
 }
 
 Network& PlayerDamage::network() const {
@@ -61,6 +62,16 @@ Network& PlayerDamage::network() const {
 bool PlayerDamage::is_mine() const {
     NetworkView* view = network_view();
     return !view || view->is_mine();
+}
+
+bool PlayerDamage::sent_by_owner(const char* call) const {
+    NetworkView* view = network_view();
+    if (!view || network().rpc_sender() == view->owner) {
+        return true;
+    }
+    log::warn("{}: player {} is not the owner (player {}) of \"{}\"; ignored", call,
+              network().rpc_sender().actor, view->owner.actor, object().name());
+    return false;
 }
 
 void PlayerDamage::on_create() {
@@ -183,6 +194,11 @@ void PlayerDamage::DoDamage(const Value& args) {
                   net.rpc_sender().actor, source.actor);
         return;
     }
+    // A blow never heals: a negative or non-finite amount is a forged call.
+    if (!std::isfinite(damage) || damage < 0.0f) {
+        log::warn("DoDamage: player {} sent the amount {}; ignored", source.actor, damage);
+        return;
+    }
     const int applied = applied_damage(damage);
     log::info("DMG2{}", applied);
     if (weKilled) {
@@ -197,6 +213,35 @@ void PlayerDamage::DoDamage(const Value& args) {
     if (!(currentHp < 0.0f)) {
         return;  // exactly 0 is still alive
     }
+    if (!mine) {
+        // Blows reach each copy in its own order; only the owner's order counts, so the
+        // owner alone names the fatal blow, with "DoDeath", and every copy follows him.
+        currentHp = 0.0f;
+        show_hp();
+        return;
+    }
+    weKilled = true;  // later blows, already on their way, find the avatar dead
+    if (NetworkView* view = network_view()) {
+        view->rpc("DoDeath", RpcTarget::all, {Value(source)});
+    } else {
+        die(source);
+    }
+}
+
+void PlayerDamage::DoDeath(const Value& killer) {
+    const PlayerRef source = killer.as_player();
+    if (!sent_by_owner("DoDeath")) {
+        return;
+    }
+    die(source);
+}
+
+void PlayerDamage::die(PlayerRef source) {
+    if (m_dead) {
+        return;
+    }
+    m_dead = true;
+    Network& net = network();
     // A copy: switching children off does not change the list, but stay safe.
     const std::vector<Object*> children = object().children();
     for (Object* child : children) {
@@ -204,7 +249,7 @@ void PlayerDamage::DoDamage(const Value& args) {
     }
     Object* body = spawn_ragdoll();
     const bool self_hurt = source == net.local_player();
-    if (mine) {
+    if (is_mine()) {
         if (body) {
             body->send_message("RespawnAfter");
         }
@@ -235,6 +280,7 @@ void PlayerDamage::DoDamage(const Value& args) {
         }
     }
     currentHp = 0.0f;
+    show_hp();
     weKilled = true;
 }
 
@@ -278,6 +324,10 @@ void PlayerDamage::doDamageSingleplayer(float damage) {
 }
 
 void PlayerDamage::DoSwapTeams() {
+    // Only the avatar's owner changes its side.
+    if (!sent_by_owner("DoSwapTeams")) {
+        return;
+    }
     Object* body = spawn_ragdoll();
     if (is_mine()) {
         if (body) {

@@ -22,9 +22,10 @@ struct HitBoxes {
 };
 
 // The avatar's hit points. A blow is announced to every copy with "DoDamage" so all copies
-// lose the same points; below zero every copy breaks up into a ragdoll, the owner counts a
-// death and removes the avatar, and the device that dealt the blow counts the kill and the
-// team's score. Trigger contacts with rockets, bullets and the dead zone hurt only the copy
+// lose the same points; the owner's copy decides which blow was fatal and announces the death
+// with "DoDeath", on which every copy breaks up into a ragdoll, the owner counts a death and
+// removes the avatar, and the device that dealt that blow counts the kill and the team's
+// score. Trigger contacts with rockets, bullets and the dead zone hurt only the copy
 // that touched them. A team change breaks the avatar up without counting anything.
 class PlayerDamage : public NetworkBehaviour {
 public:
@@ -59,8 +60,11 @@ public:
     // The owner's own falls and hazards; nothing on other copies.
     void ApplyFallDamage(float damage);
     void SwapTeams();
-    // Remote calls. DoDamage: [damage (float), source (player)].
+    // Remote calls. DoDamage: [damage (float, not negative), source (player)], from the
+    // source. DoDeath: the source of the fatal blow (player), from the owner only.
+    // DoSwapTeams: from the owner only.
     void DoDamage(const Value& args);
+    void DoDeath(const Value& killer);
     void DoSwapTeams();
     void doDamageSingleplayer(float damage);
 
@@ -73,6 +77,9 @@ public:
 private:
     Network& network() const;
     bool is_mine() const;
+    // True when the remote call being run comes from the avatar's owner (or there is no view).
+    bool sent_by_owner(const char* call) const;
+    void die(PlayerRef source);
     Camera* shake_camera() const;
     void show_hp();
     void start_shake();
@@ -80,6 +87,7 @@ private:
     void add_own(const std::string& key);
     void add_room(const std::string& key);
 
+    bool m_dead = false;           // broken up: "DoDeath" ran on this copy
     std::optional<float> m_blast;  // the largest "ApplyDamage" of this frame, not yet dealt
 };
 

@@ -1,6 +1,7 @@
 #include "avatars/PlayerDamage.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(PlayerDamage, KillsToNoTeamAndFallDamageOnlyOnTheOwner) {
     room[0].network->set_local_player_properties({{"TeamName", Value("RED")}});
     room.frames(3);
     room[0].damage_of(room[1])->TotalDamage(2000.0f);
-    room.frames(5);
+    room.frames(15);  // the blow to the victim's machine, its death back, the kill to all
     for (auto& g : room.games) {
         EXPECT_EQ(g->seen("Ann", "Kills"), "1");
         EXPECT_EQ(g->room_prop("Team1Score"), "0");
@@ -142,6 +143,65 @@ TEST(PlayerDamage, ForgedSourceIsRefused) {
     for (auto& g : room.games) {
         EXPECT_EQ(g->damage_of(room[2])->currentHp, 100.0f);
         EXPECT_EQ(g->seen("Ann", "Kills"), "0");
+    }
+}
+
+// Two players' blows in the same frame reach the machines in different orders: the owner's
+// order alone decides, so every machine shows one killer, one kill, one death, one team
+// point and one feed line. 600 takes 60 (the second blow kills); 1010 kills on its own.
+TEST(PlayerDamage, SimultaneousBlowsHaveOneKiller) {
+    for (float blow : {600.0f, 1010.0f}) {
+        ShooterRoom room("DM", {"TEAM A", "TEAM A", "TEAM A"});
+        ShooterGame& ann = room[0];
+        room[1].damage_of(ann)->TotalDamage(blow);
+        room[2].damage_of(ann)->TotalDamage(blow);
+        room.frames(15);
+        std::vector<std::string> kill_lines;
+        for (auto& g : room.games) {
+            EXPECT_EQ(g->seen("Ann", "Deaths"), "1") << blow;
+            const int kills = std::stoi(g->seen("Bob", "Kills")) + std::stoi(g->seen("Cid", "Kills"));
+            EXPECT_EQ(kills, 1) << blow;
+            EXPECT_EQ(g->room_prop("Team1Score"), "1") << blow;
+            EXPECT_EQ(g->count_of(kShooterRagdoll), 1) << blow;
+            std::vector<std::string> here;
+            for (const std::string& line : g->feed_lines()) {
+                if (line.find("|killed|") != std::string::npos) {
+                    here.push_back(line);
+                }
+            }
+            ASSERT_EQ(here.size(), 1u) << blow;
+            kill_lines.push_back(here[0]);
+        }
+        EXPECT_EQ(kill_lines[0], kill_lines[1]) << blow;
+        EXPECT_EQ(kill_lines[0], kill_lines[2]) << blow;
+        const std::string killer = kill_lines[0].substr(0, 3);
+        EXPECT_EQ(room[0].seen(killer, "Kills"), "1") << blow;
+    }
+}
+
+// Calls a modified client could send: a team swap of another player's avatar, and blows
+// that would heal. Every copy ignores them.
+TEST(PlayerDamage, ForeignSwapAndHealingBlowsAreRefused) {
+    ShooterRoom room("DM", {"TEAM A", "TEAM A"});
+    ShooterGame& ann = room[0];
+    ShooterGame& bob = room[1];
+    bob.damage_of(ann)->TotalDamage(600.0f);
+    room.frames(5);
+    NetworkView* ann_on_bob = bob.avatar_of(ann)->get<NetworkView>();
+    ann_on_bob->rpc("DoSwapTeams", RpcTarget::all);
+    const Value bob_ref(bob.network->local_player());
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float amount : {-1000.0f, -inf, inf, std::numeric_limits<float>::quiet_NaN()}) {
+        ann_on_bob->rpc("DoDamage", RpcTarget::all, {Value(amount), bob_ref});
+    }
+    // Ann's own client naming herself: a blow of her own may hurt, never heal.
+    ann.avatar_of(ann)->get<NetworkView>()->rpc(
+        "DoDamage", RpcTarget::all, {Value(-5000.0f), Value(ann.network->local_player())});
+    room.frames(10);
+    for (auto& g : room.games) {
+        ASSERT_NE(g->avatar_of(ann), nullptr);
+        EXPECT_EQ(g->damage_of(ann)->currentHp, 40.0f);
+        EXPECT_EQ(g->count_of(kShooterRagdoll), 0);
     }
 }
 
