@@ -22,12 +22,12 @@ struct Texts {
     const char* caption;  // label 2; null: unchanged
     const char* wait;
 };
-// Index 2 is Portuguese and 3 Spanish here, unlike the stored language index elsewhere.
+// By the stored language index, as every other screen: 2 Spanish, 3 Portuguese.
 const Texts kTexts[4] = {
     {"Your kitten is hungry. Wait until your kitten is fed.", nullptr, "Wait:"},
     {"Ваш котенок голоден. Подождите, прежде чем проглотить.", "питание", "Подождите:"},
-    {"O seu gatinho está com fome. Esperar antes de devorar.", "comida", "Esperar:"},
     {"Su gatito tiene hambre. Esperar antes de que devoran.", "comida", "Espere:"},
+    {"O seu gatinho está com fome. Esperar antes de devorar.", "comida", "Esperar:"},
 };
 
 struct NamedReward {
@@ -222,6 +222,8 @@ Routine prenosinfa::Cekani() {
         canvas->set_enabled(true);
     }
     set_joystick(1.3f, 90.0f);
+    // The board's buttons too: without them the pet could never get off by button again.
+    need(skateIcon, "skateIcon").set_active(true);
     zere = false;
     need(GUIzrani, "GUIzrani").set_active(false);
     need(miska, "miska").set_active(false);
@@ -242,12 +244,21 @@ void prenosinfa::on_serialize(NetworkStream& stream) {
         hatt = stream.receive_int();
         position = stream.receive_vec3();
         rotation = stream.receive_quat();
+        if (!m_has_pose && body) {
+            // The first pose: the copy appears there instead of gliding in from its spawn.
+            m_has_pose = true;
+            body->set_position(position);
+            if (glm::length(rotation) > 1e-6f) {
+                body->set_rotation(rotation);  // a zero quaternion has no direction to show
+            }
+        }
     }
 }
 
 Routine prenosinfa::UpdateData() {
     for (;;) {
-        if (Object* p = player.get()) {
+        // Nothing received yet: the copy stays at its spawn pose.
+        if (Object* p = m_has_pose ? player.get() : nullptr) {
             const float t = std::clamp(engine().delta_time() * smoothing, 0.0f, 1.0f);
             p->set_position(glm::mix(p->position(), position, t));
             const Quat from = p->rotation();

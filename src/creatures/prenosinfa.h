@@ -27,7 +27,7 @@ public:
     ObjectRef player;                    // the body that is moved, replicated and smoothed
     ObjectRef joystick;                  // carries the stick's canvas (its VirtualJoystick)
     Ref<VirtualJoystick> joystick2;      // its axes' speeds are zeroed while eating
-    ObjectRef skateIcon;                 // hidden while eating
+    ObjectRef skateIcon;                 // the board's buttons; hidden while eating
     ObjectRef GUIzrani;                  // eating overlay
     ObjectRef miska;                     // the bowl, shown while eating
     std::array<Ref<Label>, 3> casLabel;  // countdown, hunger message, food bar caption
@@ -44,8 +44,7 @@ public:
     int skinn = 0, hat = 0;    // own, sent
     int skinnn = 0, hatt = 0;  // received
     Vec3 position{0.0f};
-    // All zero until the first update, so the first blends pull towards nothing in
-    // particular; the blend guards against a zero-length result.
+    // All zero until the first update; nothing blends towards it before then.
     Quat rotation{0.0f, 0.0f, 0.0f, 0.0f};
     float smoothing = 10.0f;  // per second
     double cas = 0.0;         // game time of the last hunger step
@@ -79,11 +78,11 @@ public:
     void SkateRPC();
     void SkateRPCZesednout();
 
-    // The countdown prefix for a language index, as this behaviour numbers them (2 is
-    // Portuguese and 3 Spanish here).
+    // The countdown prefix for a stored language index.
     static std::string wait_prefix(int language);
 
 private:
+    bool m_has_pose = false;  // a remote copy has received its owner's pose
     void set_texts();
     void reward(std::size_t lock, const std::string& unlock);
     void unlock(std::size_t entry) { odmenaVypnuta.at(entry) = false; }

@@ -82,11 +82,12 @@ void ConnectMenu::join_room(const std::string& name) {
     Network& net = network();
     // The room's session stays inert unless the stored mode is online.
     engine().service<Prefs>().set_int("single", 0);
-    // The name goes first: the service takes a joining player's name with the join.
+    // The name goes first, already filled in: the service takes a joining player's name
+    // with the join, and the others would see a blank one.
+    CheckPlayerNameAndRoom();
     net.set_nickname(playerName);
     net.join_room(name);
     connectingToRoom = true;
-    CheckPlayerNameAndRoom();
     engine().service<Prefs>().set_string("PlayerName", playerName);
 }
 

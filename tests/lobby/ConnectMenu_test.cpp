@@ -74,8 +74,8 @@ TEST(ConnectMenu, DeathmatchOnTheCampWithDefaults) {
     EXPECT_EQ(room[0].room()->roundDuration, 600);
 }
 
-// A blank name reaches the service blank on "JOIN ROOM" (it is sent first), while the
-// stored name gets the default; a blank room name gets its default too.
+// A blank name is filled in before "JOIN ROOM" sends it, so the others see the default
+// name, not a blank one; a blank room name gets its default too.
 TEST(ConnectMenu, BlankNamesTakeDefaults) {
     ShooterRoom room(2);
     ConnectMenu* ann = room[0].connect();
@@ -89,8 +89,11 @@ TEST(ConnectMenu, BlankNamesTakeDefaults) {
     ConnectMenu* bob = room[1].connect();
     bob->playerName = "  ";
     bob->join_room(made);
-    EXPECT_EQ(room[1].network->nickname(), "  ");
-    EXPECT_EQ(room[1].prefs->get_string("PlayerName").rfind("Player ", 0), 0u);
+    room.seconds(1.6);
+    const std::string stored = room[1].prefs->get_string("PlayerName");
+    EXPECT_EQ(stored.rfind("Player ", 0), 0u) << stored;
+    EXPECT_EQ(room[1].network->nickname(), stored);
+    EXPECT_EQ(room[0].seen(stored, "TeamName"), "Spectators");  // Ann sees him by that name
 }
 
 TEST(ConnectMenu, FailedJoinClearsTheFade) {
