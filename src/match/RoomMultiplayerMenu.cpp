@@ -337,7 +337,10 @@ void RoomMultiplayerMenu::SpawnPlayer(const std::string& teamName) {
         kocka = body.ref();
         if (Object* point = allSpawnPoints[std::size_t(index)].get()) {
             body.set_position(point->position());
-            const float yaw = glm::eulerAngles(point->local_rotation()).y;
+            // The heading of the point's forward: Euler angles would fold a heading past
+            // ±90° back towards the front.
+            const Vec3 ahead = point->local_rotation() * Vec3(0.0f, 0.0f, 1.0f);
+            const float yaw = std::atan2(ahead.x, ahead.z);
             body.set_local_rotation(glm::angleAxis(yaw, Vec3(0, 1, 0)));
         }
     } else {
