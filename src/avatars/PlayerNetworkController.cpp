@@ -138,6 +138,17 @@ void PlayerNetworkController::on_serialize(NetworkStream& stream) {
 
     correctPlayerPos = pos;
     correctPlayerRot = rot;
+    if (!m_has_pose) {
+        // The first pose: the copy appears there instead of gliding in from its spawn pose.
+        m_has_pose = true;
+        object().set_position(pos);
+        if (glm::length(rot) > 1e-6f) {
+            object().set_rotation(rot);  // a zero quaternion has no direction to show
+        }
+        if (lookTarget) {
+            lookTarget->set_position(look_pos);
+        }
+    }
     PlayerName = std::move(name);
     lookTargetPos = look_pos;
     lookTargetRot = look_rot;
@@ -170,18 +181,21 @@ void PlayerNetworkController::on_update() {
     if (playerIsOurs) {
         return;
     }
-    const float t = std::clamp(kSmoothing * engine().delta_time(), 0.0f, 1.0f);
     Object& self = object();
-    self.set_position(glm::mix(self.position(), correctPlayerPos, t));
-    Quat from = self.rotation();
-    // The short way round: q and −q are the same turn.
-    if (glm::dot(from, correctPlayerRot) < 0.0f) {
-        from = -from;
-    }
-    self.set_rotation(glm::normalize(from * (1.0f - t) + correctPlayerRot * t));
-    if (lookTarget) {
-        lookTarget->set_position(glm::mix(lookTarget->position(), lookTargetPos, t));
-        lookTarget->set_rotation(lookTargetRot);
+    // Nothing received yet: the copy stays at its spawn pose.
+    if (m_has_pose) {
+        const float t = std::clamp(kSmoothing * engine().delta_time(), 0.0f, 1.0f);
+        self.set_position(glm::mix(self.position(), correctPlayerPos, t));
+        Quat from = self.rotation();
+        // The short way round: q and −q are the same turn.
+        if (glm::dot(from, correctPlayerRot) < 0.0f) {
+            from = -from;
+        }
+        self.set_rotation(glm::normalize(from * (1.0f - t) + correctPlayerRot * t));
+        if (lookTarget) {
+            lookTarget->set_position(glm::mix(lookTarget->position(), lookTargetPos, t));
+            lookTarget->set_rotation(lookTargetRot);
+        }
     }
     if (self.name() != PlayerName) {
         self.set_name(PlayerName);

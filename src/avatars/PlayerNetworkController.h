@@ -70,6 +70,7 @@ public:
     static bool is_melee(const std::optional<std::string>& weapon);
 
 private:
+    bool m_has_pose = false;  // a remote copy has received its owner's pose
     void deactivate_local();
     void send_weapon_sync(const std::string& method, float value);
     void play(const char* clip);

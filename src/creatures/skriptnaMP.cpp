@@ -43,12 +43,21 @@ void skriptnaMP::on_serialize(NetworkStream& stream) {
     } else {
         position = stream.receive_vec3();
         rotation = stream.receive_quat();
+        if (!m_has_pose) {
+            // The first pose: the copy appears there instead of gliding in from its spawn.
+            m_has_pose = true;
+            player->set_position(position);
+            if (glm::length(rotation) > 1e-6f) {
+                player->set_rotation(rotation);  // a zero quaternion has no direction to show
+            }
+        }
     }
 }
 
 Routine skriptnaMP::UpdateData() {
     for (;;) {
-        if (Object* p = player.get()) {
+        // Nothing received yet: the copy stays at its spawn pose.
+        if (Object* p = m_has_pose ? player.get() : nullptr) {
             const float t = std::clamp(engine().delta_time() * smoothing, 0.0f, 1.0f);
             p->set_position(glm::mix(p->position(), position, t));
             Quat from = p->rotation();

@@ -21,6 +21,9 @@ public:
     void on_serialize(NetworkStream& stream) override;
     void operations(OperationTable& table) override;
     Routine UpdateData();
+
+private:
+    bool m_has_pose = false;  // a remote copy has received its owner's pose
 };
 
 }  // namespace fintide
