@@ -55,9 +55,9 @@ TEST(PlayerNetworkController, TwelveValueStreamRoundTrip) {
     EXPECT_EQ(remote->correctPlayerPos, Vec3(4.0f, 0.0f, 0.0f));
 }
 
-// A fresh remote copy glides from its spawn pose towards (0, -100, 0) until the first
-// serialization, and its first frame switches every weapon model off and plays "idlemp5"
-// once per model.
+// A fresh remote copy stays at its spawn pose until the first serialization (it once glided
+// towards (0, -100, 0) meanwhile), and its first frame switches every weapon model off and
+// plays "idlemp5" once per model.
 TEST(PlayerNetworkController, FreshRemoteCopy) {
     ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
     Object* copy = room[1].engine.spawn(kShooterPlayer, Vec3(0.0f, 10.0f, 0.0f));
@@ -65,12 +65,35 @@ TEST(PlayerNetworkController, FreshRemoteCopy) {
     auto* sync = copy->get<PlayerNetworkController>();
     room[1].engine.step(0.02f);
     EXPECT_EQ(sync->correctPlayerPos, Vec3(0.0f, -100.0f, 0.0f));
-    EXPECT_LT(copy->position().y, 10.0f);
+    room[1].engine.step(0.02f);
+    EXPECT_EQ(copy->position(), Vec3(0.0f, 10.0f, 0.0f));
     EXPECT_EQ(sync->ruce_plays, 2);
     EXPECT_EQ(sync->ruce->clip, "idlemp5");
     EXPECT_FALSE(weapon_model(*copy, kShooterGun)->active_self());
     EXPECT_FALSE(weapon_model(*copy, kShooterMelee)->active_self());
     EXPECT_EQ(sync->currentActiveWeapon.get(), nullptr);
+}
+
+// A player joins a running match: the others' copy of his avatar appears where he stands,
+// without a dive towards a made-up point before his first pose arrives.
+TEST(PlayerNetworkController, RemoteCopyAppearsAtTheFirstPose) {
+    ShooterRoom room(2);
+    room.meet("TDM");
+    room.join({"TEAM A"});
+    room[1].room()->JoinTeam("TEAM B", "TEAM B");
+    float lowest = 1e9f;
+    for (int i = 0; i < 40; ++i) {
+        room.frames(1);
+        if (Object* copy = room[0].avatar_of(room[1])) {
+            lowest = std::min(lowest, copy->position().y);
+        }
+    }
+    Object* own = room[1].avatar_of(room[1]);
+    Object* copy = room[0].avatar_of(room[1]);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_LT(glm::distance(copy->position(), own->position()), 0.1f);
+    EXPECT_GT(lowest, own->position().y - 1.0f);
 }
 
 // The held weapon shows on the other copies; a name that matches no model switches every

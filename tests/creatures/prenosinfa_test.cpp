@@ -141,7 +141,7 @@ TEST(Pet, HungerRunsOutAfter120StepsAndTheMealStartsLater) {
     EXPECT_EQ(stick->axisY.speed, 1.3f);
     EXPECT_EQ(stick->axisX.speed, 90.0f);
     EXPECT_FALSE(w.p().GUIzrani->active_self());
-    EXPECT_FALSE(w.p().skateIcon->active_self());  // not shown again, as the game does it
+    EXPECT_TRUE(w.p().skateIcon->active_self());  // the board's buttons are back
 }
 
 TEST(Pet, CountdownAndHungerTextsPerLanguage) {
@@ -156,9 +156,10 @@ TEST(Pet, CountdownAndHungerTextsPerLanguage) {
         {0, "Wait:: 0:10", "Your kitten is hungry. Wait until your kitten is fed.", "food", 40},
         {1, "Подождите:: 0:10", "Ваш котенок голоден. Подождите, прежде чем проглотить.", "питание",
          22},
-        {2, "Esperar:: 0:10", "O seu gatinho está com fome. Esperar antes de devorar.", "comida",
+        // 2 Spanish and 3 Portuguese, as on every other screen.
+        {2, "Espere:: 0:10", "Su gatito tiene hambre. Esperar antes de que devoran.", "comida", 40},
+        {3, "Esperar:: 0:10", "O seu gatinho está com fome. Esperar antes de devorar.", "comida",
          40},
-        {3, "Espere:: 0:10", "Su gatito tiene hambre. Esperar antes de que devoran.", "comida", 40},
         {4, "Wait: 0:10", "Your kitten is hungry.", "food", 40},  // the scene's own texts stay
     };
     for (const Case& c : cases) {
@@ -356,6 +357,78 @@ TEST(PetOnline, LateJoinerReceivesTheBufferedRide) {
     EXPECT_TRUE(ann->object().get<PetSkateboard>()->riding);
     EXPECT_FALSE(bob->object().get<PetSkateboard>()->riding);
     EXPECT_FALSE(ann->naSkatu);  // only the rider's own copy sets it
+}
+
+// After a meal the board's buttons come back: the owner can get on and off by button again,
+// and the others see the ride.
+TEST(PetOnline, BoardButtonsComeBackAfterTheMeal) {
+    PetRoomOnline room(2);
+    for (auto& g : room.games) {
+        room.join(*g);
+    }
+    prenosinfa* ann = room[0].own_avatar<prenosinfa>();
+    ASSERT_NE(ann, nullptr);
+    ann->jidlo = 1.0f;
+    room.seconds(1.5);
+    ASSERT_TRUE(ann->zere);
+    room.seconds(10.5);
+    ASSERT_FALSE(ann->zere);
+    Object* skate = ann->skateIcon->find_child("skate");
+    Object* get_off = ann->skateIcon->find_child("get off");
+    ASSERT_NE(skate, nullptr);
+    ASSERT_NE(get_off, nullptr);
+    PetSkateboard* seen_by_bob = PetRoomOnline::pet_of(room[1], "Ann")->object().get<PetSkateboard>();
+    EXPECT_TRUE(skate->get<Button>()->press());
+    room.frames(10);
+    EXPECT_TRUE(ann->naSkatu);
+    EXPECT_TRUE(seen_by_bob->riding);
+    EXPECT_TRUE(get_off->get<Button>()->press());
+    room.frames(10);
+    EXPECT_FALSE(ann->naSkatu);
+    EXPECT_FALSE(seen_by_bob->riding);
+}
+
+// Getting on and off again and again keeps one buffered call of each kind per rider: the
+// room's buffer for late joiners never fills up, spawns are still taken, and a late joiner
+// still learns the last state in order.
+TEST(PetOnline, RepeatedRidesKeepTheBufferSmall) {
+    PetRoomOnline room(2);
+    for (auto& g : room.games) {
+        room.join(*g);
+    }
+    const net::Room* held = room.server.room("0.9", "PLAYGROUND");
+    ASSERT_NE(held, nullptr);
+    prenosinfa* ann = room[0].own_avatar<prenosinfa>();
+    const int pet_view = ann->network_view()->view_id;
+    const auto kept_calls = [&] {
+        return std::count_if(held->replay.begin(), held->replay.end(),
+                             [&](const net::ReplayEntry& e) {
+                                 return !e.spawn && e.view_id == pet_view;
+                             });
+    };
+    for (int i = 0; i < 60; ++i) {
+        ann->Skate();
+        ann->SkateZesednout();
+        room.frames(1);
+    }
+    ann->Skate();
+    room.frames(10);
+    EXPECT_EQ(kept_calls(), 2);
+
+    OnlineGame& cid = room.add("Cid");
+    auto plain = *cid.engine.templates().find(kPetTemplate);
+    cid.engine.templates().add(kPetTemplate, [plain](Engine& e) -> Object& {
+        Object& pet = plain(e);
+        pet.add<RideLog>();
+        return pet;
+    });
+    room.frames(10);
+    cid.lobby()->join("PLAYGROUND");
+    room.frames(30);
+    prenosinfa* ann_there = PetRoomOnline::pet_of(cid, "Ann");
+    ASSERT_NE(ann_there, nullptr);
+    EXPECT_EQ(ann_there->object().get<RideLog>()->log, (std::vector<std::string>{"off", "on"}));
+    EXPECT_TRUE(ann_there->object().get<PetSkateboard>()->riding);
 }
 
 // The pet's screen once sat under the scoreboard: with a full room, none of its widgets may

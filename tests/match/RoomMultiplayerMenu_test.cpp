@@ -5,6 +5,8 @@
 #include "content/online_content.h"
 #include "creatures/prenosinfa2.h"
 #include "match/online_room.h"
+#include "platform/network/away_look.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/spline/spline_follower.h"
 
 namespace fintide::test {
@@ -284,6 +286,59 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
             EXPECT_TRUE(ann.network->connected());
             EXPECT_EQ(ann.lobby()->allRooms.size(), 1u);  // Bob's beach, still there
         }
+    }
+}
+
+// A player who leaves is gone from the others' screens at once; one whose connection drops
+// stays for the room's 5 s, shown as away (faded and still), and then goes.
+TEST(RoomSession, LeaverGoesAtOnceAndADroppedPlayerShowsAway) {
+    for (bool dropped : {false, true}) {
+        OnlineRoom room(2);
+        room.meet(60);
+        for (auto& g : room.games) {
+            g->room()->JoinTeam("TEAM A", "battle");
+        }
+        room.frames(10);
+        const PlayerRef bob = room[1].network->local_player();
+        Object* shark = room[0].owned_by(kOnlineShark, bob);
+        ASSERT_NE(shark, nullptr) << dropped;
+        EXPECT_EQ(shark->get<AwayLook>(), nullptr);
+        if (dropped) {
+            room.net.cut(*room[1].link_ptr, 100);
+        } else {
+            room[1].room()->LeaveRoom();
+        }
+        room.seconds(0.5);
+        shark = room[0].owned_by(kOnlineShark, bob);
+        if (!dropped) {
+            EXPECT_EQ(shark, nullptr);
+            continue;
+        }
+        ASSERT_NE(shark, nullptr);
+        ASSERT_NE(shark->get<AwayLook>(), nullptr);
+        EXPECT_TRUE(shark->get<AwayLook>()->away());
+        const MeshRenderer* body = shark->get_in_children<MeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_LT(body->material.color.a, 0.5f);
+        room.seconds(5.0);
+        EXPECT_EQ(room[0].owned_by(kOnlineShark, bob), nullptr);
+    }
+}
+
+// Every open-sea spawn point turns the shark to its own heading, whichever way it faces.
+TEST(RoomSession, FreeForAllSpawnKeepsThePointsHeading) {
+    OnlineRoom room(1);
+    room.meet(60);
+    RoomMultiplayerMenu* r = room[0].room();
+    const std::vector<ObjectRef> points = r->allSpawnPoints;
+    ASSERT_EQ(points.size(), 6u);
+    const auto flat = [](Vec3 v) { return glm::normalize(Vec3(v.x, 0.0f, v.z)); };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        r->allSpawnPoints = {points[i]};
+        r->SpawnPlayer("TEAM A");
+        ASSERT_TRUE(r->kocka) << i;
+        EXPECT_GT(glm::dot(flat(r->kocka->forward()), flat(points[i]->forward())), 0.999f) << i;
+        room.frames(2);
     }
 }
 
