@@ -290,38 +290,50 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
 }
 
 // A player who leaves is gone from the others' screens at once; one whose connection drops
-// stays for the room's 5 s, shown as away (faded and still), and then goes.
+// stays while the room keeps his slot (5 s), shown as away (faded and still), and then goes,
+// or looks as before once he is back.
 TEST(RoomSession, LeaverGoesAtOnceAndADroppedPlayerShowsAway) {
-    for (bool dropped : {false, true}) {
+    enum class Way { leaves, drops_for_good, drops_and_comes_back };
+    for (Way way : {Way::leaves, Way::drops_for_good, Way::drops_and_comes_back}) {
+        SCOPED_TRACE(static_cast<int>(way));
         OnlineRoom room(2);
         room.meet(60);
         for (auto& g : room.games) {
             g->room()->JoinTeam("TEAM A", "battle");
         }
         room.frames(10);
-        const PlayerRef bob = room[1].network->local_player();
-        Object* shark = room[0].owned_by(kOnlineShark, bob);
-        ASSERT_NE(shark, nullptr) << dropped;
-        EXPECT_EQ(shark->get<AwayLook>(), nullptr);
-        if (dropped) {
-            room.net.cut(*room[1].link_ptr, 100);
+        OnlineGame& bob = room[1];
+        const PlayerRef bob_ref = bob.network->local_player();
+        Object* shark = room[0].owned_by(kOnlineShark, bob_ref);
+        ASSERT_NE(shark, nullptr);
+        const float alpha = shark->get_in_children<MeshRenderer>()->material.color.a;
+        if (way == Way::leaves) {
+            bob.room()->LeaveRoom();
         } else {
-            room[1].room()->LeaveRoom();
+            bob.port = 9;  // nobody answers there: he cannot get back yet
+            room.net.cut(*bob.link_ptr, 100);
         }
         room.seconds(0.5);
-        shark = room[0].owned_by(kOnlineShark, bob);
-        if (!dropped) {
+        shark = room[0].owned_by(kOnlineShark, bob_ref);
+        if (way == Way::leaves) {
             EXPECT_EQ(shark, nullptr);
             continue;
         }
         ASSERT_NE(shark, nullptr);
         ASSERT_NE(shark->get<AwayLook>(), nullptr);
         EXPECT_TRUE(shark->get<AwayLook>()->away());
-        const MeshRenderer* body = shark->get_in_children<MeshRenderer>();
-        ASSERT_NE(body, nullptr);
-        EXPECT_LT(body->material.color.a, 0.5f);
-        room.seconds(5.0);
-        EXPECT_EQ(room[0].owned_by(kOnlineShark, bob), nullptr);
+        EXPECT_LT(shark->get_in_children<MeshRenderer>()->material.color.a, 0.5f);
+        if (way == Way::drops_for_good) {
+            room.seconds(5.0);
+            EXPECT_EQ(room[0].owned_by(kOnlineShark, bob_ref), nullptr);
+            continue;
+        }
+        bob.port = 0;
+        room.seconds(3.0);
+        shark = room[0].owned_by(kOnlineShark, bob_ref);
+        ASSERT_NE(shark, nullptr);
+        EXPECT_FALSE(shark->get<AwayLook>()->away());
+        EXPECT_EQ(shark->get_in_children<MeshRenderer>()->material.color.a, alpha);
     }
 }
 
