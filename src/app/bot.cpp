@@ -197,6 +197,13 @@ void Bot::in_room(Engine& engine) {
         }
         return;
     }
+    if (room->roundEnded) {
+        // The result is up: watch it, as a player does, instead of scoring into the next one.
+        Input& input = engine.service<Input>();
+        input.set_axis("Horizontal", 0.0f);
+        input.set_axis("Vertical", 0.0f);
+        return;
+    }
     hunt(engine, *shark);
 }
 

@@ -234,14 +234,23 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
         std::string room;
         bool round_ended = false;
         bool back_in_menu = false;
-        std::map<int, int> board;  // actor -> kills seen when the first round ended
+        // actor -> kills seen when this bot's restart zeroed its own score, 5 s after the
+        // round ended: a score made just before the end may reach one bot after its clock ran
+        // out and another before, but every one has arrived by then.
+        std::map<int, int> board;
+        bool reset = false;
         for (const nlohmann::json& e :
              read_trace((dir / ("bot" + std::to_string(i) + ".trace")).string())) {
             const std::string event = e.value("event", "");
             if (room.empty() && event == "network" && e.value("what", "") == "joined room") {
                 room = e.value("room", "");
-            } else if (!room.empty() && !round_ended && event == "score") {
-                board[e.value("actor", 0)] = e.value("kills", 0);
+            } else if (!room.empty() && !reset && !back_in_menu && event == "score") {
+                const int kills = e.value("kills", 0);
+                if (round_ended && kills == 0) {
+                    reset = e.value("own", false);  // zeroes are the restart's, not scores
+                } else {
+                    board[e.value("actor", 0)] = kills;
+                }
             } else if (!room.empty() && event == "round_end") {
                 round_ended = true;
             } else if (round_ended && event == "scene" && e.value("name", "") == "menu") {
