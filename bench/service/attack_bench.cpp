@@ -3,7 +3,8 @@
 // player connects (hello to welcome) during it, then pings 50 times a second and streams 10
 // times a second in a room of its own; the bench reports the connect time, the round trip's
 // p99, the pings left unanswered, the server's peak memory and the statistics counters the
-// attack shows up in, then a verdict (connect < 1 s, p99 < 50 ms, the attack counted).
+// attack shows up in, then a verdict (connect < 1 s, p99 < 50 ms, the attack counted, memory
+// under rss_bound_mib).
 //
 //   attack_bench [only=NAME[,NAME...]] [seconds=8] [port=P]
 //
@@ -39,6 +40,9 @@ namespace {
 
 constexpr const char* honest_ip = "127.0.0.1";
 constexpr const char* room_name = "honest";
+// One shard's bound under every attack here: its idle size (ENet's 4,095 preallocated peers)
+// plus the address table (at most 65,536 entries of about 64 B) plus at most 4,000 sessions.
+constexpr double rss_bound_mib = 16.0;
 
 // One ENet host from a chosen loopback address, speaking the protocol through its codec.
 struct Wire {
@@ -318,29 +322,24 @@ void actors(int port, const std::atomic<bool>& stop, std::int64_t until) {
     Wire w("127.0.0.6", port, 1);
     ENetPeer* peer = w.connect();
     int joins = 0;
-    bool joined = false, left = false;  // `left`: free to join (again)
+    bool welcomed = false;
     w.on_connect = [&](ENetPeer* p) { Wire::send(p, hello("1.0", "churn")); };
     w.on_message = [&](ENetPeer*, ServerMessage& m) {
-        if (std::holds_alternative<Welcome>(m)) {
-            left = true;
-        } else if (std::holds_alternative<JoinedRoom>(m)) {
-            joined = true;
-            ++joins;
-        } else if (std::holds_alternative<LeftRoom>(m)) {
-            left = true;
-        }
+        welcomed |= std::holds_alternative<Welcome>(m);
+        joins += std::holds_alternative<JoinedRoom>(m) ? 1 : 0;
     };
+    // A join and a leave 140 times a second, not waiting for the answers: 280 messages a
+    // second, under the server's 300.
     std::int64_t next_cycle = 0;
+    int sent = 0;
     while (!stop && mono_ms() < until && joins < 2100) {
         w.service(1);
         const std::int64_t now = mono_ns();
-        if (left && now >= next_cycle) {
-            left = false;
-            next_cycle = now + 7'000'000;  // 2 messages each: under 300 a second
+        if (welcomed && now >= next_cycle && sent < 2150) {
+            next_cycle = now + 1'000'000'000LL / 140;
             Wire::send(peer, JoinRoom{room_name});
-        } else if (joined) {
-            joined = false;
             Wire::send(peer, LeaveRoom{});
+            ++sent;
         }
     }
 }
@@ -424,7 +423,9 @@ Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     }
     const bool connected = out.honest.connect_ms >= 0 && out.honest.connect_ms < 1000;
     const bool joiner_ok = attack.name != "actors" || out.joiner.in_room;
-    out.passed = connected && out.honest.in_room && p99 < 50.0 && shown > 0 && joiner_ok;
+    const bool bounded = out.peak_rss_kib / 1024.0 < rss_bound_mib;
+    out.passed =
+        connected && out.honest.in_room && p99 < 50.0 && shown > 0 && joiner_ok && bounded;
     std::printf(
         "%-12s connect %7.1f ms  rtt p50 %6.2f p99 %6.2f ms  unanswered %4llu/%-5llu  rss %6.1f "
         "MiB (idle %5.1f)%s%s  %s\n",
@@ -479,7 +480,7 @@ int main(int argc, char** argv) {
             continue;
         }
         // Churning 2,100 joins at under 300 messages a second takes about 15 s.
-        const std::int64_t s = a.name == "actors" ? std::max<std::int64_t>(seconds, 17) : seconds;
+        const std::int64_t s = a.name == "actors" ? std::max<std::int64_t>(seconds, 18) : seconds;
         failed += run(a, port, s).passed ? 0 : 1;
         sleep_ms(300);
     }
