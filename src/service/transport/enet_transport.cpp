@@ -21,7 +21,9 @@ namespace {
 constexpr std::size_t channel_count = 2;
 constexpr int socket_buffer_bytes = 4 << 20;
 constexpr enet_uint32 enet_read_batch = 256;  // ENet's datagrams per read, fixed in the library
-constexpr int max_reads_per_pass = 64;        // then the server gets its tick
+// Then the server gets its tick, and a shard sharing the core its turn: a pass that stops
+// with more waiting is busy, so the next one follows at once.
+constexpr int max_reads_per_pass = 4;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <thread>
 
+#include "service/client/client.h"
 #include "service/server/directory.h"
 #include "service/server/server.h"
 #include "service/transport/enet_transport.h"
@@ -124,4 +127,41 @@ TEST(EnetServerHost, ConnectsFromOneAddressBeyondItsBudgetAreDroppedUnread) {
     h.serve_for(150);
     EXPECT_EQ(h.host.stats().connects_refused, 3u);
     EXPECT_EQ(h.host.stats().half_open, 3u);  // two of the hostile address's, one of the other
+}
+
+TEST(EnetServerHost, AFullServerSaysSoItselfOverENet) {
+    // Regression: ENet's slots equalled the session limit, so the connection past it was
+    // never answered and "server full" never sent.
+    ServerConfig config;
+    config.max_sessions = 2;
+    config.max_connections_per_address = 0;
+    Host h(config);
+    ASSERT_TRUE(h.opened);
+    struct Listener : ClientListener {
+        std::optional<ErrorCode> failed;
+        bool connected = false;
+        void on_connected() override { connected = true; }
+        void on_connection_failed(ErrorCode code, const std::string&) override { failed = code; }
+    };
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<Listener> heard(3);
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<Client>(
+            std::make_unique<EnetClientLink>("127.0.0.1", h.host.port())));
+        clients.back()->connect("1", "x");
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::int64_t now = 0;
+    while (std::chrono::steady_clock::now() < until && !heard[2].failed) {
+        h.host.service(h.server, 1);
+        ++now;
+        for (int i = 0; i < 3; ++i) {
+            clients[i]->service(now);
+            clients[i]->dispatch(heard[i]);
+        }
+    }
+    EXPECT_TRUE(heard[0].connected);
+    EXPECT_TRUE(heard[1].connected);
+    EXPECT_EQ(heard[2].failed, ErrorCode::server_full);
+    EXPECT_EQ(h.server.stats().server_full, 1u);
 }
