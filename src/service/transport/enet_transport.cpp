@@ -21,9 +21,12 @@ namespace {
 constexpr std::size_t channel_count = 2;
 constexpr int socket_buffer_bytes = 4 << 20;
 constexpr enet_uint32 enet_read_batch = 256;  // ENet's datagrams per read, fixed in the library
-// Then the server gets its tick, and a shard sharing the core its turn: a pass that stops
-// with more waiting is busy, so the next one follows at once.
-constexpr int max_reads_per_pass = 4;
+// A pass reads on while connects and disconnects cut ENet's reads short (a rush of connects
+// is answered at once) and for a few full reads more (a flood is drained as it comes); then
+// the server gets its tick, and a shard sharing the core its turn. A pass that stops with
+// more waiting is busy, so the next one follows at once.
+constexpr int max_reads_per_pass = 64;
+constexpr int max_full_reads_per_pass = 4;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;
@@ -243,6 +246,7 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     // its read at once: while either cut it short, the socket may hold more, so read on now.
     // A flood of junk is read (and dropped) at the rate it comes, not a batch per pass.
     int round = 0;
+    int full_reads = 0;
     for (; round < max_reads_per_pass; ++round) {
         m_screen_now_ms = now_ms();
         const enet_uint32 before = m_host->totalReceivedPackets;
@@ -255,12 +259,15 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
             handle(server, event);
             got = enet_host_check_events(m_host, &event);
         }
-        if (!cut_short && read < enet_read_batch) {
+        if (cut_short) {
+            continue;
+        }
+        if (read < enet_read_batch || ++full_reads >= max_full_reads_per_pass) {
             break;
         }
     }
     t_screening = nullptr;
-    if (round == max_reads_per_pass) {
+    if (round == max_reads_per_pass || full_reads >= max_full_reads_per_pass) {
         busy = true;  // more is waiting: no pause before the next pass
     }
     const std::int64_t now = now_ms();
