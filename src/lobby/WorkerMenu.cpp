@@ -115,11 +115,10 @@ void WorkerMenu::try_again() {
 }
 
 std::string WorkerMenu::loss_line(int lang) const {
-    static const char* lost[] = {
-        "Connection lost for too long: you left the beach.",
-        "Связь пропала надолго: вы покинули дом.",
-        "Conexion perdida demasiado tiempo: dejaste la casa.",
-        "Conexao perdida por muito tempo: voce saiu da casa."};
+    static const char* lost[] = {"Connection lost for too long: you left the beach.",
+                                 "Связь пропала надолго: вы покинули дом.",
+                                 "Conexion perdida demasiado tiempo: dejaste la casa.",
+                                 "Conexao perdida por muito tempo: voce saiu da casa."};
     static const char* unknown_map[] = {
         "That beach's map is not in this game.", "Карты этого дома нет в игре.",
         "El mapa de esa casa no esta en el juego.", "O mapa dessa casa nao esta no jogo."};

@@ -233,8 +233,8 @@ TEST(RoomSession, WrongTypedTeamScoreSkipsOnlyTheRefresh) {
 // again by itself; one that drops outside a room ends in the menu. Stored progress survives.
 TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
     struct Case {
-        int moment;  // 0 in the lobby, 1 the level still loading, 2 playing
-        double away; // seconds the service cannot be reached after the drop
+        int moment;   // 0 in the lobby, 1 the level still loading, 2 playing
+        double away;  // seconds the service cannot be reached after the drop
         bool back_in_room;
     };
     const Case cases[] = {

@@ -329,9 +329,10 @@ void OnlineNetwork::sync_scene(const std::string& scene) {
     }
     if (!m_engine.scenes().has(scene)) {
         // Loading nothing would hold the room's messages back forever.
-        log::error("network: room \"{}\" plays scene \"{}\", which this game does not have; "
-                   "leaving the room",
-                   room_name(), scene);
+        log::error(
+            "network: room \"{}\" plays scene \"{}\", which this game does not have; "
+            "leaving the room",
+            room_name(), scene);
         m_engine.trace().emit("network", {{"what", "unknown scene"}, {"scene", scene}});
         set_room_loss(RoomLoss::unknown_scene, scene);
         if (m_client) {
@@ -493,8 +494,8 @@ void OnlineNetwork::step_rejoin() {
     }
     const bool on_its_way = m_client && (m_client->is_connected() || m_client->is_connecting());
     // A try that hangs in its handshake (the server is away) is replaced by a fresh one.
-    const bool hung = on_its_way && !m_client->is_connected() &&
-                      now >= m_rejoin->next_try_ms + kRejoinRetryMs;
+    const bool hung =
+        on_its_way && !m_client->is_connected() && now >= m_rejoin->next_try_ms + kRejoinRetryMs;
     if ((on_its_way && !hung) || now < m_rejoin->next_try_ms) {
         return;
     }
@@ -668,8 +669,8 @@ void OnlineNetwork::on_operation_failed(net::Operation op, net::ErrorCode code,
 }
 
 void OnlineNetwork::on_left_room() {
-    const bool dropped = m_client && m_client->state() == net::ClientState::disconnected &&
-                         !m_asked_disconnect;
+    const bool dropped =
+        m_client && m_client->state() == net::ClientState::disconnected && !m_asked_disconnect;
     const net::ClientRoom* room = m_client ? m_client->dropped_room() : nullptr;
     if (dropped && room && room->options.player_ttl_ms > 0 && m_client->last_token() != 0) {
         // The room keeps the slot for its time-to-live: go back into it.
@@ -680,8 +681,7 @@ void OnlineNetwork::on_left_room() {
                           now + room->options.player_ttl_ms,
                           now,
                           m_client->server_time_ms() - now};
-        log::warn("network: the connection dropped in room \"{}\"; going back into it",
-                  room->name);
+        log::warn("network: the connection dropped in room \"{}\"; going back into it", room->name);
         m_engine.trace().emit("network", {{"what", "rejoining"}, {"room", room->name}});
         return;
     }
@@ -762,8 +762,8 @@ void OnlineNetwork::on_spawn(const net::SpawnEvent& spawn) {
     if (find_view(spawn.view_id)) {
         return;  // our own object, replayed after a rejoin, is still here
     }
-    Object* object = instantiate(spawn.template_name, spawn.position, spawn.rotation,
-                                 spawn.view_id, PlayerRef{spawn.owner});
+    Object* object = instantiate(spawn.template_name, spawn.position, spawn.rotation, spawn.view_id,
+                                 PlayerRef{spawn.owner});
     if (!object) {
         log::error("network spawn from player {}: no template named \"{}\"", spawn.owner,
                    spawn.template_name);
