@@ -25,7 +25,6 @@
 #include "platform/spline/spline_follower.h"
 #include "shark/destroy.h"
 #include "shark/jidlo.h"
-#include "shark/lunge_aim.h"
 #include "shark/zralok.h"
 
 namespace fintide {
@@ -103,7 +102,6 @@ Object& make_online_shark(Engine& engine) {
     sync.player = shark.ref();
     shark.add<prenosinfa2>();
     add_sea_edge(shark);
-    shark.add<LungeAim>();
     return shark;
 }
 

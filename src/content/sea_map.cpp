@@ -22,10 +22,12 @@
 #include "platform/render/terrain.h"
 #include "platform/spline/spline.h"
 #include "shark/hints.h"
+#include "shark/hunt_feedback.h"
 #include "shark/hunger_warning.h"
 #include "shark/lunge_aim.h"
 #include "shark/map_edge.h"
 #include "shark/prey_marker.h"
+#include "shark/run_stats.h"
 #include "shark/screenshots.h"
 #include "shark/typhry.h"
 #include "shark/zralok.h"
@@ -165,6 +167,9 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     line_label(engine, game_over, "starved", {0.5f, 0.5f, 0}, {-210, -90, 0}, 24,
                "YOUR SHARK STARVED")
         .align = Label::Align::center;
+    auto& summary = make_label(engine, game_over, "run summary", {0.5f, 0.5f, 0}, {-240, -50, 0},
+                               {480, 80, 0}, 20, "");
+    summary.align = Label::Align::center;
 
     Object& joystick_object = engine.create_object("joystick", &screens);
     auto& joystick = joystick_object.add<VirtualJoystick>();
@@ -205,6 +210,33 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     z.foodSlider = food.get_ref<ProgressBar>();
     z.teren = floor.get_ref<Terrain>();
     shark.add<screenshots>();
+    // What a bite, a kill and a level-up look and sound like.
+    auto& plus = line_label(engine, hud, "kill popup", {0, 0, 0}, {0, 0, 0}, 34, "+10");
+    plus.size.x = 120.0f;
+    plus.align = Label::Align::center;
+    plus.color = {0.55f, 1.0f, 0.55f, 1.0f};
+    plus.object().set_active(false);
+    auto& level_banner =
+        line_label(engine, hud, "level banner", {0.5f, 0.3f, 0}, {-210, 0, 0}, 48, "LEVEL UP!");
+    level_banner.align = Label::Align::center;
+    level_banner.color = {1.0f, 0.9f, 0.35f, 1.0f};
+    level_banner.object().set_active(false);
+    Object& prey_health = engine.create_object("prey health", &hud);
+    auto& prey_bar = prey_health.add<ProgressBar>();
+    prey_bar.size = {90, 10, 0};
+    prey_bar.color = {0.9f, 0.2f, 0.2f, 1.0f};
+    prey_health.set_active(false);
+    screens.add<AudioSource>();
+    auto& feedback = screens.add<HuntFeedback>();
+    feedback.shark = shark.ref();
+    feedback.zvirata = prey_parent.ref();
+    feedback.popup = plus.object().get_ref<Label>();
+    feedback.task = task.object().get_ref<Label>();
+    feedback.banner = level_banner.object().get_ref<Label>();
+    feedback.prey_bar = prey_health.get_ref<ProgressBar>();
+    auto& stats = screens.add<RunStats>();  // counts while the panel is hidden
+    stats.shark = shark.ref();
+    stats.summary = summary.object().get_ref<Label>();
     add_sea_edge(shark).hunt = prey_parent.ref();
     shark.add<LungeAim>();
     // The way to the hunt when none of its prey is in view.

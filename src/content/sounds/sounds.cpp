@@ -153,6 +153,26 @@ ClipLibrary::Samples heartbeat() {
     return out;
 }
 
+// Three rising notes for a level-up.
+ClipLibrary::Samples level_up() {
+    ClipLibrary::Samples out(samples_for(0.75f));
+    const float notes[3] = {523.25f, 659.25f, 783.99f};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate;
+        float v = 0.0f;
+        for (int n = 0; n < 3; ++n) {
+            const float nt = t - 0.12f * float(n);
+            if (nt > 0.0f) {
+                v += 0.3f * (std::sin(kTwoPi * notes[n] * nt) +
+                             0.3f * std::sin(kTwoPi * 2.0f * notes[n] * nt)) *
+                     envelope(nt, 0.01f, n == 2 ? 3.5f : 9.0f);
+            }
+        }
+        out[i] = v;
+    }
+    return out;
+}
+
 }  // namespace
 
 void register_sounds(ClipLibrary& library) {
@@ -163,6 +183,7 @@ void register_sounds(ClipLibrary& library) {
     library.add("eat", eat);
     library.add("click", click);
     library.add("heartbeat", heartbeat);
+    library.add("levelup", level_up);
 }
 
 }  // namespace fintide

@@ -55,6 +55,13 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
     const int height = std::max(m_window.height(), 1);
     const float k = ui_scale(width, height);
 
+    // The blood lies on the water, under the HUD: the hunger bar and the task stay readable.
+    if (const BloodOverlay* blood = engine.find_service<BloodOverlay>()) {
+        if (const float shown = blood->shown(); shown > 0.0f) {
+            ui.vignette(width, height, Colour(0.55f, 0.0f, 0.02f, shown * 0.9f));
+        }
+    }
+
     for (Widget* widget : shown_widgets(engine)) {
         const ScreenRect r = widget_rect(*widget, width, height);
         const Colour c = widget->color;
@@ -148,12 +155,6 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
         const float kx = centre.x + std::clamp(stick->axisX.value, -1.0f, 1.0f) * reach;
         const float ky = centre.y - std::clamp(stick->axisY.value, -1.0f, 1.0f) * reach;
         ui.circle(kx, ky, knob, Colour(0.9f, 0.97f, 1.0f, active ? 0.85f : 0.55f));
-    }
-
-    if (const BloodOverlay* blood = engine.find_service<BloodOverlay>()) {
-        if (const float shown = blood->shown(); shown > 0.0f) {
-            ui.vignette(width, height, Colour(0.55f, 0.0f, 0.02f, shown * 0.9f));
-        }
     }
 
     // The immediate-mode GUI's windows (lobby, in-room screens) above the widget kit, under
