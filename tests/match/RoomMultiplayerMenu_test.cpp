@@ -236,9 +236,10 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
         int moment;   // 0 in the lobby, 1 the level still loading, 2 playing
         double away;  // seconds the service cannot be reached after the drop
         bool back_in_room;
+        bool bob_leaves = false;  // meanwhile: what went while away must not stay
     };
-    const Case cases[] = {
-        {0, 0.0, false}, {1, 0.0, true}, {2, 0.0, true}, {2, 3.0, true}, {2, 5.5, false}};
+    const Case cases[] = {{0, 0.0, false}, {1, 0.0, true},  {2, 0.0, true},
+                          {2, 3.0, true},  {2, 5.5, false}, {2, 3.0, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "moment " << c.moment << ", away " << c.away);
         OnlineRoom room(2);
@@ -257,10 +258,20 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
         const int actor = ann.network->local_player().actor;
         ann.port = c.away > 0.0 ? 9 : 0;  // 9: nobody answers there
         room.net.cut(*ann.link_ptr, 100);
+        if (c.bob_leaves) {
+            room.seconds(1.0);
+            room[1].room()->LeaveRoom();
+        }
         room.seconds(c.away);
         ann.port = 0;
         room.seconds(3.0);
         EXPECT_EQ(ann.prefs->get_int("level"), 7);
+        if (c.bob_leaves) {
+            EXPECT_TRUE(ann.network->in_room());
+            EXPECT_EQ(ann.count_of(kOnlineShark), 1);
+            EXPECT_EQ(ann.seen("Bob", "Kills"), "?");
+            continue;
+        }
         if (c.back_in_room) {
             EXPECT_EQ(ann.engine.scene_name(), "Hra");
             EXPECT_TRUE(ann.network->in_room());

@@ -621,10 +621,13 @@ void OnlineNetwork::on_joined_room() {
         m_rejoin.reset();
         m_engine.trace().emit("network", {{"what", "rejoined room"}, {"room", room_name()}});
         log::info("network: back in room \"{}\"", room_name());
-        // The replay that follows names every object still in the room.
+        // The replay that follows names every object still in the room. Own objects are kept
+        // whatever it says: the avatar is the player's, and a replay split over two frames
+        // must not take it from him.
         m_unconfirmed.clear();
+        const PlayerRef me = local_player();
         for (NetworkView* v : m_views) {
-            if (v->view_id >= net::view_id_base && !v->object().is_destroyed()) {
+            if (v->view_id >= net::view_id_base && v->owner != me && !v->object().is_destroyed()) {
                 m_unconfirmed.push_back(v->view_id);
             }
         }
