@@ -15,6 +15,7 @@
 #include "platform/network/online_network.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_prefs.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/prefs/traced_prefs.h"
 #include "platform/render/blood_overlay.h"
@@ -47,7 +48,7 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     // The game has no language screen of its own; the setting is how a player chooses.
     const int language = options.settings.get_int("game.language");
     if (language >= 0 && language <= 3) {
-        engine->service<Prefs>().set_int("language", language);
+        engine->service<Prefs>().set_int(pref::kLanguage, language);
     } else if (language != -1) {
         out.error = "setting game.language must be -1 or 0 to 3";
         return out;

@@ -15,6 +15,7 @@
 #include "app/story.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
@@ -79,7 +80,7 @@ int run_headless(const HeadlessRun& run) {
 
     if (run.scene != "menu") {
         // Starting straight in a map is choosing single player in the menu, which stores it.
-        engine.service<Prefs>().set_int("single", 1);
+        engine.service<Prefs>().set_int(pref::kSingle, 1);
     }
     engine.load_scene_now(run.scene);
     Autopilot autopilot;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/prefs/pref_keys.h"
+
 namespace fintide {
 
 void Story::say(double t, const std::string& text) {
@@ -48,7 +50,7 @@ void Story::on_event(const nlohmann::json& line) {
     } else if (event == "active" && line.value("object", "") == "game over panel" &&
                line.value("active", false)) {
         say(t, "GAME OVER: the shark starved");
-    } else if (event == "pref" && line.value("key", "") == "level") {
+    } else if (event == "pref" && line.value("key", "") == pref::kLevel) {
         say(t, fmt::format("stored level: {}", line["value"].dump()));
     } else if (event == "open_url") {
         say(t, "opens " + line.value("url", ""));

@@ -14,6 +14,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
@@ -84,7 +85,7 @@ int play_in_window(const WindowPlay& play) {
         }
     }
     if (run.scene != "menu") {
-        engine.service<Prefs>().set_int("single", 1);
+        engine.service<Prefs>().set_int(pref::kSingle, 1);
     }
     engine.load_scene_now(run.scene);
     if (play.quality >= 0) {

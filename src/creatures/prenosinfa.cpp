@@ -10,6 +10,7 @@
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -90,8 +91,8 @@ void prenosinfa::operations(OperationTable& table) {
 void prenosinfa::on_create() {
     jidlo = 120.0f;
     if (Prefs* prefs = engine().find_service<Prefs>()) {
-        skinn = prefs->get_int("skin");
-        hat = prefs->get_int("cepice");
+        skinn = prefs->get_int(pref::kSkin);
+        hat = prefs->get_int(pref::kCepice);
     }
     NetworkView* view = network_view();
     if (view && !view->is_mine()) {
@@ -108,7 +109,7 @@ void prenosinfa::on_start() {
         odmenaVypnuta[i] = false;
     }
     Prefs* prefs = engine().find_service<Prefs>();
-    jazyk = prefs ? prefs->get_int("language") : 0;
+    jazyk = prefs ? prefs->get_int(pref::kLanguage) : 0;
     set_texts();
     Object* spot = engine().find_with_tag("Respawn");
     spawnjidlo = spot ? spot->ref() : ObjectRef();

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
 #include "platform/network/network.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 
@@ -42,25 +43,26 @@ void mainmenu::on_start() {
     Application& app = engine().service<Application>();
     app.keep_screen_on();
     Prefs& prefs = engine().service<Prefs>();
-    if (!prefs.has_key("ad")) {
-        prefs.set_int("ad", 0);
-        prefs.set_int("showToast", 0);
-        prefs.set_int("remindValue", 0);
-        prefs.set_float("SetQualityLevel", 0.0f);
-        prefs.set_int("level", 1);
+    if (!prefs.has_key(pref::kAdvert)) {
+        prefs.set_int(pref::kAdvert, 0);
+        prefs.set_int(pref::kShowToast, 0);
+        prefs.set_int(pref::kRemindValue, 0);
+        prefs.set_float(pref::kQuality, 0.0f);
+        prefs.set_int(pref::kLevel, 1);
     }
-    if (!prefs.has_key("single")) {
-        prefs.set_int("single", 1);
+    if (!prefs.has_key(pref::kSingle)) {
+        prefs.set_int(pref::kSingle, 1);
     }
     if (levell) {
-        levell->set_text("LEVEL: " + std::to_string(prefs.get_int("level")));
+        levell->set_text("LEVEL: " + std::to_string(prefs.get_int(pref::kLevel)));
     }
-    const int skore = prefs.get_int("skore");
-    if (skore > 3 && prefs.get_int("showToast") == 0 && prefs.get_int("remindValue") < skore) {
+    const int skore = prefs.get_int(pref::kSkore);
+    if (skore > 3 && prefs.get_int(pref::kShowToast) == 0 &&
+        prefs.get_int(pref::kRemindValue) < skore) {
         rate();
     }
     if (SetQualityLevelSlider) {
-        SetQualityLevelSlider->set_value(prefs.get_float("SetQualityLevel"));
+        SetQualityLevelSlider->set_value(prefs.get_float(pref::kQuality));
     }
     QualityLevelSlider();
     // Taken out of a room without asking: back to the lobby, which says why.
@@ -110,11 +112,11 @@ void mainmenu::QualityLevelSlider() {
     } else if (value == 1.0f) {
         set(5, false);
     }
-    engine().service<Prefs>().set_float("SetQualityLevel", value);
+    engine().service<Prefs>().set_float(pref::kQuality, value);
 }
 
 void mainmenu::singleplayer() {
-    engine().service<Prefs>().set_int("single", 1);
+    engine().service<Prefs>().set_int(pref::kSingle, 1);
     show(0, false);
     show(1, false);
     show(2, true);
@@ -123,7 +125,7 @@ void mainmenu::singleplayer() {
 }
 
 void mainmenu::multiplayer() {
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     show(0, false);
     show(1, false);
     show(2, true);
@@ -140,7 +142,7 @@ void mainmenu::back() {
 }
 
 void mainmenu::play_map(const char* scene, int level_index) {
-    if (engine().service<Prefs>().get_int("single") == 1) {
+    if (engine().service<Prefs>().get_int(pref::kSingle) == 1) {
         engine().load_scene(scene);
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_presets.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
@@ -49,8 +50,8 @@ void ConnectMenu::on_start() {
     }
     gameMode = "TDM";
     Prefs& prefs = engine().service<Prefs>();
-    if (prefs.has_key("PlayerName")) {
-        playerName = prefs.get_string("PlayerName");
+    if (prefs.has_key(pref::kConnectPlayerName)) {
+        playerName = prefs.get_string(pref::kConnectPlayerName);
     }
 }
 
@@ -81,20 +82,20 @@ void ConnectMenu::CheckPlayerNameAndRoom() {
 void ConnectMenu::join_room(const std::string& name) {
     Network& net = network();
     // The room's session stays inert unless the stored mode is online.
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     // The name goes first, already filled in: the service takes a joining player's name
     // with the join, and the others would see a blank one.
     CheckPlayerNameAndRoom();
     net.set_nickname(playerName);
     net.join_room(name);
     connectingToRoom = true;
-    engine().service<Prefs>().set_string("PlayerName", playerName);
+    engine().service<Prefs>().set_string(pref::kConnectPlayerName, playerName);
 }
 
 void ConnectMenu::open_create_form() {
     createRoom = true;
     CheckPlayerNameAndRoom();
-    engine().service<Prefs>().set_string("PlayerName", playerName);
+    engine().service<Prefs>().set_string(pref::kConnectPlayerName, playerName);
 }
 
 void ConnectMenu::create_the_room() {
@@ -114,7 +115,7 @@ void ConnectMenu::create_the_room() {
     options.properties = {{"MapName", Value(allMaps[std::size_t(selectedMap)].mapName)},
                           {"RoundDuration", Value(static_cast<std::int32_t>(roundDuration))},
                           {"GameMode", Value(gameMode)}};
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     net.create_room(newRoomName, options);
 }
 

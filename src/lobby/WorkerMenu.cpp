@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
@@ -33,7 +34,7 @@ Network& WorkerMenu::network() const {
 }
 
 int WorkerMenu::language() const {
-    return engine().service<Prefs>().get_int("language");
+    return engine().service<Prefs>().get_int(pref::kLanguage);
 }
 
 void WorkerMenu::set_ErrorDialog(const std::string& text) {
@@ -82,13 +83,13 @@ void WorkerMenu::commit() {
 
 void WorkerMenu::join_random() {
     commit();
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     network().join_random_room();
 }
 
 void WorkerMenu::join(const std::string& name) {
     commit();
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     network().join_room(name);
 }
 
@@ -141,14 +142,14 @@ std::string WorkerMenu::status_line(int lang, int players, int rooms) const {
 
 void WorkerMenu::on_created_room() {
     log::info("lobby: room \"{}\" created", network().room_name());
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     if (indexCheckboxu >= 0 && indexCheckboxu < int(poleNAzvuLevelu.size())) {
         network().load_level(poleNAzvuLevelu[std::size_t(indexCheckboxu)]);
     }
 }
 
 void WorkerMenu::on_joined_room() {
-    engine().service<Prefs>().set_int("single", 0);
+    engine().service<Prefs>().set_int(pref::kSingle, 0);
     log::info("lobby: joined room \"{}\"", network().room_name());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_presets.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
 namespace fintide {
@@ -89,7 +90,7 @@ void WorkerMenu::draw_window() {
     gui.space(158);
     gui.end_horizontal();
     if (gui.changed()) {
-        engine().service<Prefs>().set_string("playerName", net.nickname());
+        engine().service<Prefs>().set_string(pref::kLobbyPlayerName, net.nickname());
     }
 
     gui.space(15);

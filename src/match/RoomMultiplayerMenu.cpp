@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_mover.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 #include "platform/spline/spline.h"
@@ -62,7 +63,7 @@ Network& RoomMultiplayerMenu::network() const {
 }
 
 int RoomMultiplayerMenu::language() const {
-    const int index = engine().service<Prefs>().get_int("language");
+    const int index = engine().service<Prefs>().get_int(pref::kLanguage);
     return index >= 0 && index < 4 ? index : 0;
 }
 
@@ -98,7 +99,7 @@ void RoomMultiplayerMenu::set_room(const std::string& key, const Value& value) {
 }
 
 void RoomMultiplayerMenu::on_create() {
-    if (engine().service<Prefs>().get_int("single") != 0) {
+    if (engine().service<Prefs>().get_int(pref::kSingle) != 0) {
         return;  // single player: the session stays inert
     }
     m_active = true;

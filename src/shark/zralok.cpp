@@ -15,6 +15,7 @@
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/render/camera.h"
@@ -57,16 +58,18 @@ void zralok::operations(OperationTable& table) {
     table.add("backCooldown", &zralok::backCooldown);
 }
 
-bool zralok::single_player() const { return engine().service<Prefs>().get_int("single") == 1; }
+bool zralok::single_player() const {
+    return engine().service<Prefs>().get_int(pref::kSingle) == 1;
+}
 
 void zralok::on_start() {
     Prefs& prefs = engine().service<Prefs>();
-    if (!prefs.has_key("showToast")) {
-        prefs.set_int("showToast", 0);
-        prefs.set_int("remindValue", 5);
+    if (!prefs.has_key(pref::kShowToast)) {
+        prefs.set_int(pref::kShowToast, 0);
+        prefs.set_int(pref::kRemindValue, 5);
     }
-    level = prefs.get_int("level");
-    if (prefs.get_int("single") == 0) {
+    level = prefs.get_int(pref::kLevel);
+    if (prefs.get_int(pref::kSingle) == 0) {
         reklamy[0] = engine().find_with_tag("adsnet0") ? engine().find_with_tag("adsnet0")->ref()
                                                         : ObjectRef();
         reklamy[1] = engine().find_with_tag("adsnet1") ? engine().find_with_tag("adsnet1")->ref()
@@ -88,11 +91,11 @@ void zralok::on_start() {
     reshuffle(poleCisel, 0);
     reshuffle(poleCiselLIDI, 1);
     controller = object().get<CharacterMover>();
-    if (prefs.get_int("single") == 1) {
+    if (prefs.get_int(pref::kSingle) == 1) {
         novyUkol();
     }
     if (levelLabel) {
-        levelLabel->set_text("LEVEL: " + std::to_string(prefs.get_int("level")));
+        levelLabel->set_text("LEVEL: " + std::to_string(prefs.get_int(pref::kLevel)));
     }
 }
 
@@ -209,8 +212,8 @@ void zralok::starve() {
     show(ovladani[0], false);
     show(ovladani[1], false);
     Prefs& prefs = engine().service<Prefs>();
-    const int lowered = prefs.get_int("level") - 2;
-    prefs.set_int("level", lowered >= 1 ? lowered : 0);
+    const int lowered = prefs.get_int(pref::kLevel) - 2;
+    prefs.set_int(pref::kLevel, lowered >= 1 ? lowered : 0);
     log::info("the shark starved at level {}", level);
 }
 
@@ -312,7 +315,7 @@ void zralok::showAd() {
     }
     Reklama = true;
     Prefs& prefs = engine().service<Prefs>();
-    const int a = prefs.get_int("ad");
+    const int a = prefs.get_int(pref::kAdvert);
     if (a == 2) {
         if (auto* ads = reklamy[2] ? reklamy[2]->get<AdsNetwork2>() : nullptr) {
             ads->ShowCachedAd();
@@ -326,7 +329,7 @@ void zralok::showAd() {
             ads->showAddFullScreen();
         }
     }
-    prefs.set_int("ad", a + 1 >= 3 ? 0 : a + 1);
+    prefs.set_int(pref::kAdvert, a + 1 >= 3 ? 0 : a + 1);
     invoke("ReklamaFalse", 5.0);
 }
 
@@ -460,7 +463,7 @@ void zralok::bite(Object& prey) {
 void zralok::level_up() {
     Prefs& prefs = engine().service<Prefs>();
     level += 1;
-    prefs.set_int("level", level);
+    prefs.set_int(pref::kLevel, level);
     if (levelLabel) {
         levelLabel->set_text("LEVEL: " + std::to_string(level));
     }
@@ -474,7 +477,7 @@ void zralok::level_up() {
         }
     }
     novyUkol();
-    if (prefs.get_int("showToast") == 0 && prefs.get_int("remindValue") < level) {
+    if (prefs.get_int(pref::kShowToast) == 0 && prefs.get_int(pref::kRemindValue) < level) {
         rate();
     }
 }

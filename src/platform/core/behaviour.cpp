@@ -31,8 +31,20 @@ bool Behaviour::call(const std::string& name, const Value& arg) {
     return true;
 }
 
+// A misspelt name is reported where it is written, not seconds later when it falls due.
+bool Behaviour::invokable(const std::string& name) {
+    if (table().has(name)) {
+        return true;
+    }
+    log::error("{}: deferred call \"{}\" names no operation; nothing is scheduled",
+               object().name(), name);
+    return false;
+}
+
 void Behaviour::invoke(const std::string& name, double delay) {
-    engine().scheduler().invoke(*this, name, engine().game_time() + delay, 0.0);
+    if (invokable(name)) {
+        engine().scheduler().invoke(*this, name, engine().game_time() + delay, 0.0);
+    }
 }
 
 void Behaviour::invoke_repeating(const std::string& name, double delay, double period) {
@@ -41,7 +53,9 @@ void Behaviour::invoke_repeating(const std::string& name, double delay, double p
                    name);
         return;
     }
-    engine().scheduler().invoke(*this, name, engine().game_time() + delay, period);
+    if (invokable(name)) {
+        engine().scheduler().invoke(*this, name, engine().game_time() + delay, period);
+    }
 }
 
 void Behaviour::cancel_invoke(const std::string& name) {

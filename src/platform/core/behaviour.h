@@ -43,7 +43,8 @@ public:
     // False when there is no such operation; an EngineError inside is logged, not thrown.
     bool call(const std::string& name, const Value& arg = {});
 
-    // Deferred calls by name, in game time; they stop while the time scale is 0.
+    // Deferred calls by name, in game time; they stop while the time scale is 0. A name the
+    // behaviour has no operation for is logged at once and not scheduled.
     void invoke(const std::string& name, double delay);
     void invoke_repeating(const std::string& name, double delay, double period);
     void cancel_invoke(const std::string& name);
@@ -62,6 +63,7 @@ public:
 private:
     friend class Engine;
     const OperationTable& table();
+    bool invokable(const std::string& name);  // logs an unknown name
 
     bool m_created = false;
     bool m_started = false;

@@ -4,7 +4,6 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/core/object.h"
 
 namespace fintide {
@@ -118,9 +117,7 @@ void Scheduler::run(double now) {
         if (!owner->object().active_in_hierarchy()) {
             continue;
         }
-        if (!owner->call(name)) {
-            log::error("{}: deferred call \"{}\" names no operation", owner->object().name(), name);
-        }
+        owner->call(name);  // the name was checked when it was invoked
     }
     std::erase_if(m_calls, [](const Call& c) { return c.cancelled || !alive(c.object); });
 

@@ -216,6 +216,17 @@ TEST_F(DeferredCalls, BadNamesAndArgumentsAreLogged) {
     EXPECT_EQ(j.str(), "");
 }
 
+// A misspelt deferred call used to be reported only when it fell due, maybe minutes later.
+TEST_F(DeferredCalls, AnUnknownNameIsReportedWhenInvokedAndNeverScheduled) {
+    LogCapture log;
+    t->invoke("nope", 60.0);
+    t->invoke_repeating("nope either", 60.0, 1.0);
+    EXPECT_TRUE(log.contains("\"nope\" names no operation")) << log.str();
+    EXPECT_TRUE(log.contains("\"nope either\" names no operation")) << log.str();
+    EXPECT_FALSE(t->is_invoking("nope"));
+    EXPECT_EQ(engine.scheduler().pending(), 0u);
+}
+
 using Routines = SchedulerFixture;
 
 TEST_F(Routines, FirstStepRunsAtStartThenOneStepPerFrame) {
