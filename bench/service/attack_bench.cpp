@@ -2,9 +2,9 @@
 // comes from its own address in 127.0.0.0/8, the player from 127.0.0.1. For every attack the
 // player connects (hello to welcome) during it, then pings 50 times a second and streams 10
 // times a second in a room of its own; the bench reports the connect time, the round trip's
-// p99, the pings left unanswered, the server's peak memory and the statistics counters the
-// attack shows up in, then a verdict (connect < 1 s, p99 < 50 ms, the attack counted, memory
-// under rss_bound_mib).
+// p99, the pings left unanswered, the server's CPU (% of one core) and peak memory, and the
+// statistics counters the attack shows up in, then a verdict (connect < 1 s, p99 < 50 ms, the
+// attack counted, memory under rss_bound_mib).
 //
 //   attack_bench [only=NAME[,NAME...]] [seconds=8] [port=P]
 //
@@ -369,6 +369,7 @@ struct Outcome {
     Honest honest;
     Honest joiner;  // actors: a second player joining after the churn
     std::int64_t peak_rss_kib = 0, base_rss_kib = 0;
+    double cpu_percent = 0;  // the server's, of one core, over the attack
     std::map<std::string, std::int64_t> stats;
     bool passed = false;
 };
@@ -385,7 +386,9 @@ Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     }
     out.base_rss_kib = rss_kib(server);
     std::atomic<bool> stop{false};
-    const std::int64_t until = mono_ms() + seconds * 1000;
+    const std::int64_t cpu_before = cpu_ms(server);
+    const std::int64_t started = mono_ms();
+    const std::int64_t until = started + seconds * 1000;
     std::thread attacker([&] { attack.run(port, stop, until); });
     sleep_ms(500);  // in full swing
     std::atomic<bool> honest_stop{false};
@@ -397,6 +400,8 @@ Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     }
     stop = true;
     attacker.join();
+    out.cpu_percent = 100.0 * static_cast<double>(cpu_ms(server) - cpu_before) /
+                      static_cast<double>(std::max<std::int64_t>(1, mono_ms() - started));
     if (attack.name == "actors") {
         // The room must still take a newcomer after the churn.
         std::atomic<bool> joiner_stop{false};
@@ -427,11 +432,12 @@ Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     out.passed =
         connected && out.honest.in_room && p99 < 50.0 && shown > 0 && joiner_ok && bounded;
     std::printf(
-        "%-12s connect %7.1f ms  rtt p50 %6.2f p99 %6.2f ms  unanswered %4llu/%-5llu  rss %6.1f "
-        "MiB (idle %5.1f)%s%s  %s\n",
+        "%-12s connect %7.1f ms  rtt p50 %6.2f p99 %6.2f ms  unanswered %4llu/%-5llu  cpu %5.1f %%  "
+        "rss %6.1f MiB (idle %5.1f)%s%s  %s\n",
         attack.name.c_str(), out.honest.connect_ms, out.honest.rtt.quantile_ms(0.5), p99,
         static_cast<unsigned long long>(out.honest.pings - out.honest.pongs),
-        static_cast<unsigned long long>(out.honest.pings), out.peak_rss_kib / 1024.0,
+        static_cast<unsigned long long>(out.honest.pings), out.cpu_percent,
+        out.peak_rss_kib / 1024.0,
         out.base_rss_kib / 1024.0, shown_text.c_str(),
         attack.name == "actors" ? (out.joiner.in_room ? " newcomer joined" : " newcomer REFUSED")
                                 : "",
