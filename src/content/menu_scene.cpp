@@ -39,7 +39,7 @@ Label& label(Engine& e, Object& parent, const std::string& name, Vec3 anchor, Ve
 Button& button(Engine& e, Object& parent, const std::string& name, const std::string& caption,
                Vec3 anchor, Vec3 offset, Vec3 size, const ObjectRef& target,
                const std::string& operation) {
-    auto& b = make_button(e, parent, name, caption, anchor, offset, size);
+    auto& b = with_click(make_button(e, parent, name, caption, anchor, offset, size));
     b.bind(target, operation);
     return b;
 }

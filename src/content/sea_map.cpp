@@ -273,21 +273,22 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
 
     // Buttons: bound to the shark's operations by name, as a player presses them.
     const ObjectRef shark_ref = shark.ref();
-    make_button(engine, pause_group, "pause", "II", {1, 0, 0}, {-84, 64, 0}, {60, 60, 0})
+    with_click(
+        make_button(engine, pause_group, "pause", "II", {1, 0, 0}, {-84, 64, 0}, {60, 60, 0}))
         .bind(shark_ref, "pauza");
-    make_button(engine, pause_panel, "resume", "RESUME", {0.5f, 0.5f, 0}, {-120, -40, 0},
-                {240, 64, 0})
+    with_click(make_button(engine, pause_panel, "resume", "RESUME", {0.5f, 0.5f, 0},
+                           {-120, -40, 0}, {240, 64, 0}))
         .bind(shark_ref, "pauza");
-    make_button(engine, pause_panel, "pause menu", "MENU", {0.5f, 0.5f, 0}, {-120, 50, 0},
-                {240, 64, 0})
+    with_click(make_button(engine, pause_panel, "pause menu", "MENU", {0.5f, 0.5f, 0},
+                           {-120, 50, 0}, {240, 64, 0}))
         .bind(shark_ref, "tomenu");
     Object& loader = engine.create_object("scene loader", &single);
     loader.add<SceneLoader>();
-    make_button(engine, game_over, "game over menu", "MENU", {0.5f, 0.5f, 0}, {-250, 60, 0},
-                {230, 64, 0})
+    with_click(make_button(engine, game_over, "game over menu", "MENU", {0.5f, 0.5f, 0},
+                           {-250, 60, 0}, {230, 64, 0}))
         .bind(loader.ref(), "load", Value("menu"));
-    make_button(engine, game_over, "play again", "PLAY AGAIN", {0.5f, 0.5f, 0}, {20, 60, 0},
-                {230, 64, 0})
+    with_click(make_button(engine, game_over, "play again", "PLAY AGAIN", {0.5f, 0.5f, 0},
+                           {20, 60, 0}, {230, 64, 0}))
         .bind(loader.ref(), "reload");
     make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
         .bind(shark_ref, "attack");

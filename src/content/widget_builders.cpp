@@ -1,5 +1,6 @@
 #include "content/widget_builders.h"
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
 
@@ -23,6 +24,11 @@ Button& make_button(Engine& engine, Object& parent, const std::string& name,
     button.anchor = anchor;
     button.offset = offset;
     button.size = size;
+    return button;
+}
+
+Button& with_click(Button& button) {
+    button.object().add<AudioSource>().clip = SoundClip{"click"};
     return button;
 }
 

@@ -49,6 +49,17 @@ std::vector<NetworkPlayer> with_own_row(std::vector<NetworkPlayer> players, cons
     players.push_back(std::move(own));
     return players;
 }
+// Over the pause window's buttons while the player only watches: what JOIN or a team does.
+std::string join_hint(bool teams, int language) {
+    static const char* const kJoin[4] = {
+        "YOU ARE WATCHING: PRESS JOIN TO PLAY", "ВЫ ЗРИТЕЛЬ: НАЖМИТЕ ПРИСОЕДИНИТЬСЯ, ЧТОБЫ ИГРАТЬ",
+        "ESTÁS MIRANDO: PULSA UNIRSE PARA JUGAR", "VOCÊ ESTÁ ASSISTINDO: TOQUE JUNTE-SE PARA JOGAR"};
+    static const char* const kTeam[4] = {
+        "YOU ARE WATCHING: PICK A TEAM TO PLAY", "ВЫ ЗРИТЕЛЬ: ВЫБЕРИТЕ КОМАНДУ, ЧТОБЫ ИГРАТЬ",
+        "ESTÁS MIRANDO: ELIGE UN EQUIPO PARA JUGAR", "VOCÊ ESTÁ ASSISTINDO: ESCOLHA UM TIME"};
+    const int i = language >= 0 && language < 4 ? language : 0;
+    return teams ? kTeam[i] : kJoin[i];
+}
 }  // namespace
 
 void RoomMultiplayerMenu::on_gui() {
@@ -181,7 +192,14 @@ void RoomMultiplayerMenu::draw_pause_window() {
     const bool has_avatar = static_cast<bool>(Player);
 
     gui.focus_window(0);
-    gui.space(10);
+    // A spectator is told how to get into the game.
+    if (!has_avatar && own_team == kSpectators && !roundEnded) {
+        gui.set_color(kYellow);
+        gui.label(join_hint(gameMode == "TDM", lang));
+        gui.set_color(kWhite);
+    } else {
+        gui.space(10);
+    }
     gui.begin_horizontal();
     gui.set_color(kWhite);
     gui.space(205);
@@ -223,7 +241,7 @@ void RoomMultiplayerMenu::draw_pause_window() {
     gui.set_color(kWhite);
 
     const std::vector<NetworkPlayer> players = with_own_row(allPlayers, network());
-    const Vec2 scrolled = gui.begin_scroll_view({scroll3.x, scroll3.y}, fixed_size(580, 300));
+    const Vec2 scrolled = gui.begin_scroll_view({scroll3.x, scroll3.y}, shrinking_list(580, 300));
     scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (playerList) {
         gui.set_color({1, 1, 1, 0.8f});

@@ -93,6 +93,14 @@ TEST(ScreensFit, TheLobbyAndABeach) {
         ASSERT_NE(room[0].room(), nullptr);
         expect_fits("beach, pause window", room[0].engine, frames,
                     room[0].room()->polePrekladu3[language]);
+        // A spectator is told to press JOIN.
+        bool hinted = false;
+        for (const ControlRecord& c : room[0].engine.service<Gui>().controls()) {
+            const bool names_join =
+                c.caption.find(room[0].room()->polePrekladu7[language]) != std::string::npos;
+            hinted = hinted || (names_join && c.kind == ControlKind::label);
+        }
+        EXPECT_TRUE(hinted);
         room[0].room()->isPaused = false;
         expect_fits("beach", room[0].engine, frames, room[0].room()->polePrekladu1[language]);
     }

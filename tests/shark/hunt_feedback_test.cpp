@@ -40,6 +40,17 @@ TEST(HuntFeedback, BiteKillAndLevelUpAreSeenAndHeard) {
     }
 }
 
+// The screens' buttons click; the hunt's own (attack) keep to their own sounds.
+TEST(HuntFeedback, ScreenButtonsClick) {
+    GameFixture game;
+    game.load("Hra");
+    game.step(2);
+    ASSERT_TRUE(game.object("attack").get<Button>()->press());
+    EXPECT_EQ(game.count("sound", "clip", "click"), 0);
+    ASSERT_TRUE(game.object("pause").get<Button>()->press());
+    EXPECT_EQ(game.count("sound", "clip", "click"), 1);
+}
+
 TEST(RunStats, TheGameOverPanelTellsTheRun) {
     EXPECT_EQ(RunStats::text(134.4, 7, 2, 2),
               "SURVIVED 2:14    PREY EATEN 7\nLEVELS GAINED 2    LEVELS LOST 2");

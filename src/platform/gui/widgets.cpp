@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -59,6 +60,9 @@ bool Button::press() {
         return false;
     }
     engine().trace().emit("button", {{"object", object().name()}});
+    if (auto* tick = object().get<AudioSource>()) {
+        tick->play();  // before the bindings, which may leave the scene
+    }
     // A copy: an operation may rebind this button or destroy its targets.
     const std::vector<Binding> bindings = on_click;
     for (const Binding& binding : bindings) {

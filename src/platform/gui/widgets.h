@@ -71,7 +71,8 @@ public:
 };
 
 // A button bound to operations by name: pressing it calls each binding's operation on the
-// behaviours of its target object (with its argument, if any).
+// behaviours of its target object (with its argument, if any), and plays the sound source on
+// its object, if it has one (the menus' click).
 class Button : public Widget {
 public:
     struct Binding {
