@@ -46,10 +46,10 @@ shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1 --settings "
 size=$size_before
 convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu
-shot sp --seconds 24 --quality 3 --scene connect --bots 2 \
-    --input "$(inputs sp '{"t": 3.0, "gui": "CREATE ROOM"}' '{"t": 5.0, "gui": "CONTINUE"}' \
-        '{"t": 9.0, "gui": "JOIN"}' '{"t": 10.0, "gui": "TEAM A"}' '{"t": 11.0, "gui": "JOIN"}' \
-        '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
+# Five shooter bots and the player in a team match, 20 s after the room is made.
+shot sp --frames 1200 --quality 3 --scene connect --bots 5 \
+    --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
+        '{"t": 7.0, "gui": "JOIN"}' '{"t": 8.0, "gui": "TEAM A"}' '{"t": 9.0, "gui": "JOIN"}')"
 shot playground --seconds 22 --quality 3 --scene menu --bots 2 \
     --input "$(inputs playground '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
         '{"t": 5.0, "button": "level 3"}' '{"t": 6.0, "gui": "CREATE BEACH"}' \

@@ -13,15 +13,15 @@ RenderQuality RenderQuality::for_level(int level) {
     // depth.
     if (level >= 3) {
         q.details = true;
-        q.detail_distance_factor = 0.6f;
+        q.detail_distance_factor = 0.5f;
         q.detail_density_factor = 1.0f;
         q.max_details = 450;
         q.marine_snow = 160;
         q.light_shafts = 5;
     }
     if (level >= 4) {
-        q.marine_snow = level >= 5 ? 600 : 400;
-        q.light_shafts = level >= 5 ? 12 : 8;
+        q.marine_snow = level >= 5 ? 400 : 300;
+        q.light_shafts = level >= 5 ? 8 : 6;
         q.caustics = true;
         q.detail_distance_factor = level >= 5 ? 1.0f : 0.8f;
         q.max_details = level >= 5 ? 4000 : 1200;

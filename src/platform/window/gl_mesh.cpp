@@ -58,9 +58,10 @@ void GpuMesh::draw() const {
     glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
 }
 
-void GpuMesh::draw_instanced(GLuint instances, GLsizei count) const {
+void GpuMesh::draw_instanced(GLuint instances, GLsizei count, bool tinted) const {
     auto& self = const_cast<GpuMesh&>(*this);  // the instanced layout is a cache of drawing
-    if (!m_instanced_vao || m_instanced_for != instances) {
+    if (!m_instanced_vao || m_instanced_for != instances || m_instanced_tinted != tinted) {
+        const GLsizei stride = GLsizei((tinted ? 9 : 5) * sizeof(float));
         if (!m_instanced_vao) {
             glGenVertexArrays(1, &self.m_instanced_vao);
         }
@@ -68,13 +69,20 @@ void GpuMesh::draw_instanced(GLuint instances, GLsizei count) const {
         bind_vertex_layout();
         glBindBuffer(GL_ARRAY_BUFFER, instances);
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), (void*)0);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, (void*)0);
         glVertexAttribDivisor(3, 1);
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                              (void*)(4 * sizeof(float)));
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, (void*)(4 * sizeof(float)));
         glVertexAttribDivisor(4, 1);
+        if (tinted) {
+            glEnableVertexAttribArray(5);
+            glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, (void*)(5 * sizeof(float)));
+            glVertexAttribDivisor(5, 1);
+        } else {
+            glDisableVertexAttribArray(5);
+        }
         self.m_instanced_for = instances;
+        self.m_instanced_tinted = tinted;
     }
     glBindVertexArray(m_instanced_vao);
     glDrawElementsInstanced(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr, count);

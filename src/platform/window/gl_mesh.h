@@ -16,9 +16,10 @@ public:
     GpuMesh& operator=(const GpuMesh&) = delete;
 
     // Binds its arrays; with `instances` set, attributes 3 and 4 come from that buffer
-    // (vec4 position and scale, float yaw; 5 floats per instance).
+    // (vec4 position and scale, float yaw; 5 floats per instance), and with `tinted` also
+    // attribute 5 (vec4 colour; 9 floats per instance).
     void draw() const;
-    void draw_instanced(GLuint instances, GLsizei count) const;
+    void draw_instanced(GLuint instances, GLsizei count, bool tinted = false) const;
 
     float radius() const { return m_radius; }  // of the sphere about the origin holding it
     float nose_z() const { return m_nose_z; }
@@ -30,6 +31,7 @@ public:
 private:
     GLuint m_vao = 0, m_vbo = 0, m_ibo = 0, m_instanced_vao = 0;
     GLuint m_instanced_for = 0;
+    bool m_instanced_tinted = false;
     GLsizei m_count = 0;
     float m_radius = 0, m_nose_z = 0, m_swim_length = 0, m_kick_hip_z = 0, m_stride_hip_y = 0;
     void bind_vertex_layout() const;

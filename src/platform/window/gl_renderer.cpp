@@ -207,6 +207,7 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
               build_fine(m_ground_caustics, "ground+caustics",
                          "#define RIPPLES\n#define CAUSTICS\n") &&
               build_fast(m_sky_program, "sky", "#define SKY\n") &&
+              build_fast(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
               build_fine(m_water, "water", "#define WATER\n");
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
@@ -221,6 +222,7 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
     m_particle_mesh = std::make_unique<GpuMesh>(blob);
     glGenBuffers(2, m_instances);
     glGenBuffers(2, m_sea_instances);
+    glGenBuffers(1, &m_puff_instances);
     m_mote = std::make_unique<GpuMesh>(mote_mesh());
     m_shaft = std::make_unique<GpuMesh>(shaft_mesh());
     m_sky = std::make_unique<GpuMesh>(sky_mesh());
@@ -234,6 +236,7 @@ GlRenderer::~GlRenderer() {
     m_terrains.clear();
     glDeleteBuffers(2, m_instances);
     glDeleteBuffers(2, m_sea_instances);
+    glDeleteBuffers(1, &m_puff_instances);
     if (!m_pending_capture.empty()) {
         write_capture();  // asked for in the last frame, which never reached its GUI phase
     }
@@ -365,7 +368,9 @@ void GlRenderer::render(Engine& engine) {
     }
 
     // Terrain, and the spots of its detail objects near the camera.
-    GlProgram& ground_program = quality.caustics ? m_ground_caustics : m_ground;
+    // Ripples are the sea floor's; dry land is drawn as any other mesh.
+    GlProgram& ground_program =
+        !has_sea ? lit : quality.caustics ? m_ground_caustics : m_ground;
     set_frame_uniforms(ground_program, frame);
     std::vector<float> details[2];  // weed, rock: x y z scale yaw per instance
     for (Object* object : engine.objects()) {
@@ -521,17 +526,22 @@ void GlRenderer::render(Engine& engine) {
         }
     }
 
-    // Particles: unlit, see-through, drawn with the other see-through things.
+    // Particles: unlit soft puffs, see-through, in one instanced draw after the other
+    // see-through things (a blast's hundreds of puffs would be hundreds of draws).
+    struct Puff {
+        float distance;
+        std::array<float, 9> instance;
+    };
+    std::vector<Puff> puffs;
     m_particles.update(engine, dt);
     m_particles.for_each([&](Vec3 position, float size, glm::vec4 colour) {
         const float distance = glm::length(position - eye);
         if (distance - size > far || !frustum.sphere_visible(position, size)) {
             return;
         }
-        transparent.push_back(
-            {distance,
-             glm::translate(glm::mat4(1.0f), position) * glm::scale(glm::mat4(1.0f), Vec3(size)),
-             colour, m_particle_mesh.get(), true, true});
+        puffs.push_back({distance,
+                         {position.x, position.y, position.z, size, 0.0f, colour.r, colour.g,
+                          colour.b, colour.a}});
     });
 
     // Detail objects, one instanced draw per kind.
@@ -595,6 +605,27 @@ void GlRenderer::render(Engine& engine) {
             d.mesh->draw();
             ++m_stats.draw_calls;
         }
+        glDepthMask(GL_TRUE);
+    }
+    if (!puffs.empty()) {
+        std::sort(puffs.begin(), puffs.end(),
+                  [](const Puff& a, const Puff& b) { return a.distance > b.distance; });
+        std::vector<float> instances;
+        instances.reserve(puffs.size() * 9);
+        for (const Puff& p : puffs) {
+            instances.insert(instances.end(), p.instance.begin(), p.instance.end());
+        }
+        set_frame_uniforms(m_particle_program, frame);
+        glUniform1f(m_particle_program.uniform("u_unlit"), 1.0f);
+        glUniform1f(m_particle_program.uniform("u_soft"), 1.0f);
+        glDepthMask(GL_FALSE);
+        glBindBuffer(GL_ARRAY_BUFFER, m_puff_instances);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)),
+                     instances.data(), GL_STREAM_DRAW);
+        const auto count = GLsizei(puffs.size());
+        m_particle_mesh->draw_instanced(m_puff_instances, count, true);
+        ++m_stats.draw_calls;
+        m_stats.triangles += m_particle_mesh->triangles() * count;
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);

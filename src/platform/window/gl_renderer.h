@@ -69,7 +69,7 @@ private:
     Engine& m_engine_ref;
     WindowBackend& m_window;
     GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water,
-        m_ground, m_ground_caustics, m_sky_program;
+        m_ground, m_ground_caustics, m_sky_program, m_particle_program;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     WidgetInput m_widget_input;
@@ -84,6 +84,7 @@ private:
                        const Frustum& frustum);
     unsigned m_instances[2] = {0, 0};
     unsigned m_sea_instances[2] = {0, 0};  // marine snow, light shafts
+    unsigned m_puff_instances = 0;
     std::unique_ptr<GpuMesh> m_mote, m_shaft, m_sky;
     struct Stride {
         Vec3 last{0.0f};

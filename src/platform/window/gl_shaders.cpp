@@ -89,6 +89,9 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_instance;  // world position, uniform scale
 layout(location = 4) in float a_yaw;      // radians about +Y
 #endif
+#ifdef PARTICLES
+layout(location = 5) in vec4 a_tint;      // each particle's own colour
+#endif
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
@@ -104,6 +107,10 @@ out vec4 v_color;
 void main() {
     vec3 p = a_position;
     vec3 n = a_normal;
+    vec4 colour = a_color;
+#ifdef PARTICLES
+    colour *= a_tint;
+#endif
 #if !defined(RIPPLES) && !defined(INSTANCED)
     // Bodies only: the ground and the scattered details have many vertices and never move.
     float side = p.x >= 0.0 ? 0.0 : 3.14159;
@@ -146,11 +153,11 @@ void main() {
     if (dot(nn, u_camera - world) < 0.0) {
         nn = -nn;
     }
-    v_color = shade(world, nn, a_color);
+    v_color = shade(world, nn, colour);
 #else
-    v_color = a_color;
+    v_color = colour;
 #endif
-#if !defined(RIPPLES) && !defined(INSTANCED)
+#if !defined(RIPPLES) && (!defined(INSTANCED) || defined(PARTICLES))
     // Puffs of a cloud fade towards their rims, so the cloud has no hard edges.
     vec3 to_eye = normalize(u_camera - world);
     v_color.a *= mix(1.0, pow(clamp(abs(dot(normalize(v_normal), to_eye)), 0.0, 1.0), 1.5), u_soft);
