@@ -46,8 +46,8 @@ shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1 --settings "
 size=$size_before
 convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu
-# Five shooter bots and the player in a team match, 20 s after the room is made.
-shot sp --frames 1200 --quality 3 --scene connect --bots 5 \
+# Five shooter bots and the player in a team match, about 40 s after the room is made.
+shot sp --frames 2400 --quality 3 --scene connect --bots 5 \
     --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
         '{"t": 7.0, "gui": "JOIN"}' '{"t": 8.0, "gui": "TEAM A"}' '{"t": 9.0, "gui": "JOIN"}')"
 shot playground --seconds 22 --quality 3 --scene menu --bots 2 \

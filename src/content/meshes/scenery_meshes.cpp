@@ -76,19 +76,31 @@ MeshData weed() {
     return m;
 }
 
+// A well-mixed hash: unlike jitter(), its values for one `i` and different salts are
+// unrelated, so they can be the three coordinates of a point.
+float mixed(int i, int salt) {
+    unsigned h = static_cast<unsigned>(i) * 0x9e3779b1u + static_cast<unsigned>(salt) * 0x85ebca6bu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return float(h & 0xffffffu) / float(0xffffff);
+}
+
 // A clump of grass: a dozen thin blades leaning out from one root, darker at the foot.
 MeshData grass_tuft() {
     MeshData m;
     MeshBuilder b(m);
     for (int i = 0; i < 12; ++i) {
-        const float a = kTwoPi * jitter(i, 21);
-        const float lean = 0.1f + 0.25f * jitter(i, 22);
-        const float height = 0.25f + 0.3f * jitter(i, 23);
-        const Vec3 root(0.12f * std::cos(a) * jitter(i, 24), 0.0f,
-                        0.12f * std::sin(a) * jitter(i, 24));
+        const float a = kTwoPi * mixed(i, 21);
+        const float lean = 0.1f + 0.25f * mixed(i, 22);
+        const float height = 0.25f + 0.3f * mixed(i, 23);
+        const Vec3 root(0.12f * std::cos(a) * mixed(i, 24), 0.0f,
+                        0.12f * std::sin(a) * mixed(i, 24));
         const Vec3 across(-std::sin(a) * 0.025f, 0.0f, std::cos(a) * 0.025f);
         const Vec3 tip = root + Vec3(std::cos(a) * lean, height, std::sin(a) * lean);
-        b.double_triangle(root - across, root + across, tip, Colour(0.8f + 0.4f * jitter(i, 25)));
+        b.double_triangle(root - across, root + across, tip, Colour(0.8f + 0.4f * mixed(i, 25)));
     }
     return m;
 }
@@ -100,12 +112,13 @@ MeshData blood_cloud() {
     MeshData m;
     MeshBuilder b(m);
     for (int i = 0; i < 26; ++i) {
-        const float reach = 0.2f + 1.1f * jitter(i, 5);
-        const Vec3 dir(jitter(i, 1) - 0.5f, (jitter(i, 2) - 0.5f) * 0.7f, jitter(i, 3) - 0.5f);
+        const float reach = 0.2f + 1.1f * mixed(i, 5);
+        const Vec3 dir(mixed(i, 1) - 0.5f, (mixed(i, 2) - 0.5f) * 0.7f, mixed(i, 3) - 0.5f);
         const Vec3 c = glm::length(dir) > 1e-3f ? glm::normalize(dir) * reach : Vec3(0.0f);
-        const float r = (0.5f - 0.2f * reach) * (0.7f + 0.6f * jitter(i, 4));
-        const float shade = 0.75f + 0.35f * jitter(i, 6);
-        b.ellipsoid(c, Vec3(r, r * 0.85f, r), Colour(shade, shade, shade, 1.0f), 3, 6);
+        const float r = (0.5f - 0.2f * reach) * (0.7f + 0.6f * mixed(i, 4));
+        // Each puff thin, so where they overlap the cloud is dense and at its edge it is haze.
+        const float shade = 0.75f + 0.35f * mixed(i, 6);
+        b.ellipsoid(c, Vec3(r, r * 0.85f, r), Colour(shade, shade, shade, 0.4f), 4, 8);
     }
     return m;
 }

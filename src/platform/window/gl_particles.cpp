@@ -68,6 +68,20 @@ void ParticleField::for_each(
     }
 }
 
+void ParticleField::add(Vec3 position, Vec3 velocity, float lifetime, float size,
+                        glm::vec4 color) {
+    if (m_particles.size() >= kMaxParticles || !std::isfinite(lifetime) || lifetime <= 0.0f) {
+        return;
+    }
+    Particle p;
+    p.position = position;
+    p.velocity = velocity;
+    p.lifetime = lifetime;
+    p.size = size;
+    p.color = color;
+    m_particles.push_back(p);
+}
+
 void ParticleField::forget(const Object& object) {
     m_owed.erase(&object);
 }

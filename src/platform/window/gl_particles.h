@@ -36,6 +36,8 @@ public:
     void for_each(
         const std::function<void(Vec3 position, float size, glm::vec4 color)>& draw) const;
     void forget(const Object& object);  // its emitter's owed fraction
+    // One particle the renderer adds of its own accord (a bubble), within the same cap.
+    void add(Vec3 position, Vec3 velocity, float lifetime, float size, glm::vec4 color);
     std::size_t size() const { return m_particles.size(); }
 
 private:

@@ -483,6 +483,20 @@ void GlRenderer::render(Engine& engine) {
                         const float bend = 0.05f + 0.011f * speed;
                         sway = {bend * mesh->swim_length(), 2.0f * animation->phase,
                                 mesh->nose_z(), mesh->swim_length()};
+                        // A hard beat under water (the shark's lunge) trails bubbles from
+                        // the mouth's corners.
+                        if (speed >= 6.0f && under_water && std::isfinite(dt)) {
+                            m_bubble_owed += dt * 45.0f;
+                            const Vec3 mouth = object->position() +
+                                               object->rotation() * Vec3(0.0f, 0.0f, mesh->nose_z() * 0.8f) *
+                                                   object->lossy_scale().z;
+                            for (; m_bubble_owed >= 1.0f; m_bubble_owed -= 1.0f) {
+                                const float side = (m_bubbles++ % 2 == 0) ? 1.0f : -1.0f;
+                                const Vec3 at = mouth + object->rotation() * Vec3(side * 0.2f, 0.0f, 0.0f);
+                                m_particles.add(at, Vec3(side * 0.3f, 0.6f, 0.0f), 1.4f, 0.06f,
+                                                {0.8f, 0.95f, 1.0f, 0.55f});
+                            }
+                        }
                         if (mesh->kick_hip_z() != 0.0f) {
                             limbs.x = 0.35f;
                             limbs.y = mesh->kick_hip_z();

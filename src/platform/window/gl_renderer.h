@@ -85,6 +85,8 @@ private:
     unsigned m_instances[2] = {0, 0};
     unsigned m_sea_instances[2] = {0, 0};  // marine snow, light shafts
     unsigned m_puff_instances = 0;
+    float m_bubble_owed = 0.0f;  // bubbles due but not yet whole
+    unsigned m_bubbles = 0;      // left and right in turn
     std::unique_ptr<GpuMesh> m_mote, m_shaft, m_sky;
     struct Stride {
         Vec3 last{0.0f};

@@ -12,6 +12,7 @@ namespace {
 constexpr int kCellsPerChunk = 16;
 constexpr float kTargetCells = 160.0f;  // across the longer side
 constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
+constexpr float kMinCell = 1.0f;        // metres
 
 float hash01(int x, int z, unsigned salt) {
     unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
@@ -74,7 +75,9 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
     m_origin = collider.world_center();
     m_size = collider.size;
     const float longest = std::max({m_size.x, m_size.z, 1.0f});
-    const float cell = longest / kTargetCells;
+    // Small grounds (an arena, a lawn) would get cells a hand across: no shape they have is
+    // that fine, and a software rasterizer pays for every vertex.
+    const float cell = std::max(longest / kTargetCells, kMinCell);
     const int nx = std::max(1, int(std::ceil(m_size.x / cell)));
     const int nz = std::max(1, int(std::ceil(m_size.z / cell)));
     const float dx = m_size.x / float(nx), dz = m_size.z / float(nz);
