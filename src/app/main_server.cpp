@@ -76,8 +76,28 @@ int main(int argc, char** argv) {
                    "a connect whose handshake has not finished this long frees its slot")
         ->check(CLI::Range(100, 60'000))
         ->capture_default_str();
-    app.add_option("--max-message-bytes", config.max_message_bytes, "largest message accepted")
-        ->check(CLI::Range(64, static_cast<int>(max_message_bytes)));
+    app.add_option("--max-message-bytes", config.max_message_bytes,
+                   "largest client message accepted; the server's own are at most 64 bytes more")
+        ->check(CLI::Range(4096, static_cast<int>(max_message_bytes)))
+        ->capture_default_str();
+    app.add_option("--max-rooms", config.max_rooms, "rooms per shard at most")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
+    app.add_option("--max-rooms-per-address", config.max_rooms_per_address,
+                   "rooms created from one address and not yet closed, per shard")
+        ->check(CLI::Range(1, 1'000'000))
+        ->capture_default_str();
+    app.add_option("--max-room-buffer-bytes", config.max_room_buffer_bytes,
+                   "bytes of spawns and buffered calls a room keeps for late joiners")
+        ->check(CLI::Range(1024, 1 << 30))
+        ->capture_default_str();
+    app.add_option("--max-address-buffer-bytes", config.max_address_buffer_bytes,
+                   "bytes of spawns and buffered calls kept for what one address sent, per shard")
+        ->check(CLI::Range(1024, 1 << 30))
+        ->capture_default_str();
+    app.add_option("--max-listed-rooms", config.max_listed_rooms, "rooms in the lobby's list")
+        ->check(CLI::Range(1, 100'000))
+        ->capture_default_str();
     app.add_option("--max-rate", config.max_messages_per_second, "messages per second per client")
         ->check(CLI::Range(1, 100000));
     app.add_option("--send-rate", config.send_rate,

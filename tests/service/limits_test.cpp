@@ -28,7 +28,7 @@ TEST(ServerLimits, MalformedMessagesAreDroppedAndCountedNotFatal) {
 
 TEST(ServerLimits, ExceedingALimitDisconnectsWithTheReason) {
     ServerConfig config;
-    config.max_message_bytes = 512;
+    config.max_message_bytes = 2048;
     config.max_messages_per_second = 50;
     config.max_properties_per_table = 4;
     struct Case {
@@ -39,7 +39,7 @@ TEST(ServerLimits, ExceedingALimitDisconnectsWithTheReason) {
     const std::vector<Case> cases = {
         {"oversized", ErrorCode::message_too_large,
          [](Client& c) {
-             c.set_room_properties({{"big", Value(std::string(1000, 'x'))}});
+             c.set_room_properties({{"big", Value(std::string(3000, 'x'))}});
          }},
         {"flood", ErrorCode::rate_limit,
          [](Client& c) {

@@ -86,10 +86,12 @@ struct Peer : ClientListener {
 struct Peers {
     explicit Peers(MemoryNetwork& n) : net(n) {}
 
-    // A client that comes in on `port`, connected as `name` unless `connect` is false.
+    // A client that comes in on `port` from `address`, connected as `name` unless `connect`
+    // is false.
     Peer& add(const std::string& name, const std::string& version = "0.9", bool connect = true,
-              ClientSettings settings = {}, std::uint16_t port = 0) {
-        all.push_back(std::make_unique<Peer>(net.make_client(port), std::move(settings)));
+              ClientSettings settings = {}, std::uint16_t port = 0,
+              PeerAddress address = 0) {
+        all.push_back(std::make_unique<Peer>(net.make_client(port, address), std::move(settings)));
         Peer& p = *all.back();
         if (connect) {
             p.client.connect(version, name);
@@ -133,6 +135,9 @@ struct TestBed {
     Peer& add(const std::string& name, const std::string& version = "0.9", bool connect = true,
               ClientSettings settings = {}) {
         return peers.add(name, version, connect, std::move(settings));
+    }
+    Peer& add_from(PeerAddress address, const std::string& name) {
+        return peers.add(name, "0.9", true, {}, 0, address);
     }
     void run(std::int64_t ms) { peers.run(ms); }
 

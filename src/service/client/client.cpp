@@ -1,6 +1,7 @@
 #include "service/client/client.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "service/protocol/batch.h"
 #include "service/protocol/limits.h"
@@ -222,6 +223,7 @@ void Client::closed(ClientListener& listener) {
     m_room.reset();
     m_actor = 0;
     m_queue.clear();
+    m_list_pages.clear();
     if (was_in_room) {
         listener.on_left_room();
     }
@@ -291,8 +293,18 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                        }
                        listener.on_joined_lobby();
                    },
+                   [&](RoomListMore& m) {
+                       const std::size_t room_for =
+                           max_pending_rooms - std::min(max_pending_rooms, m_list_pages.size());
+                       m.rooms.resize(std::min(m.rooms.size(), room_for));
+                       std::move(m.rooms.begin(), m.rooms.end(), std::back_inserter(m_list_pages));
+                   },
                    [&](RoomList& m) {
+                       // The list's first rooms; its later pages came before it.
                        m_room_list = std::move(m.rooms);
+                       std::move(m_list_pages.begin(), m_list_pages.end(),
+                                 std::back_inserter(m_room_list));
+                       m_list_pages.clear();
                        listener.on_room_list();
                    },
                    [&](OperationFailed& m) {
@@ -474,12 +486,18 @@ void Client::begin_room_operation(Operation op, ClientMessage message) {
     send(m_room_message);
 }
 
-void Client::send(const ClientMessage& message, Channel channel) {
+bool Client::send(const ClientMessage& message, Channel channel) {
     if (!m_link_open) {
-        return;
+        return false;
     }
     const auto bytes = encode(message);
+    // No server takes more; a transport would drop it without a word.
+    if (bytes.size() > max_message_bytes) {
+        ++m_oversized;
+        return false;
+    }
     m_link->send(channel, bytes);
+    return true;
 }
 
 void Client::send_message(const ClientMessage& message, Channel channel) {
@@ -564,8 +582,10 @@ bool Client::set_room_properties(const ValueTable& update) {
     if (!in_room() || !table_within_limits(update)) {
         return false;
     }
+    if (!send(SetRoomProperties{update})) {
+        return false;
+    }
     merge(m_room->options.properties, update);
-    send(SetRoomProperties{update});
     return true;
 }
 
@@ -573,8 +593,10 @@ bool Client::set_local_player_properties(const ValueTable& update) {
     if (!in_room() || !table_within_limits(update)) {
         return false;
     }
+    if (!send(SetPlayerProperties{m_actor, update})) {
+        return false;
+    }
     merge(m_room->players[m_actor].properties, update);
-    send(SetPlayerProperties{m_actor, update});
     return true;
 }
 
@@ -586,8 +608,9 @@ bool Client::rpc(std::int32_t view_id, RpcTarget target, const std::string& meth
     }
     const bool local = target == RpcTarget::all || target == RpcTarget::all_buffered ||
                        (target == RpcTarget::master_client && is_master());
-    if (!(target == RpcTarget::master_client && is_master())) {
-        send(RpcRequest{view_id, target, method, args});
+    if (!(target == RpcTarget::master_client && is_master()) &&
+        !send(RpcRequest{view_id, target, method, args})) {
+        return false;
     }
     return local;
 }
@@ -621,8 +644,11 @@ bool Client::write_stream(std::int32_t view_id, const ValueArray& values) {
     if (!in_room() || !value_within_limits(Value(values))) {
         return false;
     }
-    const std::uint32_t sequence = ++m_out_sequence[view_id];
-    send(StreamWrite{view_id, sequence, values}, Channel::unreliable);
+    const std::uint32_t sequence = m_out_sequence[view_id] + 1;
+    if (!send(StreamWrite{view_id, sequence, values}, Channel::unreliable)) {
+        return false;
+    }
+    m_out_sequence[view_id] = sequence;
     return true;
 }
 

@@ -160,6 +160,8 @@ public:
     std::int64_t server_time_ms() const { return m_now + m_server_offset; }
     std::int32_t rtt_ms() const { return m_rtt; }
     std::uint64_t malformed() const { return m_malformed; }
+    // Messages not sent for being over the wire's maximum size.
+    std::uint64_t oversized() const { return m_oversized; }
     const std::string& last_room_name() const { return m_last_room; }
     // The token that takes the last room's slot back; 0 after leaving the room on purpose.
     std::uint64_t last_token() const { return m_last_token; }
@@ -177,7 +179,8 @@ private:
     // One message off the wire: decoded, then queued (a pong is read at once).
     void receive(std::span<const std::uint8_t> bytes);
     void enter_room(JoinedRoom& joined, ClientListener& listener);
-    void send(const ClientMessage& message, Channel channel = Channel::reliable);
+    // False, with nothing sent, when not connected or the message is over the wire maximum.
+    bool send(const ClientMessage& message, Channel channel = Channel::reliable);
     // A room operation is sent: remembered so that a redirect can send it again elsewhere.
     void begin_room_operation(Operation op, ClientMessage message);
     void follow(const Redirect& redirect, ClientListener& listener);
@@ -207,6 +210,8 @@ private:
     std::map<std::int32_t, std::uint32_t> m_out_sequence;
     std::map<std::int32_t, std::uint32_t> m_in_sequence;
     std::vector<RoomListEntry> m_room_list;
+    std::vector<RoomListEntry> m_list_pages;  // room_list_more pages, until their room_list
+    static constexpr std::size_t max_pending_rooms = 20000;
     std::uint32_t m_players_online = 0;
     std::uint32_t m_room_count = 0;
 
@@ -216,6 +221,7 @@ private:
     std::int32_t m_rtt = 0;
     bool m_have_rtt = false;
     std::uint64_t m_malformed = 0;
+    std::uint64_t m_oversized = 0;
     std::vector<std::span<const std::uint8_t>> m_parts;  // scratch for split batches
 
     // The room operation in flight, as the game asked for it, and where a redirect took it.

@@ -11,9 +11,12 @@ inline constexpr std::uint32_t protocol_magic = 0x4E544446;  // "FDTN" little-en
 inline constexpr std::uint16_t protocol_version = 1;
 
 inline constexpr std::size_t max_message_bytes = 64 * 1024;  // one datagram or reliable packet
-inline constexpr std::size_t max_string_bytes = 4096;        // any string value
-inline constexpr std::size_t max_name_bytes = 64;    // room, player, app, version, key names
-inline constexpr std::size_t max_method_bytes = 64;  // remote-call method names
+// The largest packet a server's transport takes or sends: above any server's own message limit,
+// so that a client's message beyond that limit still arrives to be refused with the reason.
+inline constexpr std::size_t transport_packet_bytes = max_message_bytes + 64;
+inline constexpr std::size_t max_string_bytes = 4096;  // any string value
+inline constexpr std::size_t max_name_bytes = 64;      // room, player, app, version, key names
+inline constexpr std::size_t max_method_bytes = 64;    // remote-call method names
 inline constexpr std::size_t max_array_items = 1024;
 inline constexpr std::size_t max_table_entries = 256;
 inline constexpr std::size_t max_value_depth = 8;  // nested arrays/tables

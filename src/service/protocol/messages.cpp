@@ -208,11 +208,15 @@ template <class S> bool fields(S& s, Counts& m) {
     return s.u32(m.players_online) && s.u32(m.rooms);
 }
 template <class S> bool fields(S&, LobbyJoined&) { return true; }
+template <class S> bool room_entry(S& s, RoomListEntry& e) {
+    return s.text(e.name, max_name_bytes) && s.table(e.properties) && s.u16(e.players) &&
+           s.u8(e.max_players) && s.boolean(e.open);
+}
 template <class S> bool fields(S& s, RoomList& m) {
-    return s.list(m.rooms, max_room_list, [](auto& st, RoomListEntry& e) {
-        return st.text(e.name, max_name_bytes) && st.table(e.properties) && st.u16(e.players) &&
-               st.u8(e.max_players) && st.boolean(e.open);
-    });
+    return s.list(m.rooms, max_room_list, [](auto& st, RoomListEntry& e) { return room_entry(st, e); });
+}
+template <class S> bool fields(S& s, RoomListMore& m) {
+    return s.list(m.rooms, max_room_list, [](auto& st, RoomListEntry& e) { return room_entry(st, e); });
 }
 template <class S> bool fields(S& s, OperationFailed& m) {
     return s.enumeration(m.operation, operation_count) && error_code(s, m.code) &&
@@ -382,6 +386,47 @@ Decoded<ClientMessage> decode_client(std::span<const std::uint8_t> bytes) {
 }
 Decoded<ServerMessage> decode_server(std::span<const std::uint8_t> bytes) {
     return decode_variant<ServerMessage>(bytes, server_base);
+}
+
+std::vector<std::vector<std::uint8_t>> encode_room_list(std::span<const RoomListEntry> rooms,
+                                                        std::size_t max_bytes,
+                                                        std::size_t& left_out) {
+    constexpr std::size_t header = 3;  // type, u16 count
+    constexpr auto list_type = static_cast<std::uint8_t>(MessageType::room_list);
+    constexpr auto more_type = static_cast<std::uint8_t>(MessageType::room_list_more);
+    std::vector<std::vector<std::uint8_t>> pages(1);
+    std::vector<std::uint16_t> counts(1, 0);
+    left_out = 0;
+    for (const RoomListEntry& room : rooms) {
+        WriteStream entry;
+        room_entry(entry, const_cast<RoomListEntry&>(room));
+        const std::vector<std::uint8_t> bytes = entry.w.take();
+        if (header + bytes.size() > max_bytes) {
+            ++left_out;
+            continue;
+        }
+        if (header + pages.back().size() + bytes.size() > max_bytes ||
+            counts.back() == max_room_list) {
+            pages.emplace_back();
+            counts.push_back(0);
+        }
+        pages.back().insert(pages.back().end(), bytes.begin(), bytes.end());
+        ++counts.back();
+    }
+    std::vector<std::vector<std::uint8_t>> messages;
+    messages.reserve(pages.size());
+    // Pages 1.. first, as room_list_more; page 0 last, as the room_list that completes them.
+    for (std::size_t i = 1; i <= pages.size(); ++i) {
+        const std::size_t page = i % pages.size();
+        std::vector<std::uint8_t> m;
+        m.reserve(header + pages[page].size());
+        m.push_back(page == 0 ? list_type : more_type);
+        m.push_back(static_cast<std::uint8_t>(counts[page] & 0xFF));
+        m.push_back(static_cast<std::uint8_t>(counts[page] >> 8));
+        m.insert(m.end(), pages[page].begin(), pages[page].end());
+        messages.push_back(std::move(m));
+    }
+    return messages;
 }
 
 MessageType message_type(const ClientMessage& message) {

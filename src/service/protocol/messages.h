@@ -53,6 +53,7 @@ enum class MessageType : std::uint8_t {
     pong = 81,
     left_room = 82,
     redirect = 83,
+    room_list_more = 84,
     // framing (server → client): several messages in one packet; see batch.h
     batch = 127,
 };
@@ -219,6 +220,11 @@ struct LobbyJoined {};
 struct RoomList {
     std::vector<RoomListEntry> rooms;
 };
+// Rooms of a list too long for one message: they follow the rooms of the room_list that
+// completes them (sent last, so that a client that knows only room_list shows its rooms).
+struct RoomListMore {
+    std::vector<RoomListEntry> rooms;
+};
 struct OperationFailed {
     Operation operation = Operation::create_room;
     ErrorCode code = ErrorCode::ok;
@@ -303,7 +309,7 @@ using ServerMessage =
     std::variant<Welcome, DisconnectNotice, Counts, LobbyJoined, RoomList, OperationFailed,
                  JoinedRoom, PlayerEntered, PlayerLeft, MasterChanged, RoomPropertiesChanged,
                  PlayerPropertiesChanged, RpcEvent, SpawnEvent, DestroyEvent, StreamEvent,
-                 LevelChanged, Pong, LeftRoom, Redirect>;
+                 LevelChanged, Pong, LeftRoom, Redirect, RoomListMore>;
 
 enum class DecodeError : std::uint8_t {
     none,
@@ -342,6 +348,13 @@ std::optional<StreamWriteHeader> peek_stream_write(std::span<const std::uint8_t>
 // forwards `write`, bytes that peek_stream_write accepted: what encode() makes of that event.
 void stamp_stream_event(std::span<const std::uint8_t> write, std::int32_t sender,
                         std::vector<std::uint8_t>& out);
+
+// The lobby's list as messages of at most `max_bytes` each, in the order to send them: the
+// later rooms as room_list_more pages, then the room_list of the first ones. A room too big
+// for a message of its own is left out and counted in `left_out`.
+std::vector<std::vector<std::uint8_t>> encode_room_list(std::span<const RoomListEntry> rooms,
+                                                        std::size_t max_bytes,
+                                                        std::size_t& left_out);
 
 MessageType message_type(const ClientMessage& message);
 MessageType message_type(const ServerMessage& message);

@@ -30,6 +30,7 @@ struct ReplayEntry {
     bool spawn = false;
     std::int32_t view_id = 0;
     std::int32_t actor = 0;  // the spawn's owner, or the call's sender
+    PeerAddress address = 0;  // where the sender's connection came from: charged for the bytes
     std::vector<std::uint8_t> bytes;
     std::string method;  // a call's; a newer call of the same sender, view and method replaces it
 };
@@ -49,6 +50,8 @@ struct Room {
     std::int32_t next_actor = 1;  // never handed out yet; see take_actor()
     std::string scene;
     std::vector<ReplayEntry> replay;
+    std::size_t replay_bytes = 0;            // of replay's messages
+    PeerAddress creator_address = 0;         // charged for the room until it closes
     std::map<std::int32_t, RoomView> views;  // spawned views only
 
     bool actor_available() const {

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "service/protocol/limits.h"
 
@@ -16,6 +19,8 @@ std::uint64_t seed_from(std::uint64_t configured) {
     std::random_device rd;
     return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
+
+constexpr std::size_t trim_after_bytes = 1024 * 1024;
 
 // Phases of the send tick: one per 5 ms of it, so a tick of 50 ms sends a tenth of the peers
 // every 5 ms.
@@ -40,7 +45,12 @@ Server::Server(ServerConfig config, ServerLink& link, Directory& directory)
       m_link(link),
       m_directory(directory),
       m_outbox(link, m_config.send_rate > 0, m_config.datagram_bytes, send_slots(m_config)),
-      m_tokens(seed_from(m_config.token_seed)) {}
+      m_tokens(seed_from(m_config.token_seed)) {
+    JoinedRoom one;
+    const std::size_t none = encode(ServerMessage(one)).size();
+    one.players.push_back({0, std::string(max_name_bytes, 'x'), true, {}});
+    m_player_entry_bytes = encode(ServerMessage(one)).size() - none;
+}
 
 Server::~Server() = default;
 
@@ -212,6 +222,14 @@ void Server::tick(std::int64_t now_ms) {
     if (now_ms >= m_next_expiry_check_ms) {
         expire_slots(now_ms);
     }
+    if (m_released_bytes >= trim_after_bytes) {
+        m_released_bytes = 0;
+#if defined(__GLIBC__)
+        // The allocator keeps freed small blocks for reuse: without this, what an abandoned
+        // room held stays in the server's resident set after the room has gone.
+        malloc_trim(0);
+#endif
+    }
     std::erase_if(m_placements, [&](const Placement& p) {
         if (now_ms < p.deadline_ms) {
             return false;
@@ -301,6 +319,8 @@ void Server::shutdown() {
         m_directory.release(key.first, key.second);
     }
     m_rooms.clear();
+    m_addresses.clear();
+    m_stats.buffered_bytes = 0;
     m_stats.sessions = 0;
     m_stats.rooms = 0;
 }
@@ -390,14 +410,8 @@ void Server::on_join_lobby(Session& s) {
     set_in_lobby(s, true);
     answer(s.peer, LobbyJoined{});
     // The first list goes at once; later ones when the directory changes.
-    RoomList list;
-    for (const DirectoryEntry& e : m_directory.list(s.version)) {
-        if (list.rooms.size() >= max_room_list) {
-            break;
-        }
-        list.rooms.push_back({e.name, e.lobby_properties, e.players, e.max_players, e.open});
-    }
-    send(s.peer, list);
+    const PeerId peer = s.peer;
+    send_room_list(std::span(&peer, 1), s.version);
     send(s.peer, Counts{m_directory.players_online(s.version), m_directory.room_count(s.version)});
 }
 
@@ -408,19 +422,32 @@ void Server::push_lobby(const std::string& version) {
         return;
     }
     pushed = revision;
-    RoomList list;
-    for (const DirectoryEntry& e : m_directory.list(version)) {
-        if (list.rooms.size() >= max_room_list) {
-            break;
-        }
-        list.rooms.push_back({e.name, e.lobby_properties, e.players, e.max_players, e.open});
-    }
-    const auto list_bytes = encode(ServerMessage(list));
+    const auto& lobby = m_lobby[version];
+    const std::vector<PeerId> peers(lobby.begin(), lobby.end());
+    send_room_list(peers, version);
     const auto count_bytes = encode(ServerMessage(
         Counts{m_directory.players_online(version), m_directory.room_count(version)}));
-    for (PeerId peer : m_lobby[version]) {
-        send_bytes(peer, list_bytes, Channel::reliable);
+    for (PeerId peer : peers) {
         send_bytes(peer, count_bytes, Channel::reliable);
+    }
+}
+
+void Server::send_room_list(std::span<const PeerId> peers, const std::string& version) {
+    std::vector<RoomListEntry> rooms;
+    for (const DirectoryEntry& e : m_directory.list(version)) {
+        if (rooms.size() >= m_config.max_listed_rooms) {
+            break;
+        }
+        rooms.push_back({e.name, e.lobby_properties, e.players, e.max_players, e.open});
+    }
+    // A list too long for one message goes as pages that the last message completes.
+    std::size_t left_out = 0;
+    const auto pages = encode_room_list(rooms, m_config.max_server_message_bytes(), left_out);
+    m_stats.oversized_out += left_out;
+    for (const auto& page : pages) {
+        m_stats.messages_out += peers.size();
+        m_stats.bytes_out += peers.size() * page.size();
+        m_outbox.send_many(peers, Channel::reliable, page);
     }
 }
 
@@ -442,6 +469,20 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
              fmt::format("at most {} room properties", m_config.max_properties_per_table));
         return;
     }
+    if (m_rooms.size() + m_placements.size() >= m_config.max_rooms) {
+        ++m_stats.rooms_refused;
+        fail(s, Operation::create_room, ErrorCode::server_full,
+             fmt::format("the server holds its {} rooms", m_config.max_rooms));
+        return;
+    }
+    if (auto it = m_addresses.find(s.address); s.address != 0 && it != m_addresses.end() &&
+                                               it->second.rooms >= m_config.max_rooms_per_address) {
+        ++m_stats.rooms_refused;
+        fail(s, Operation::create_room, ErrorCode::not_allowed,
+             fmt::format("your address holds {} rooms; leave one first",
+                         m_config.max_rooms_per_address));
+        return;
+    }
     if (o.max_players == 0 || o.max_players > m_config.max_room_players) {
         o.max_players = m_config.max_room_players;
     }
@@ -450,11 +491,23 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
     if (name.empty()) {
         name = fmt::format("room-{}-{:x}", ++m_room_serial, new_token() & 0xFFFFFF);
     }
+    auto room = std::make_unique<Room>();
+    room->name = name;
+    room->version = s.version;
+    room->options = std::move(o);
+    if (join_data_bytes(*room) > m_config.max_server_message_bytes()) {
+        ++m_stats.refused;
+        ++m_stats.join_data_refusals;
+        fail(s, Operation::create_room, ErrorCode::invalid_argument,
+             fmt::format("the room's properties pass its {}-byte join data",
+                         m_config.max_server_message_bytes()));
+        return;
+    }
     DirectoryEntry entry;
     entry.name = name;
-    entry.max_players = o.max_players;
-    entry.open = o.open;
-    entry.visible = o.visible;
+    entry.max_players = room->options.max_players;
+    entry.open = room->options.open;
+    entry.visible = room->options.visible;
     entry.server_id = m_directory.place_room(m_config.server_id);
     if (entry.server_id != m_config.server_id) {
         // Another server has more room to spare: the name is taken for it now, and the
@@ -477,10 +530,8 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
              fmt::format("a room named \"{}\" exists", name));
         return;
     }
-    auto room = std::make_unique<Room>();
-    room->name = name;
-    room->version = s.version;
-    room->options = std::move(o);
+    room->creator_address = s.address;
+    ++m_addresses[s.address].rooms;
     Room& r = *room;
     m_rooms[{s.version, name}] = std::move(room);
     m_stats.rooms = m_rooms.size();
@@ -672,7 +723,7 @@ void Server::remove_slot(Room& room, std::int32_t actor) {
     for (std::int32_t id : owned) {
         destroy_view(room, id, 0);
     }
-    std::erase_if(room.replay, [&](const ReplayEntry& e) { return !e.spawn && e.actor == actor; });
+    drop_replay(room, [&](const ReplayEntry& e) { return !e.spawn && e.actor == actor; });
     broadcast(room, PlayerLeft{actor, false}, 0);
     update_master(room);
     publish_room(room);
@@ -680,7 +731,7 @@ void Server::remove_slot(Room& room, std::int32_t actor) {
 
 void Server::destroy_view(Room& room, std::int32_t view_id, std::int32_t except_actor) {
     room.views.erase(view_id);
-    std::erase_if(room.replay, [&](const ReplayEntry& e) { return e.view_id == view_id; });
+    drop_replay(room, [&](const ReplayEntry& e) { return e.view_id == view_id; });
     broadcast(room, DestroyEvent{view_id}, except_actor);
 }
 
@@ -708,6 +759,8 @@ void Server::close_room_if_empty(Room& room) {
         return;
     }
     m_directory.release(room.version, room.name);
+    drop_replay(room, [](const ReplayEntry&) { return true; });
+    release_address(room.creator_address, 1, 0);
     m_rooms.erase({room.version, room.name});  // `room` dangles from here
     m_stats.rooms = m_rooms.size();
 }
@@ -740,7 +793,8 @@ void Server::publish_room(Room& room) {
 
 // --- in-room operations ---
 
-bool Server::merge_properties(Session& s, ValueTable& target, const ValueTable& update) {
+bool Server::merge_properties(Session& s, Room& room, ValueTable& target,
+                              const ValueTable& update) {
     ValueTable merged = target;
     for (const auto& [key, value] : update) {
         if (value.is_null()) {
@@ -756,8 +810,93 @@ bool Server::merge_properties(Session& s, ValueTable& target, const ValueTable& 
             fmt::format("more than {} properties in one table", m_config.max_properties_per_table));
         return false;
     }
-    target = std::move(merged);
+    std::swap(target, merged);
+    if (join_data_bytes(room) > m_config.max_server_message_bytes()) {
+        std::swap(target, merged);
+        ++m_stats.refused;
+        ++m_stats.join_data_refusals;
+        fail(s, Operation::set_properties, ErrorCode::invalid_argument,
+             fmt::format("the update would take the room's join data past {} bytes",
+                         m_config.max_server_message_bytes()));
+        return false;
+    }
     return true;
+}
+
+std::size_t Server::join_data_bytes(const Room& room) const {
+    JoinedRoom joined{room.name, false, false, 0, 0, room.master, room.scene, room.options, {}};
+    for (const auto& [actor, slot] : room.slots) {
+        joined.players.push_back({actor, slot.name, slot.active(), slot.properties});
+    }
+    const std::size_t free_slots =
+        room.options.max_players -
+        std::min<std::size_t>(room.options.max_players, room.slots.size());
+    return encode(ServerMessage(joined)).size() + free_slots * m_player_entry_bytes +
+           (max_name_bytes - std::min(max_name_bytes, room.scene.size()));
+}
+
+bool Server::keep_for_late_joiners(Session& s, Room& room, Operation op, ReplayEntry entry,
+                                   const ReplayEntry* replaced) {
+    const std::size_t bytes = entry.bytes.size();
+    const std::size_t freed = replaced ? replaced->bytes.size() : 0;
+    const auto used = m_addresses.find(s.address);
+    std::size_t address_bytes =
+        s.address == 0 || used == m_addresses.end() ? 0 : used->second.buffered_bytes;
+    if (replaced && replaced->address == s.address) {
+        address_bytes -= std::min(address_bytes, freed);
+    }
+    std::string why;
+    if (room.replay.size() - (replaced ? 1 : 0) >= m_config.max_buffered_per_room) {
+        why = fmt::format("the room keeps {} calls and objects at most",
+                          m_config.max_buffered_per_room);
+    } else if (room.replay_bytes - freed + bytes > m_config.max_room_buffer_bytes) {
+        why = fmt::format("the room keeps {} bytes of calls and objects at most",
+                          m_config.max_room_buffer_bytes);
+    } else if (s.address != 0 && address_bytes + bytes > m_config.max_address_buffer_bytes) {
+        why = fmt::format("your address keeps {} bytes of calls and objects at most",
+                          m_config.max_address_buffer_bytes);
+    }
+    if (!why.empty()) {
+        ++m_stats.refused;
+        ++m_stats.buffer_refusals;
+        fail(s, op, ErrorCode::invalid_argument, std::move(why));
+        return false;
+    }
+    if (replaced) {
+        drop_replay(room, [&](const ReplayEntry& e) { return &e == replaced; });
+    }
+    entry.address = s.address;
+    room.replay_bytes += bytes;
+    m_addresses[s.address].buffered_bytes += bytes;
+    m_stats.buffered_bytes += bytes;
+    room.replay.push_back(std::move(entry));
+    return true;
+}
+
+template <class Pred>
+void Server::drop_replay(Room& room, Pred&& pred) {
+    std::erase_if(room.replay, [&](const ReplayEntry& e) {
+        if (!pred(e)) {
+            return false;
+        }
+        room.replay_bytes -= e.bytes.size();
+        m_stats.buffered_bytes -= e.bytes.size();
+        m_released_bytes += e.bytes.size();
+        release_address(e.address, 0, e.bytes.size());
+        return true;
+    });
+}
+
+void Server::release_address(PeerAddress address, std::size_t rooms, std::size_t bytes) {
+    auto it = m_addresses.find(address);
+    if (it == m_addresses.end()) {
+        return;
+    }
+    it->second.rooms -= std::min(rooms, it->second.rooms);
+    it->second.buffered_bytes -= std::min(bytes, it->second.buffered_bytes);
+    if (it->second.rooms == 0 && it->second.buffered_bytes == 0) {
+        m_addresses.erase(it);
+    }
 }
 
 void Server::on_room_properties(Session& s, SetRoomProperties& m) {
@@ -767,7 +906,7 @@ void Server::on_room_properties(Session& s, SetRoomProperties& m) {
     }
     Room& room = *s.room;
     const std::int32_t actor = s.actor;
-    if (!merge_properties(s, room.options.properties, m.properties)) {
+    if (!merge_properties(s, room, room.options.properties, m.properties)) {
         return;
     }
     broadcast(room, RoomPropertiesChanged{actor, std::move(m.properties)}, 0);
@@ -789,7 +928,7 @@ void Server::on_player_properties(Session& s, SetPlayerProperties& m) {
     Room& room = *s.room;
     RoomSlot* slot = room.slot(s.actor);
     const std::int32_t actor = s.actor;
-    if (!slot || !merge_properties(s, slot->properties, m.properties)) {
+    if (!slot || !merge_properties(s, room, slot->properties, m.properties)) {
         return;
     }
     broadcast(room, PlayerPropertiesChanged{actor, actor, std::move(m.properties)}, 0);
@@ -813,19 +952,6 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
     }
     const bool buffered =
         m.target == RpcTarget::all_buffered || m.target == RpcTarget::others_buffered;
-    if (buffered) {
-        // A late joiner needs only the latest call of each kind, so a player who repeats a
-        // call (a button pressed again and again) keeps one entry for it, not one per press.
-        std::erase_if(room.replay, [&](const ReplayEntry& e) {
-            return !e.spawn && e.view_id == m.view_id && e.actor == s.actor &&
-                   e.method == m.method;
-        });
-    }
-    if (buffered && room.replay.size() >= m_config.max_buffered_per_room) {
-        ++m_stats.refused;
-        fail(s, Operation::rpc, ErrorCode::invalid_argument, "the room's call buffer is full");
-        return;
-    }
     // The sender runs calls to itself locally; the server forwards to the others only, with
     // the real sender stamped (never a sender the client claims).
     std::string method = buffered ? m.method : std::string();
@@ -839,10 +965,22 @@ void Server::on_rpc(Session& s, RpcRequest& m) {
         }
         return;
     }
-    broadcast_bytes(room, bytes, s.actor, Channel::reliable);
+    // A call that cannot be kept is not sent either: the late joiners would miss it. A late
+    // joiner needs only the latest call of each kind, so a player who repeats a call (a button
+    // pressed again and again) keeps one entry for it, not one per press.
     if (buffered) {
-        room.replay.push_back({false, m.view_id, s.actor, bytes, std::move(method)});
+        auto replaced =
+            std::find_if(room.replay.begin(), room.replay.end(), [&](const ReplayEntry& e) {
+                return !e.spawn && e.view_id == m.view_id && e.actor == s.actor &&
+                       e.method == method;
+            });
+        if (!keep_for_late_joiners(s, room, Operation::rpc,
+                                   {false, m.view_id, s.actor, 0, bytes, method},
+                                   replaced == room.replay.end() ? nullptr : &*replaced)) {
+            return;
+        }
     }
+    broadcast_bytes(room, bytes, s.actor, Channel::reliable);
 }
 
 void Server::on_spawn(Session& s, SpawnRequest& m) {
@@ -863,17 +1001,19 @@ void Server::on_spawn(Session& s, SpawnRequest& m) {
         fail(s, Operation::spawn, ErrorCode::view_exists, fmt::format("view {} exists", m.view_id));
         return;
     }
-    if (room.views.size() >= m_config.max_views_per_room ||
-        room.replay.size() >= m_config.max_buffered_per_room) {
+    if (room.views.size() >= m_config.max_views_per_room) {
         ++m_stats.refused;
         fail(s, Operation::spawn, ErrorCode::invalid_argument, "the room holds too many objects");
         return;
     }
-    room.views[m.view_id] = RoomView{s.actor};
     SpawnEvent event{s.actor,    m.view_id,  std::move(m.template_name),
                      m.position, m.rotation, m.group};
     const auto bytes = encode(ServerMessage(event));
-    room.replay.push_back({true, m.view_id, s.actor, bytes, {}});
+    if (!keep_for_late_joiners(s, room, Operation::spawn, {true, m.view_id, s.actor, 0, bytes, {}},
+                               nullptr)) {
+        return;
+    }
+    room.views[m.view_id] = RoomView{s.actor};
     broadcast_bytes(room, bytes, s.actor, Channel::reliable);
 }
 
@@ -976,6 +1116,10 @@ void Server::close_peer(PeerId peer) {
 }
 
 void Server::send_bytes(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
+    if (bytes.size() > m_config.max_server_message_bytes()) {
+        ++m_stats.oversized_out;
+        return;
+    }
     ++m_stats.messages_out;
     m_stats.bytes_out += bytes.size();
     m_outbox.send(peer, channel, bytes);
@@ -988,6 +1132,10 @@ void Server::broadcast(Room& room, const ServerMessage& message, std::int32_t ex
 
 void Server::broadcast_bytes(Room& room, std::span<const std::uint8_t> bytes, std::int32_t except,
                              Channel channel) {
+    if (bytes.size() > m_config.max_server_message_bytes()) {
+        ++m_stats.oversized_out;
+        return;
+    }
     m_targets.clear();
     for (auto& [actor, slot] : room.slots) {
         if (actor != except && slot.active()) {

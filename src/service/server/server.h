@@ -95,7 +95,20 @@ private:
     bool redirect(Session& s, const DirectoryEntry& entry, Operation op);
     void push_lobby(const std::string& version);
 
-    bool merge_properties(Session& s, ValueTable& target, const ValueTable& update);
+    // Merges `update` into `target`, a table of `room`; false, with the sender told, when the
+    // result would break a limit.
+    bool merge_properties(Session& s, Room& room, ValueTable& target, const ValueTable& update);
+    // The size of the room's joined_room for a newcomer, with room for the players and the
+    // scene name it may still get: kept within the server's message size.
+    std::size_t join_data_bytes(const Room& room) const;
+    // Keeps a spawn or buffered call for late joiners, in place of `replaced` (an entry of
+    // room.replay, or null); false, with the sender told, when the room or the sender's
+    // address holds all it may.
+    bool keep_for_late_joiners(Session& s, Room& room, Operation op, ReplayEntry entry,
+                               const ReplayEntry* replaced);
+    template <class Pred>
+    void drop_replay(Room& room, Pred&& pred);
+    void send_room_list(std::span<const PeerId> peers, const std::string& version);
     void fail(Session& s, Operation op, ErrorCode code, std::string message);
     // Tells the peer why and closes it. The caller counts the reason.
     void kick(Session& s, ErrorCode code, const std::string& message);
@@ -142,6 +155,14 @@ private:
     std::map<std::string, std::set<PeerId>> m_lobby;               // lobby sessions by version
     std::map<std::string, std::uint64_t> m_pushed_revision;        // of versions in m_lobby
     std::unordered_map<PeerAddress, std::uint32_t> m_per_address;  // sessions by address
+    struct AddressUsage {
+        std::size_t rooms = 0;  // created from there and not yet closed
+        std::size_t buffered_bytes = 0;
+    };
+    std::unordered_map<PeerAddress, AddressUsage> m_addresses;  // only addresses holding some
+    void release_address(PeerAddress address, std::size_t rooms, std::size_t bytes);
+    std::size_t m_released_bytes = 0;      // of buffers, since the allocator was last trimmed
+    std::size_t m_player_entry_bytes = 0;  // one more player in joined_room, at most (no props)
     std::int64_t m_last_push_ms = 0;
     std::int64_t m_now_ms = 0;
     std::uint64_t m_room_serial = 0;

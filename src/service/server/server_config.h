@@ -22,12 +22,20 @@ struct ServerConfig {
     // New connections a second from one address, after a burst of
     // max_connections_per_address; 0: no limit.
     std::uint32_t address_connects_per_second = 8;
-    std::size_t max_message_bytes = 16 * 1024;    // per message; larger: disconnect
+    std::size_t max_message_bytes = 16 * 1024;    // per client message; larger: disconnect
     std::uint32_t max_messages_per_second = 300;  // per client; more: disconnect
     std::size_t max_properties_per_table = 64;    // room and player tables
     std::uint8_t max_room_players = 64;           // when a room asks for 0 or more
     std::int32_t max_player_ttl_ms = 5 * 60 * 1000;
     std::size_t max_buffered_per_room = 4096;  // spawns and buffered calls kept for late joiners
+    // The bytes of those, per room and over all rooms for what one address's connections sent:
+    // they stay for the player TTL after the sender vanishes.
+    std::size_t max_room_buffer_bytes = 1024 * 1024;
+    std::size_t max_address_buffer_bytes = 4 * 1024 * 1024;
+    // Rooms held at once, and created by one address (a room counts until it closes).
+    std::size_t max_rooms = 4000;
+    std::size_t max_rooms_per_address = 16;
+    std::size_t max_listed_rooms = 1000;  // rooms in the lobby's list (it takes several messages)
     std::size_t max_views_per_room = 8192;
     std::int64_t handshake_timeout_ms = 10'000;
     // A room placed on another server is given up if its creator has not arrived by then.
@@ -40,6 +48,10 @@ struct ServerConfig {
     // a frame is one datagram and an unreliable one is never fragmented.
     std::size_t datagram_bytes = 1200;
     std::uint64_t token_seed = 0;  // 0: from the OS; tests set one for repeatable tokens
+
+    // Every message the server sends fits this; a forwarded call or stream is a few bytes
+    // bigger than the client's message it carries. A room's join data is held within it.
+    std::size_t max_server_message_bytes() const { return max_message_bytes + 64; }
 };
 
 }  // namespace fintide::net

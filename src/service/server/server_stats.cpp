@@ -9,13 +9,15 @@ std::string ServerStats::format() const {
         "sessions={} connections={} rooms={} in={}msg/{}B out={}msg/{}B/{}pkt malformed={} "
         "refused={} "
         "foreign_props={} foreign_destroys={} unknown_views={} stale_streams={} oversized={} "
-        "rate_limited={} limit_disconnects={} handshake_timeouts={} bad_hellos={} server_full={} "
+        "oversized_out={} rooms_refused={} buffer_refusals={} join_data_refusals={} "
+        "buffered_bytes={} rate_limited={} limit_disconnects={} handshake_timeouts={} bad_hellos={} server_full={} "
         "address_full={} versions={} new_versions={} actors_reused={} redirects={} datagrams={} "
         "stray={} flood_dropped={} "
         "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={}",
         sessions, connections, rooms, messages_in, bytes_in, messages_out, bytes_out, packets_out,
         malformed, refused, foreign_property_writes, foreign_destroys, unknown_views, stale_streams,
-        oversized, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos, server_full,
+        oversized, oversized_out, rooms_refused, buffer_refusals, join_data_refusals,
+        buffered_bytes, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos, server_full,
         address_full, versions, new_versions, actors_reused, redirects, transport.datagrams_in,
         transport.stray_datagrams, transport.flood_dropped, transport.connects_refused,
         transport.half_open, transport.half_open_expired, transport.kernel_drops,
@@ -50,6 +52,11 @@ ServerStats& ServerStats::operator+=(const ServerStats& other) {
     unknown_views += other.unknown_views;
     stale_streams += other.stale_streams;
     oversized += other.oversized;
+    oversized_out += other.oversized_out;
+    rooms_refused += other.rooms_refused;
+    buffer_refusals += other.buffer_refusals;
+    join_data_refusals += other.join_data_refusals;
+    buffered_bytes += other.buffered_bytes;
     rate_limited += other.rate_limited;
     limit_disconnects += other.limit_disconnects;
     handshake_timeouts += other.handshake_timeouts;

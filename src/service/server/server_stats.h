@@ -23,7 +23,12 @@ struct ServerStats {
     std::uint64_t foreign_destroys = 0;
     std::uint64_t unknown_views = 0;
     std::uint64_t stale_streams = 0;
-    std::uint64_t oversized = 0;
+    std::uint64_t oversized = 0;           // client messages over the limit (each a disconnect)
+    std::uint64_t oversized_out = 0;       // server messages that would not fit: not sent
+    std::uint64_t rooms_refused = 0;       // creates over the server's or an address's room limit
+    std::uint64_t buffer_refusals = 0;     // buffered calls and spawns over a count or byte bound
+    std::uint64_t join_data_refusals = 0;  // property writes that would outgrow the join data
+    std::uint64_t buffered_bytes = 0;      // current bytes of spawns and buffered calls kept
     std::uint64_t rate_limited = 0;
     std::uint64_t limit_disconnects = 0;  // disconnects for exceeding a per-client limit
     std::uint64_t handshake_timeouts = 0;

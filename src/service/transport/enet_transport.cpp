@@ -119,8 +119,9 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Ser
     // what does not fit. The kernel caps this at its own maximum.
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, socket_buffer_bytes);
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, socket_buffer_bytes);
-    // Bigger packets are dropped by ENet before they cost us reassembly memory.
-    m_host->maximumPacketSize = config.max_message_bytes + 64;
+    // Bigger packets are dropped by ENet before they cost us reassembly memory. Smaller ones
+    // over the server's own limit arrive, so that their sender is told (the server's rule).
+    m_host->maximumPacketSize = transport_packet_bytes;
     // ENet's own cap per address counts handshakes too; a few above the server's lets the
     // server tell the next ones why they are refused.
     if (config.max_connections_per_address > 0) {

@@ -156,6 +156,10 @@ void MemoryNetwork::post(bool to_server, std::uint16_t port, PeerId peer, Kind k
     if (!to_server && kind == Kind::data) {
         ++m_to_clients;
     }
+    if (kind == Kind::data && bytes.size() > m_options.max_packet_bytes) {
+        ++m_too_big;
+        return;
+    }
     if (kind == Kind::data && channel == Channel::unreliable && m_options.loss > 0.0) {
         std::uniform_real_distribution<double> coin(0.0, 1.0);
         if (coin(m_random) < m_options.loss) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "service/protocol/limits.h"
 #include "service/transport/link.h"
 
 namespace fintide::net {
@@ -24,6 +25,8 @@ public:
         std::int64_t latency_ms = 0;  // one way
         double loss = 0.0;            // unreliable packets only
         std::uint64_t seed = 1;
+        // Bigger packets are dropped unannounced, either way, as the ENet host drops them.
+        std::size_t max_packet_bytes = transport_packet_bytes;
     };
 
     MemoryNetwork() : MemoryNetwork(Options{}) {}
@@ -50,6 +53,8 @@ public:
     void cut(ClientLink& client, std::int64_t notice_ms = 0);
 
     std::uint64_t packets_lost() const { return m_lost; }
+    // Packets over max_packet_bytes, either way.
+    std::uint64_t packets_too_big() const { return m_too_big; }
     // Data packets the server has sent, lost ones included.
     std::uint64_t packets_to_clients() const { return m_to_clients; }
 
@@ -98,6 +103,7 @@ private:
     PeerId m_next_peer = 1;
     std::mt19937_64 m_random;
     std::uint64_t m_lost = 0;
+    std::uint64_t m_too_big = 0;
     std::uint64_t m_to_clients = 0;
 };
 
