@@ -13,10 +13,12 @@
 #include "content/online_content.h"
 #include "content/room_session.h"
 #include "content/team_colours.h"
+#include "content/widget_builders.h"
 #include "creatures/food_path.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
+#include "platform/gui/widgets.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -161,8 +163,21 @@ Object& make_shooter(Engine& engine) {
     cam.far_clip = 400.0f;
     cam.background = {0.55f, 0.7f, 0.85f, 1.0f};
 
+    // The owner's HUD: a crosshair where a level shot from the chest is seen some 25 m ahead
+    // (above the middle: the camera looks down over the shoulder), and the hit points.
+    Object& hud = engine.create_object("shooter hud", &avatar);
+    make_label(engine, hud, "crosshair", {0.5f, 0.5f, 0.0f}, {-20.0f, -165.0f, 0.0f},
+               {40.0f, 40.0f, 0.0f}, 30, "+")
+        .align = Label::Align::center;
+    make_label(engine, hud, "life caption", {0.5f, 1.0f, 0.0f}, {-130.0f, -60.0f, 0.0f},
+               {120.0f, 40.0f, 0.0f}, 26, "LIFE")
+        .align = Label::Align::right;
+    Label& hit_points = make_label(engine, hud, "zivoty", {0.5f, 1.0f, 0.0f},
+                                   {10.0f, -60.0f, 0.0f}, {120.0f, 40.0f, 0.0f}, 26, "100");
+
     auto& damage = avatar.add<PlayerDamage>();
     damage.hp = 100.0f;
+    damage.zivoty = hit_points.object().get_ref<Label>();
     damage.ragdoll = Template{kShooterRagdoll};
     // A blow lands for tenths of these: 15 a torso shot, 40 a head shot.
     damage.hitBoxes = {{torso_box.get_ref<Collider>(), 150.0f},
@@ -190,7 +205,7 @@ Object& make_shooter(Engine& engine) {
     sync.ruce = arms.get_ref<Animation>();
     sync.drawPlayerName = avatar.get_ref<DrawPlayerName>();
     sync.playerDamage = avatar.get_ref<PlayerDamage>();
-    sync.remoteObjectsToDeactivate = {camera.ref()};
+    sync.remoteObjectsToDeactivate = {camera.ref(), hud.ref()};
     sync.remoteScriptsToDeactivate = {Ref<Behaviour>(avatar.weak_from_this(), &motor),
                                       Ref<Behaviour>(avatar.weak_from_this(), &hands)};
     hands.controller = avatar.get_ref<PlayerNetworkController>();
