@@ -42,27 +42,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
-    // The server, after a valid hello and a room, takes the input as its next messages.
+    // The server, with small bounds so that its refusals are reached too: a room of two
+    // players and one in the lobby; the input's parts go to the two players in turn.
     NullLink link;
     MemoryDirectory directory;
     ServerConfig config;
     config.token_seed = 1;
+    config.max_message_bytes = 4096;
+    config.max_room_buffer_bytes = 8192;
+    config.max_address_buffer_bytes = 12288;
+    config.max_rooms_per_address = 2;
+    config.max_properties_per_table = 8;
+    config.send_rate = 20;
+    config.datagram_bytes = 600;
     Server server(config, link, directory);
-    server.peer_connected(1, 0);
-    const auto hello =
-        encode(ClientMessage(Hello{protocol_magic, protocol_version, "fintide", "0.9", "f"}));
-    server.peer_received(1, Channel::reliable, hello, 1);
-    const auto create = encode(ClientMessage(CreateRoom{"R", {}}));
-    server.peer_received(1, Channel::reliable, create, 2);
-    // Split the input at 0xFF bytes into several messages.
+    for (PeerId peer = 1; peer <= 3; ++peer) {
+        server.peer_connected(peer, 0, peer == 3 ? 0x0A000003 : 0x0A000001);
+        const auto hello =
+            encode(ClientMessage(Hello{protocol_magic, protocol_version, "fintide", "0.9", "f"}));
+        server.peer_received(peer, Channel::reliable, hello, 1);
+    }
+    RoomOptions options;
+    options.player_ttl_ms = 1000;
+    options.lobby_keys = {"k"};
+    server.peer_received(1, Channel::reliable, encode(ClientMessage(CreateRoom{"R", options})), 2);
+    server.peer_received(2, Channel::reliable, encode(ClientMessage(JoinRoom{"R"})), 2);
+    server.peer_received(3, Channel::reliable, encode(ClientMessage(JoinLobby{})), 2);
+    // Split the input at 0xFF bytes into several messages; 0xFE sends the next one unreliably.
     std::size_t start = 0;
+    std::int64_t now = 3;
+    PeerId peer = 1;
     for (std::size_t i = 0; i <= size; ++i) {
         if (i == size || data[i] == 0xFF) {
-            server.peer_received(1, Channel::reliable, bytes.subspan(start, i - start), 3);
+            const bool unreliable = i > start && data[start] == 0xFE;
+            const std::size_t from = start + (unreliable ? 1 : 0);
+            server.peer_received(peer, unreliable ? Channel::unreliable : Channel::reliable,
+                                 bytes.subspan(from, i - from), now);
+            now += 7;
+            server.tick(now);
+            peer = peer == 1 ? 2 : 1;
             start = i + 1;
         }
     }
-    server.tick(100000);
-    server.peer_disconnected(1, 100001);
+    server.peer_disconnected(2, now + 1);
+    server.tick(now + 500);
+    server.peer_disconnected(1, now + 501);
+    server.tick(now + 100000);
     return 0;
 }
