@@ -5,6 +5,7 @@
 
 #include "content/widget_builders.h"
 #include "frontend/mainmenu.h"
+#include "frontend/settings_menu.h"
 #include "lobby/WorkerMenu.h"
 #include "lobby/connecting_caption.h"
 #include "platform/core/application.h"
@@ -131,6 +132,8 @@ void build_menu(Engine& e) {
            target, "singleplayer");
     button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
            "multiplayer");
+    button(e, mode_buttons, "settings", "SETTINGS", centre, {-110, 110, 0}, {220, 52, 0},
+           target, "OpenSettings");
 
     Object& map_title = group(e, "map title", body, false);
     label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");
@@ -174,6 +177,7 @@ void build_menu(Engine& e) {
     Object& entering = group(e, "entering panel", root, false);
     label(e, entering, "entering caption", centre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
 
+    root.add<SettingsMenu>().hidden = {body.ref(), settings.ref(), links.ref()};
     menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(), map_buttons.ref(),
                     back.ref(),       body.ref(),         settings.ref(),  links.ref(),
                     connecting.ref(), entering.ref()};

@@ -8,6 +8,7 @@
 
 #include "avatars/shooter_room.h"
 #include "frontend/mainmenu.h"
+#include "frontend/settings_menu.h"
 #include "match/online_room.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/widgets.h"
@@ -48,6 +49,9 @@ TEST(ScreensFit, TheSinglePlayerScreens) {
     const auto frames = [&] { game.step(3); };
     game.load("menu");
     expect_fits("menu", game.engine(), frames);
+    game.object("menu").get<SettingsMenu>()->Open();
+    expect_fits("settings", game.engine(), frames, "BACK");
+    game.object("menu").get<SettingsMenu>()->Close();
     game.object("menu").get<mainmenu>()->singleplayer();
     expect_fits("menu, map choice", game.engine(), frames);
 

@@ -28,6 +28,8 @@ public:
     virtual ~Audio() = default;
     virtual void play(const AudioSource& source, const SoundClip& clip);
     float master_volume = 1.0f;
+    float effects_volume = 1.0f;  // the game's sounds, under the master volume
+    float music_volume = 1.0f;    // music and ambience, under the master volume
 };
 
 }  // namespace fintide

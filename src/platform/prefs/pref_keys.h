@@ -18,4 +18,11 @@ inline constexpr const char* kCepice = "cepice";      // int: the pet's hat
 inline constexpr const char* kLobbyPlayerName = "playerName";      // string
 inline constexpr const char* kConnectPlayerName = "PlayerName";    // string
 
+// The settings screen's own.
+inline constexpr const char* kMasterVolume = "masterVolume";    // float: 0..1
+inline constexpr const char* kMusicVolume = "musicVolume";      // float: 0..1
+inline constexpr const char* kEffectsVolume = "effectsVolume";  // float: 0..1
+inline constexpr const char* kFullScreen = "fullScreen";        // int: 1 full screen
+inline constexpr const char* kResolution = "resolution";        // string: "WIDTHxHEIGHT"
+
 }  // namespace fintide::pref

@@ -58,8 +58,8 @@ void SdlAudio::play(const AudioSource& source, const SoundClip& clip) {
     }
     const float volume =
         std::isfinite(source.volume) ? std::clamp(source.volume, 0.0f, 1.0f) : 0.0f;
-    const float master =
-        std::isfinite(master_volume) ? std::clamp(master_volume, 0.0f, 1.0f) : 0.0f;
+    const auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    const float master = unit(master_volume) * unit(effects_volume);
     SDL_LockAudioDevice(m_device);
     // A free voice, or the one that has played longest.
     Voice* voice = &m_voices[0];
