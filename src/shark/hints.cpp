@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "shark/jidlo.h"
 #include "shark/zralok.h"
@@ -118,7 +119,7 @@ void Hints::on_update() {
         const Input* input = engine().find_service<Input>();
         const int device = input ? int(input->last_device()) : 0;
         const std::string want =
-            text(now, device, engine().service<Prefs>().get_int("language"));
+            text(now, device, engine().service<Prefs>().get_int(pref::kLanguage));
         if (label->text() != want) {
             label->set_text(want);
         }

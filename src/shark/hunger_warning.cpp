@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "shark/zralok.h"
 
@@ -36,7 +37,7 @@ void HungerWarning::on_update() {
     }
     if (Label* line = warning.get()) {
         if (on) {
-            const std::string want = text(engine().service<Prefs>().get_int("language"));
+            const std::string want = text(engine().service<Prefs>().get_int(pref::kLanguage));
             if (line->text() != want) {
                 line->set_text(want);
             }

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "shark/zralok.h"
 
@@ -40,7 +41,7 @@ void RunStats::on_update() {
     }
     m_written = true;
     // Starving stored the level two lower (never below 0): what it cost is the difference.
-    const int lost = std::max(0, z->level - engine().service<Prefs>().get_int("level"));
+    const int lost = std::max(0, z->level - engine().service<Prefs>().get_int(pref::kLevel));
     if (Label* label = summary.get()) {
         label->set_text(text(engine().game_time() - m_start, m_eaten,
                              std::max(0, z->level - m_first_level), lost));
