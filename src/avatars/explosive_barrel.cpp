@@ -1,6 +1,6 @@
 #include "avatars/explosive_barrel.h"
 
-#include "content/effects_content.h"
+#include "effects/ExplosionDamage.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/effects_content.h"
+#include "effects/ExplosionDamage.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"

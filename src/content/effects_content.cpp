@@ -144,18 +144,4 @@ PlanetMouseOrbit& add_orbit_camera(Object& camera, Object& target, float distanc
     return orbit;
 }
 
-Object* spawn_explosion(Engine& engine, Vec3 position, bool remote) {
-    return engine.spawn(remote ? kRemoteExplosionTemplate : kExplosionTemplate, position);
-}
-
-Object* spawn_explosion(Engine& engine, Vec3 position, bool remote, float damage, float radius) {
-    Object* blast = spawn_explosion(engine, position, remote);
-    // Set before its first frame, when it goes off.
-    if (auto* explosion = blast ? blast->get<ExplosionDamage>() : nullptr) {
-        explosion->explosionDamage = damage;
-        explosion->explosionRadius = radius;
-    }
-    return blast;
-}
-
 }  // namespace fintide

@@ -16,8 +16,6 @@ class SynchronizeLights;
 
 // Templates of the effects, by name.
 inline constexpr const char* kBloodDecalTemplate = "blood_decal";
-inline constexpr const char* kExplosionTemplate = "explosion";
-inline constexpr const char* kRemoteExplosionTemplate = "explosion_remote";
 
 // Registers the effects' templates ("blood_decal", "explosion", "explosion_remote") and,
 // when the engine has a MeshLibrary, their meshes. Call once, before any scene loads.
@@ -36,11 +34,5 @@ SynchronizeLights& add_light_sync(Object& lit, Light* light0, Light* light1 = nu
 
 // Turns `camera` into an orbit camera round `target` at `distance`.
 PlanetMouseOrbit& add_orbit_camera(Object& camera, Object& target, float distance = 10.0f);
-
-// An explosion at `position` (a grenade, a mine): the remote form pushes but never damages,
-// for other players' copies of a networked blast.
-Object* spawn_explosion(Engine& engine, Vec3 position, bool remote = false);
-// The same with its own strength: `damage` at the centre, none from `radius` metres on.
-Object* spawn_explosion(Engine& engine, Vec3 position, bool remote, float damage, float radius);
 
 }  // namespace fintide

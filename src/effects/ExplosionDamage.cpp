@@ -63,4 +63,18 @@ Routine ExplosionDamage::explode() {
     engine().destroy_after(object(), explosionTimeout);
 }
 
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote) {
+    return engine.spawn(remote ? kRemoteExplosionTemplate : kExplosionTemplate, position);
+}
+
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote, float damage, float radius) {
+    Object* blast = spawn_explosion(engine, position, remote);
+    // Set before its first frame, when it goes off.
+    if (auto* explosion = blast ? blast->get<ExplosionDamage>() : nullptr) {
+        explosion->explosionDamage = damage;
+        explosion->explosionRadius = radius;
+    }
+    return blast;
+}
+
 }  // namespace fintide

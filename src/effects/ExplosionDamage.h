@@ -4,6 +4,10 @@
 
 namespace fintide {
 
+// The explosion templates (content registers them): the remote one pushes but never damages.
+inline constexpr const char* kExplosionTemplate = "explosion";
+inline constexpr const char* kRemoteExplosionTemplate = "explosion_remote";
+
 // An explosion: before its first frame it damages every collider within the radius (full at
 // the centre, none at the rim), pushes the bodies there away and up, bursts its particle
 // emitter for half a second and removes its object after `explosionTimeout`.
@@ -28,5 +32,11 @@ public:
 private:
     Routine explode();
 };
+
+// An explosion at `position` (a grenade, a mine): the remote form pushes but never damages,
+// for other players' copies of a networked blast.
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote = false);
+// The same with its own strength: `damage` at the centre, none from `radius` metres on.
+Object* spawn_explosion(Engine& engine, Vec3 position, bool remote, float damage, float radius);
 
 }  // namespace fintide

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "avatars/shooter_room.h"
-#include "content/effects_content.h"
+#include "effects/ExplosionDamage.h"
 #include "platform/physics/collider.h"
 
 namespace fintide::test {
