@@ -8,7 +8,7 @@
 #include "content/sea_map.h"
 #include "content/shark_body.h"
 #include "content/widget_builders.h"
-#include "creatures/food_path.h"
+#include "match/food_path.h"
 #include "creatures/prenosinfa2.h"
 #include "creatures/skriptnaMP.h"
 #include "match/RoomMultiplayerMenu.h"

@@ -8,7 +8,7 @@
 #include "content/meshes/box_shape.h"
 #include "content/room_session.h"
 #include "content/widget_builders.h"
-#include "creatures/food_path.h"
+#include "match/food_path.h"
 #include "creatures/playground_props.h"
 #include "creatures/prenosinfa.h"
 #include "platform/audio/audio.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "creatures/food_path.h"
+#include "match/food_path.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,4 +1,4 @@
-#include "creatures/food_path.h"
+#include "match/food_path.h"
 
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
