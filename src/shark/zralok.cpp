@@ -5,7 +5,6 @@
 #include "frontend/AdsNetwork0.h"
 #include "frontend/AdsNetwork1.h"
 #include "frontend/AdsNetwork2.h"
-#include "creatures/prenosinfa2.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -24,6 +23,7 @@
 #include "platform/render/terrain.h"
 #include "platform/spline/spline_follower.h"
 #include "shark/jidlo.h"
+#include "shark/shark_score.h"
 
 namespace fintide {
 
@@ -450,7 +450,7 @@ void zralok::bite(Object& prey) {
         }
         p->vypniMP();
         // The online score transfer sits beside this behaviour on the shark.
-        if (auto* transfer = object().get<prenosinfa2>()) {
+        if (auto* transfer = object().get<SharkScoreTransfer>()) {
             transfer->prenos(random.range_int(20, 50));
         } else {
             log::error("online shark \"{}\" has no prenosinfa2", object().name());
