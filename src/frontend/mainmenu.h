@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lobby/lobby_host.h"
 #include "platform/network/network_behaviour.h"
 
 namespace fintide {
@@ -11,7 +12,7 @@ class Slider;
 
 // The main menu: first-run preferences, the stored level, graphics quality, the choice of
 // mode and map, links, and the hand-over to the online lobby.
-class mainmenu : public NetworkBehaviour {
+class mainmenu : public NetworkBehaviour, public LobbyHost {
 public:
     // Players meet only players of the same game version.
     static constexpr const char* kGameVersion = "0.9";
@@ -28,6 +29,8 @@ public:
     float cas2 = 30.0f;
 
     void on_start() override;
+    void room_committed() override { show(9, true); }
+    float choose_countdown() const override { return cas2; }
     void on_update() override;
     void operations(OperationTable& table) override;
 

@@ -1,6 +1,6 @@
 #include "lobby/WorkerMenu.h"
 
-#include "frontend/mainmenu.h"
+#include "lobby/lobby_host.h"
 #include "lobby/lobby_refresh.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -74,10 +74,8 @@ void WorkerMenu::on_update() {
 
 void WorkerMenu::commit() {
     m_loss = RoomLoss::none;
-    if (auto* menu = object().get<mainmenu>()) {
-        if (menu->objekty[9]) {
-            menu->objekty[9]->set_active(true);
-        }
+    if (auto* host = object().get<LobbyHost>()) {
+        host->room_committed();
     }
 }
 

@@ -1,8 +1,8 @@
 // The lobby's window, drawn in every GUI pass.
 #include <fmt/format.h>
 
-#include "frontend/mainmenu.h"
 #include "lobby/WorkerMenu.h"
+#include "lobby/lobby_host.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_presets.h"
@@ -119,8 +119,8 @@ void WorkerMenu::draw_window() {
         }
     }
     float countdown = 0.0f;
-    if (const auto* menu = object().get<mainmenu>()) {
-        countdown = menu->cas2;
+    if (const auto* host = object().get<LobbyHost>()) {
+        countdown = host->choose_countdown();
     }
     gui.label(fmt::format("TIME TO CHOOSE ROOM: {}", countdown));
 
