@@ -66,7 +66,7 @@ bool PlayerDamage::is_mine() const {
 
 bool PlayerDamage::sent_by_owner(const char* call) const {
     NetworkView* view = network_view();
-    if (!view || network().rpc_sender() == view->owner) {
+    if (!view || view->owned_by(network().rpc_sender())) {
         return true;
     }
     log::warn("{}: player {} is not the owner (player {}) of \"{}\"; ignored", call,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "avatars/DrawPlayerName.h"
 #include "avatars/PlayerDamage.h"
@@ -16,6 +17,8 @@ namespace {
 const std::array<const char*, 8> kMelee = {"baseball_bat", "aluminium_bat", "cleaver",
                                            "machete",      "crowbar",       "fireaxe",
                                            "kitchenknife", "pipewrench"};
+const std::array<std::string_view, 4> kWeaponRelays = {"syncMachineGun", "syncShotGun",
+                                                       "syncGrenadeLauncher", "syncKnife"};
 
 // The local player's "TeamName"; none when absent or not a string.
 std::optional<std::string> own_team(Network& net) {
@@ -264,6 +267,18 @@ void PlayerNetworkController::SyncWeaponsRPC(const Value& args) {
     }
     const std::string& method = a[0].as_string();
     const float value = a[1].as_float();
+    // Only the owner relays his own weapon's effects, and only these: any other name would
+    // run whatever operation of that name the model has.
+    NetworkView* view = network_view();
+    if (view && !view->owned_by(engine().service<Network>().rpc_sender())) {
+        log::warn("SyncWeaponsRPC: player {} is not the owner of \"{}\"; ignored",
+                  engine().service<Network>().rpc_sender().actor, object().name());
+        return;
+    }
+    if (std::find(kWeaponRelays.begin(), kWeaponRelays.end(), method) == kWeaponRelays.end()) {
+        log::warn("SyncWeaponsRPC: \"{}\" is no weapon relay; ignored", method);
+        return;
+    }
     if (Object* weapon = currentActiveWeapon.get()) {
         weapon->send_message(method, Value(value), MessageOptions::dont_require_receiver);
     }

@@ -358,12 +358,26 @@ void prenosinfa::SkateZesednout() {
     }
 }
 
+bool prenosinfa::sent_by_owner(const char* call) const {
+    NetworkView* view = network_view();
+    if (!view || view->owned_by(engine().service<Network>().rpc_sender())) {
+        return true;
+    }
+    log::warn("{}: player {} is not the rider; ignored", call,
+              engine().service<Network>().rpc_sender().actor);
+    return false;
+}
+
 void prenosinfa::SkateRPC() {
-    object().send_message("nasednoutNaSkate2", {}, MessageOptions::dont_require_receiver);
+    if (sent_by_owner("SkateRPC")) {
+        object().send_message("nasednoutNaSkate2", {}, MessageOptions::dont_require_receiver);
+    }
 }
 
 void prenosinfa::SkateRPCZesednout() {
-    object().send_message("sesednoutZeSkate2", {}, MessageOptions::dont_require_receiver);
+    if (sent_by_owner("SkateRPCZesednout")) {
+        object().send_message("sesednoutZeSkate2", {}, MessageOptions::dont_require_receiver);
+    }
 }
 
 }  // namespace fintide

@@ -83,6 +83,8 @@ public:
 
 private:
     bool m_has_pose = false;  // a remote copy has received its owner's pose
+    // True when the remote call being run comes from the pet's owner (or there is no view).
+    bool sent_by_owner(const char* call) const;
     void set_texts();
     void reward(std::size_t lock, const std::string& unlock);
     void unlock(std::size_t entry) { odmenaVypnuta.at(entry) = false; }

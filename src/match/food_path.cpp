@@ -19,7 +19,7 @@ void FoodPath::announce(int path) {
 
 void FoodPath::SetPath(int path) {
     NetworkView* view = network_view();
-    if (!view || view->is_mine() || engine().service<Network>().rpc_sender() != view->owner) {
+    if (!view || view->is_mine() || !view->owned_by(engine().service<Network>().rpc_sender())) {
         return;  // the owner placed it already; nobody else may move it
     }
     Object* session = engine().find_with_tag("MP");

@@ -159,7 +159,8 @@ TEST(PlayerDamage, SimultaneousBlowsHaveOneKiller) {
         std::vector<std::string> kill_lines;
         for (auto& g : room.games) {
             EXPECT_EQ(g->seen("Ann", "Deaths"), "1") << blow;
-            const int kills = std::stoi(g->seen("Bob", "Kills")) + std::stoi(g->seen("Cid", "Kills"));
+            const int kills =
+                std::stoi(g->seen("Bob", "Kills")) + std::stoi(g->seen("Cid", "Kills"));
             EXPECT_EQ(kills, 1) << blow;
             EXPECT_EQ(g->room_prop("Team1Score"), "1") << blow;
             EXPECT_EQ(g->count_of(kShooterRagdoll), 1) << blow;

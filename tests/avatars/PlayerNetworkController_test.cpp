@@ -151,5 +151,33 @@ TEST(PlayerNetworkController, WeaponRelayReachesTheShownModel) {
     EXPECT_EQ(counter.calls, 1);
 }
 
+// A relay reaches the weapon only from the avatar's owner and only as one of the four weapon
+// calls; anything else would run any operation the model has.
+TEST(PlayerNetworkController, WeaponRelayOnlyFromTheOwnerAndOnlyTheWeaponCalls) {
+    struct Counter : Behaviour {
+        std::vector<std::string> calls;
+        void syncMachineGun(float) { calls.push_back("syncMachineGun"); }
+        void explode(float) { calls.push_back("explode"); }
+        void operations(OperationTable& t) override {
+            t.add("syncMachineGun", &Counter::syncMachineGun);
+            t.add("explode", &Counter::explode);
+        }
+    };
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B", "TEAM B"});
+    Object* copy = room[1].avatar_of(room[0]);
+    auto& counter = weapon_model(*copy, kShooterGun)->add<Counter>();
+    const std::pair<std::size_t, const char*> calls[] = {
+        {2, "syncMachineGun"},  // Cid relays on Ann's avatar
+        {0, "explode"},         // Ann, with a name that is no weapon call
+        {0, "syncMachineGun"},  // the one that goes through
+    };
+    for (const auto& [sender, method] : calls) {
+        room[sender].avatar_of(room[0])->get<NetworkView>()->rpc(
+            "SyncWeaponsRPC", RpcTarget::others, {Value(method), Value(1.0f)});
+    }
+    room.frames(5);
+    EXPECT_EQ(counter.calls, (std::vector<std::string>{"syncMachineGun"}));
+}
+
 }  // namespace
 }  // namespace fintide::test

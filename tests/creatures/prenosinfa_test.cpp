@@ -377,7 +377,8 @@ TEST(PetOnline, BoardButtonsComeBackAfterTheMeal) {
     Object* get_off = ann->skateIcon->find_child("get off");
     ASSERT_NE(skate, nullptr);
     ASSERT_NE(get_off, nullptr);
-    PetSkateboard* seen_by_bob = PetRoomOnline::pet_of(room[1], "Ann")->object().get<PetSkateboard>();
+    PetSkateboard* seen_by_bob =
+        PetRoomOnline::pet_of(room[1], "Ann")->object().get<PetSkateboard>();
     EXPECT_TRUE(skate->get<Button>()->press());
     room.frames(10);
     EXPECT_TRUE(ann->naSkatu);
@@ -401,10 +402,9 @@ TEST(PetOnline, RepeatedRidesKeepTheBufferSmall) {
     prenosinfa* ann = room[0].own_avatar<prenosinfa>();
     const int pet_view = ann->network_view()->view_id;
     const auto kept_calls = [&] {
-        return std::count_if(held->replay.begin(), held->replay.end(),
-                             [&](const net::ReplayEntry& e) {
-                                 return !e.spawn && e.view_id == pet_view;
-                             });
+        return std::count_if(
+            held->replay.begin(), held->replay.end(),
+            [&](const net::ReplayEntry& e) { return !e.spawn && e.view_id == pet_view; });
     };
     for (int i = 0; i < 60; ++i) {
         ann->Skate();
@@ -429,6 +429,21 @@ TEST(PetOnline, RepeatedRidesKeepTheBufferSmall) {
     ASSERT_NE(ann_there, nullptr);
     EXPECT_EQ(ann_there->object().get<RideLog>()->log, (std::vector<std::string>{"off", "on"}));
     EXPECT_TRUE(ann_there->object().get<PetSkateboard>()->riding);
+}
+
+// Only the rider announces his ride: another player's call on his pet changes nothing, here
+// or for late joiners.
+TEST(PetOnline, OnlyTheRiderAnnouncesHisRide) {
+    PetRoomOnline room(2);
+    for (auto& g : room.games) {
+        room.join(*g);
+    }
+    prenosinfa* ann_on_bob = PetRoomOnline::pet_of(room[1], "Ann");
+    ASSERT_NE(ann_on_bob, nullptr);
+    ann_on_bob->network_view()->rpc("SkateRPC", RpcTarget::all_buffered);
+    room.frames(10);
+    EXPECT_FALSE(ann_on_bob->object().get<PetSkateboard>()->riding);
+    EXPECT_FALSE(room[0].own_avatar<prenosinfa>()->object().get<PetSkateboard>()->riding);
 }
 
 // The pet's screen once sat under the scoreboard: with a full room, none of its widgets may

@@ -22,8 +22,8 @@ void AwayLook::apply(Object& root) {
 void AwayLook::save_and_fade(Object& object) {
     for (const auto& component : object.components()) {
         if (auto* mesh = dynamic_cast<MeshRenderer*>(component.get())) {
-            m_colors.push_back({Ref<MeshRenderer>(object.weak_from_this(), mesh),
-                                mesh->material.color});
+            m_colors.push_back(
+                {Ref<MeshRenderer>(object.weak_from_this(), mesh), mesh->material.color});
             const glm::vec4 c = mesh->material.color;
             const float grey = (c.r + c.g + c.b) / 3.0f;
             mesh->material.color = {grey, grey, grey, c.a * kFade};

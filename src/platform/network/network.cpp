@@ -18,6 +18,18 @@ bool NetworkView::is_mine() const {
     return owner == network->local_player();
 }
 
+bool NetworkView::owned_by(PlayerRef sender) const {
+    const Network* network = engine().find_service<Network>();
+    if (!network || !network->in_room()) {
+        return true;
+    }
+    if (owner.actor == 0) {
+        return sender == network->master_client() ||
+               (sender == network->local_player() && network->is_master_client());
+    }
+    return sender == owner;
+}
+
 void NetworkView::rpc(const std::string& method, RpcTarget target, ValueArray args) {
     Network* network = engine().find_service<Network>();
     if (!network) {

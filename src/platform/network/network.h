@@ -27,6 +27,9 @@ public:
     PlayerRef owner;       // actor 0: offline or scene-owned (then the master client's)
     bool is_mine() const;  // owned by the local player (always true offline)
     bool is_scene_view() const { return owner.actor == 0; }
+    // Whether `sender` speaks for this object: its owner, or the master client for a scene
+    // view (anyone offline). For remote calls that only the owner may make.
+    bool owned_by(PlayerRef sender) const;
 
     // A remote call of operation `method` on this object's behaviours. Several arguments
     // arrive as one array value; one as itself; none as null.
