@@ -17,6 +17,11 @@
 //   versions     32 connections cycling hello with a new game version each, up to 32,000
 //                (the server's connect rate per address lifted, so they all arrive)
 //   actors       a lobby client joining and leaving the player's room, 2,100 times
+//   buffers      4 connections from one address, each making a room that keeps dropped slots
+//                for 5 minutes and buffering calls of 16 KB there, 250 a second each (each of
+//                its own kind, so none replaces another), then vanishing
+//   oversized    one address sending messages of 20 to 60 KB, over the server's 16 KiB limit,
+//                reconnecting after each notice
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <netinet/in.h>
@@ -344,6 +349,81 @@ void actors(int port, const std::atomic<bool>& stop, std::int64_t until) {
     }
 }
 
+void buffers(int port, const std::atomic<bool>& stop, std::int64_t until) {
+    constexpr int connections = 4;
+    Wire w("127.0.0.7", port, connections);
+    std::vector<ENetPeer*> peers;
+    std::vector<bool> in_room(connections, false);
+    auto index = [&](ENetPeer* p) {
+        return static_cast<std::size_t>(std::find(peers.begin(), peers.end(), p) - peers.begin());
+    };
+    w.on_connect = [&](ENetPeer* p) { Wire::send(p, hello("1.0", "hoarder")); };
+    w.on_message = [&](ENetPeer* p, ServerMessage& m) {
+        const std::size_t i = index(p);
+        if (i >= peers.size()) {
+            return;
+        }
+        if (std::holds_alternative<Welcome>(m)) {
+            CreateRoom create{"hoard-" + std::to_string(i), {}};
+            create.options.player_ttl_ms = 300'000;
+            Wire::send(p, create);
+        }
+        in_room[i] = in_room[i] || std::holds_alternative<JoinedRoom>(m);
+    };
+    for (int i = 0; i < connections; ++i) {
+        peers.push_back(w.connect());
+    }
+    const fintide::ValueArray payload(4, fintide::Value(std::string(4050, 'x')));
+    int sent = 0;
+    std::int64_t next = 0;
+    while (!stop && mono_ms() < until && sent < connections * 4096) {
+        w.service(1);
+        const std::int64_t now = mono_ns();
+        if (now < next) {
+            continue;
+        }
+        next = now + 4'000'000;  // 250 calls a second per connection, under the server's 300
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            if (in_room[i]) {
+                Wire::send(peers[i], RpcRequest{1, RpcTarget::others_buffered,
+                                                "Hoard" + std::to_string(sent++), payload});
+            }
+        }
+    }
+    // The host goes without a word: the rooms wait out their slots' time-to-live.
+}
+
+void oversized(int port, const std::atomic<bool>& stop, std::int64_t until) {
+    Wire w("127.0.0.8", port, 1);
+    ENetPeer* peer = w.connect();
+    bool reconnect = false;
+    std::size_t size = 20'000;
+    w.on_connect = [&](ENetPeer* p) { Wire::send(p, hello("1.0", "big")); };
+    w.on_message = [&](ENetPeer* p, ServerMessage& m) {
+        if (!std::holds_alternative<Welcome>(m)) {
+            return;
+        }
+        // A property write's type byte, then bytes the server never reads: the size is enough.
+        std::vector<std::uint8_t> bytes(size, 0);
+        bytes[0] = static_cast<std::uint8_t>(MessageType::set_room_properties);
+        ENetPacket* packet =
+            enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(p, 0, packet) != 0) {
+            enet_packet_destroy(packet);
+        }
+        size = size >= 60'000 ? 20'000 : size + 10'000;
+    };
+    w.on_disconnect = [&](ENetPeer*) { reconnect = true; };
+    while (!stop && mono_ms() < until) {
+        w.service(1);
+        if (reconnect) {
+            reconnect = false;
+            peer = w.connect();
+        }
+    }
+    (void)peer;
+}
+
 // --- the server's figures ---
 
 std::map<std::string, std::int64_t> last_stats(const std::string& log) {
@@ -476,6 +556,8 @@ int main(int argc, char** argv) {
          [](int p, const std::atomic<bool>& s, std::int64_t u) { garbage(p, 0, s, u); }},
         {"versions", {"--address-connects", "0"}, {"new_versions"}, versions},
         {"actors", {}, {"actors_reused"}, actors},
+        {"buffers", {}, {"buffer_refusals"}, buffers},
+        {"oversized", {}, {"oversized"}, oversized},
     };
     const std::string only = args.str("only");
     std::printf("attack_bench: fintide-server on 127.0.0.1:%d (core 0), %lld s per attack\n", port,
