@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
                 o.player_ttl_ms = ttl_ms;
                 f.client.create_room("flood-" + std::to_string(i), o);
             }
-            // One per pass of at least 4 ms: within the server's 300 messages per second.
+            // One per pass of at least 10 ms: well within the server's 300 messages a second,
+            // also when a busy machine delays a pass and ENet sends two passes' calls together.
             if (f.client.in_room() && sent[i] < calls) {
                 // Each of another kind, so that none replaces the one before it.
                 f.client.rpc(1, RpcTarget::others_buffered, "Flood" + std::to_string(sent[i]),
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
         if (done) {
             break;
         }
-        sleep_ms(4);
+        sleep_ms(10);
     }
     // Let the last calls arrive and their refusals come back, then vanish without a word.
     for (int t = 0; t < 300; ++t) {
