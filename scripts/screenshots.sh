@@ -46,6 +46,16 @@ shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1 --settings "
 size=$size_before
 convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu
+# A new player's first minutes: the hint line, a kill with its +10 (the seeded hunt's first),
+# the hunger warning (172 s without food), GAME OVER with the run (starved), the settings.
+shot hints --frames 60 --quality 3 --scene Hra
+shot kill --frames 360 --quality 3 --scene Hra --autopilot --seed 1
+shot hunger --frames 10300 --quality 3 --scene Hra
+shot gameover --frames 12400 --quality 3 --scene Hra
+shot settings --frames 60 --quality 3 --scene menu \
+    --input "$(inputs settings '{"t": 0.3, "button": "settings"}')"
+shot lobby --seconds 14 --quality 3 --scene menu --bots 3 \
+    --input "$(inputs lobby '{"t": 1.0, "button": "online"}' '{"t": 2.0, "button": "play Hra"}')"
 # Five shooter bots and the player in a team match, about 40 s after the room is made.
 shot sp --frames 2400 --quality 3 --scene connect --bots 5 \
     --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \

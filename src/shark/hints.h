@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/prefs/pref_keys.h"
 
 namespace fintide {
 
@@ -31,10 +32,9 @@ public:
     // The text of a step for a device and a language (0 to 3; others read as English).
     static std::string text(Step step, int device, int language);
 
-    // Stored preferences: 1 once the player has done it.
-    static constexpr const char* kSwam = "hintSwam";
-    static constexpr const char* kBit = "hintBit";
-    static constexpr const char* kAte = "hintAte";
+    static constexpr const char* kSwam = pref::kHintSwam;
+    static constexpr const char* kBit = pref::kHintBit;
+    static constexpr const char* kAte = pref::kHintAte;
 
 private:
     void learn(const char* key);

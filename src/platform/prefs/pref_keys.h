@@ -18,6 +18,10 @@ inline constexpr const char* kCepice = "cepice";      // int: the pet's hat
 inline constexpr const char* kLobbyPlayerName = "playerName";      // string
 inline constexpr const char* kConnectPlayerName = "PlayerName";    // string
 
+// The hints' steps, each 1 once the player has done it.
+inline constexpr const char* kHintSwam = "hintSwam";  // int
+inline constexpr const char* kHintBit = "hintBit";    // int
+inline constexpr const char* kHintAte = "hintAte";    // int
 // The settings screen's own.
 inline constexpr const char* kMasterVolume = "masterVolume";    // float: 0..1
 inline constexpr const char* kMusicVolume = "musicVolume";      // float: 0..1
