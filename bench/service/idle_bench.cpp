@@ -4,7 +4,7 @@
 // takes to notice 1,000 clients vanishing (a load process killed); then with pings every 3 s.
 // Prints the figures last.
 //
-//   idle_bench [clients=12000] [measure=10]
+//   idle_bench [clients=12000] [measure=10] [only=enet|defaults|slow]
 #include <cstdio>
 #include <thread>
 
@@ -100,11 +100,20 @@ int main(int argc, char** argv) {
     const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
     std::printf("cores=%u, %d idle clients on 4 shards\n", std::thread::hardware_concurrency(),
                 clients);
-    const Result enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients,
-                            measure, 500, port);
-    const Result tuned = run("fintide defaults", {}, clients, measure, 0, port);
-    const Result slow = run("pings every 3 s", {"--ping-ms", "3000", "--timeout-ms", "1500"},
-                            clients, measure, 4000, port);
+    const std::string only = args.str("only", "");
+    const auto wanted = [&](const char* name) { return only.empty() || only == name; };
+    Result enet, tuned, slow;
+    if (wanted("enet")) {
+        enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients,
+                   measure, 500, port);
+    }
+    if (wanted("defaults")) {
+        tuned = run("fintide defaults", {}, clients, measure, 0, port);
+    }
+    if (wanted("slow")) {
+        slow = run("pings every 3 s", {"--ping-ms", "3000", "--timeout-ms", "1500"}, clients,
+                   measure, 4000, port);
+    }
     std::printf(
         "\nidle cost of %d clients: %.1f %% of one core with ENet's pings, %.1f %% with "
         "fintide-server's (a drop noticed in %.1f s), %.1f %% pinging every 3 s (%.1f s)\n",

@@ -5,7 +5,8 @@
 // shards on 4 cores towards 2,000 rooms. Prints a line per step and the figures last.
 //
 //   relay_bench [measure=5] [rooms=400,600,800,1000] [batched=600,900,1200,1500]
-//               [sharded=1000,1500,2000] [only=bare|immediate|batched|sharded]
+//               [sharded=1000,1500,2000] [only=bare,immediate,batched,sharded (any of them)]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,6 +35,17 @@ std::vector<int> parse_list(const std::string& text) {
     while (pos < text.size()) {
         const auto comma = text.find(',', pos);
         out.push_back(std::atoi(text.substr(pos, comma - pos).c_str()));
+        pos = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> parse_names(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto comma = text.find(',', pos);
+        out.push_back(text.substr(pos, comma - pos));
         pos = comma == std::string::npos ? text.size() : comma + 1;
     }
     return out;
@@ -159,7 +171,10 @@ int main(int argc, char** argv) {
         std::printf("relay_bench needs %d cores, this machine has %d\n", cores_total_min, cores);
         return 1;
     }
-    const std::string only = args.str("only");
+    const std::vector<std::string> only = parse_names(args.str("only"));
+    const auto wanted = [&](const char* kind) {
+        return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
+    };
     // A free port unless one is asked for: a second run at the same time would otherwise
     // feed the first one's server, and count its deliveries twice.
     const int port = static_cast<int>(args.num("port", free_udp_ports(8)));
@@ -171,19 +186,19 @@ int main(int argc, char** argv) {
                 rooms_per_load);
     std::vector<Step> bare, immediate, batched, sharded;
     for (int rooms : parse_list(args.str("rooms", "400,600,800,1000"))) {
-        if (only.empty() || only == "bare") {
+        if (wanted("bare")) {
             bare.push_back(run("bare", rooms, 1, measure, port));
         }
-        if (only.empty() || only == "immediate") {
+        if (wanted("immediate")) {
             immediate.push_back(run("immediate", rooms, 1, measure, port));
         }
     }
-    if (only.empty() || only == "batched") {
+    if (wanted("batched")) {
         for (int rooms : parse_list(args.str("batched", "600,900,1200,1500"))) {
             batched.push_back(run("batched", rooms, 1, measure, port));
         }
     }
-    if (only.empty() || only == "sharded") {
+    if (wanted("sharded")) {
         for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
             sharded.push_back(run("sharded", rooms, 4, measure, port));
         }

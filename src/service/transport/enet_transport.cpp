@@ -27,6 +27,8 @@ constexpr enet_uint32 enet_read_batch = 256;  // ENet's datagrams per read, fixe
 // more waiting is busy, so the next one follows at once.
 constexpr int max_reads_per_pass = 64;
 constexpr int max_full_reads_per_pass = 4;
+// Every pass visits every peer (ENet's send pass), whatever little it has to do.
+constexpr std::int64_t idle_pass_max_ms = 50;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;
@@ -220,10 +222,19 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     }
     // Datagrams wait in the socket's buffer meanwhile; a pass takes all of them.
     // Sending each message at once promises low latency: then a pass waits for nothing
-    // while messages flow and 1 ms when they do not. Batching has a send tick's slack.
+    // while messages flow and 1 ms when they do not. Batching has a send tick's slack: the
+    // gap doubles with each pass that saw no message, up to idle_pass_max_ms, so that on a
+    // quiet server one pass takes the acks of many peers' pings, while sparse traffic keeps
+    // its passes close.
     const bool at_once = server.config().send_rate == 0;
-    const std::int64_t gap_ms =
-        m_last_pass_busy ? (at_once ? 0 : 1) : (at_once ? 1 : m_idle_pass_ms);
+    std::int64_t gap_ms = 0;
+    if (at_once) {
+        gap_ms = m_last_pass_busy ? 0 : 1;
+    } else {
+        m_idle_passes = m_last_pass_busy ? 0 : std::min(m_idle_passes + 1, 6);
+        gap_ms = std::min<std::int64_t>(std::int64_t{1} << m_idle_passes,
+                                        idle_pass_max_ms);
+    }
     const std::int64_t gap_ns = gap_ms * 1'000'000LL;
     if (const std::int64_t wait = m_last_pass_ns + gap_ns - steady_ns(); wait > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait));

@@ -26,18 +26,23 @@ bool enet_ready();
 // Peer timeouts. ENet pings a peer it has not heard from for ping_interval_ms and drops it
 // when that goes unanswered for timeout_min_ms to timeout_max_ms, so a vanished client is
 // noticed within about ping + timeout (the server host also drops a peer silent that long):
-// at most 3.5 s, within the 5 s player TTL the game asks rooms to keep. ENet's own 500 ms pings
-// cost 4 datagrams a second per idle client.
+// at most 4 s, within the 5 s player TTL the game asks rooms to keep. ENet's own 500 ms pings
+// cost 4 datagrams a second per idle client, these 0.8. Each ping the server sends costs it
+// more than anything else about an idle client (the kernel's send path), so the interval is
+// long and the timeout short.
 struct EnetTimeouts {
-    std::uint32_t ping_interval_ms = 1500;
+    std::uint32_t ping_interval_ms = 2500;
     std::uint32_t timeout_min_ms = 1000;
-    std::uint32_t timeout_max_ms = 2000;
+    std::uint32_t timeout_max_ms = 1500;
 };
 // A client pings less often than the server, so that the server's pings alone keep an idle
-// connection alive: two datagrams per interval, not four when both sides' pings cross.
+// connection alive: two datagrams per interval, not four when both sides' pings cross. Its
+// timeout stays 2 s: a connect the server refused once (its rate limit) or lost gets through
+// on ENet's second resend, about 1.5 s after the first try.
 inline EnetTimeouts client_timeouts() {
     EnetTimeouts t;
-    t.ping_interval_ms = 2000;
+    t.ping_interval_ms = 3500;
+    t.timeout_max_ms = 2000;
     return t;
 }
 
@@ -62,10 +67,9 @@ public:
     std::uint16_t port() const { return m_port; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
     // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
-    // batching, 1 ms apart while messages flow and `idle_pass_ms` while only ENet's pings and
+    // batching, 1 ms apart while messages flow and up to 50 ms while only ENet's pings and
     // acks do; sending at once, not at all and 1 ms.
     void service(Server& server, std::uint32_t wait_ms);
-    void set_idle_pass_ms(std::uint32_t ms) { m_idle_pass_ms = ms; }
     void flush();
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
@@ -95,7 +99,7 @@ private:
     std::int64_t m_start_ns = 0;
     std::int64_t m_last_pass_ns = 0;
     bool m_last_pass_busy = true;
-    std::uint32_t m_idle_pass_ms = 10;
+    int m_idle_passes = 0;  // passes in a row that saw no message
     std::int64_t m_next_silence_check_ms = 0;
     std::int64_t m_next_sweep_ms = 0;
     std::int64_t m_next_guard_sweep_ms = 0;
