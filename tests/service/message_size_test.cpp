@@ -120,11 +120,18 @@ TEST(MessageSize, APropertyWriteThatWouldOutgrowTheJoinDataIsRefused) {
             << c.name;
         EXPECT_GE(bed.server.stats().join_data_refusals, 1u) << c.name;
         EXPECT_TRUE(a.client.in_room()) << c.name;
-        // Five late joiners fill the room: each still gets the whole room.
+        // Five late joiners fill the room: each still gets the whole room, and the writer's
+        // own view, the refused write taken back, is theirs.
         for (int j = 0; j < 5; ++j) {
             Peer& late = bed.add(fmt::format("Late{}", j));
             bed.join(late, "R");
-            EXPECT_TRUE(late.saw("joined R")) << c.name << " " << j;
+            ASSERT_TRUE(late.saw("joined R")) << c.name << " " << j;
+            EXPECT_EQ(Value(late.client.room()->options.properties).to_string(),
+                      Value(a.client.room()->options.properties).to_string())
+                << c.name;
+            EXPECT_EQ(Value(late.client.player(1)->properties).to_string(),
+                      Value(a.client.player(1)->properties).to_string())
+                << c.name;
         }
         EXPECT_EQ(bed.net.packets_too_big(), 0u) << c.name;
         EXPECT_EQ(bed.server.stats().oversized_out, 0u) << c.name;

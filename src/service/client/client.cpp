@@ -17,6 +17,16 @@ struct Overload : Fs... {
 template <class... Fs>
 Overload(Fs...) -> Overload<Fs...>;
 
+// What `target` holds for the keys of `update` (null: absent), so that merging it undoes it.
+ValueTable values_before(const ValueTable& target, const ValueTable& update) {
+    ValueTable before;
+    for (const auto& [key, value] : update) {
+        auto it = target.find(key);
+        before[key] = it == target.end() ? Value() : it->second;
+    }
+    return before;
+}
+
 void merge(ValueTable& target, const ValueTable& update) {
     for (const auto& [key, value] : update) {
         if (value.is_null()) {
@@ -221,6 +231,7 @@ void Client::closed(ClientListener& listener) {
     m_have_rtt = false;
     m_dropped = std::move(m_room);
     m_room.reset();
+    m_property_writes.clear();
     m_actor = 0;
     m_queue.clear();
     m_list_pages.clear();
@@ -253,6 +264,7 @@ void Client::enter_room(JoinedRoom& joined, ClientListener& listener) {
     m_last_actor = joined.actor;
     m_next_view = 1;
     m_out_sequence.clear();
+    m_property_writes.clear();
     m_in_sequence.clear();
     m_state = ClientState::joined;
     if (joined.created) {
@@ -315,6 +327,9 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                                m_state == ClientState::joining ? m_room_op : m.operation, m.code,
                                m.message, listener);
                        } else {
+                           if (m.operation == Operation::set_properties) {
+                               undo_property_write(listener);
+                           }
                            listener.on_operation_failed(m.operation, m.code, m.message);
                        }
                    },
@@ -362,12 +377,18 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                        if (!m_room) {
                            return;
                        }
+                       if (m.sender == m_actor && !m_property_writes.empty()) {
+                           m_property_writes.pop_front();  // our write, taken
+                       }
                        merge(m_room->options.properties, m.properties);
                        listener.on_room_properties_changed(m.properties);
                    },
                    [&](PlayerPropertiesChanged& m) {
                        if (!m_room) {
                            return;
+                       }
+                       if (m.sender == m_actor && !m_property_writes.empty()) {
+                           m_property_writes.pop_front();  // our write, taken
                        }
                        auto it = m_room->players.find(m.actor);
                        if (it == m_room->players.end()) {
@@ -567,6 +588,7 @@ bool Client::leave_room() {
     }
     m_state = ClientState::leaving;
     m_room.reset();
+    m_property_writes.clear();
     m_actor = 0;
     m_last_token = 0;
     send(LeaveRoom{});
@@ -585,6 +607,7 @@ bool Client::set_room_properties(const ValueTable& update) {
     if (!send(SetRoomProperties{update})) {
         return false;
     }
+    m_property_writes.push_back({true, values_before(m_room->options.properties, update)});
     merge(m_room->options.properties, update);
     return true;
 }
@@ -596,7 +619,9 @@ bool Client::set_local_player_properties(const ValueTable& update) {
     if (!send(SetPlayerProperties{m_actor, update})) {
         return false;
     }
-    merge(m_room->players[m_actor].properties, update);
+    ValueTable& mine = m_room->players[m_actor].properties;
+    m_property_writes.push_back({false, values_before(mine, update)});
+    merge(mine, update);
     return true;
 }
 
@@ -659,6 +684,22 @@ bool Client::load_level(const std::string& scene) {
     m_room->scene = scene;
     send(LoadLevel{scene});
     return true;
+}
+
+void Client::undo_property_write(ClientListener& listener) {
+    if (m_property_writes.empty() || !m_room) {
+        return;
+    }
+    PropertyWrite write = std::move(m_property_writes.front());
+    m_property_writes.pop_front();
+    // The server refused it: nobody else has these values, so ours go back to what they were.
+    if (write.room) {
+        merge(m_room->options.properties, write.before);
+        listener.on_room_properties_changed(write.before);
+    } else if (auto it = m_room->players.find(m_actor); it != m_room->players.end()) {
+        merge(it->second.properties, write.before);
+        listener.on_player_properties_changed(it->second, write.before);
+    }
 }
 
 const ClientPlayer* Client::player(std::int32_t actor) const {

@@ -186,6 +186,8 @@ private:
     void follow(const Redirect& redirect, ClientListener& listener);
     void room_operation_failed(Operation op, ErrorCode code, const std::string& message,
                                ClientListener& listener);
+    // The oldest property write not yet answered was refused: its keys go back.
+    void undo_property_write(ClientListener& listener);
 
     std::unique_ptr<ClientLink> m_link;
     ClientSettings m_settings;
@@ -209,6 +211,13 @@ private:
     std::int32_t m_next_view = 1;
     std::map<std::int32_t, std::uint32_t> m_out_sequence;
     std::map<std::int32_t, std::uint32_t> m_in_sequence;
+    // This client's property writes in the order sent, until the server takes (echoes) or
+    // refuses each; `before`: the values they replaced here.
+    struct PropertyWrite {
+        bool room = false;  // else this client's own player
+        ValueTable before;
+    };
+    std::deque<PropertyWrite> m_property_writes;
     std::vector<RoomListEntry> m_room_list;
     std::vector<RoomListEntry> m_list_pages;  // room_list_more pages, until their room_list
     static constexpr std::size_t max_pending_rooms = 20000;
