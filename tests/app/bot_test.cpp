@@ -227,29 +227,38 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
     ::waitpid(server_pid, nullptr, 0);
     ASSERT_EQ(finished, kBots) << "bots still running after 90 s; see " << dir;
 
+    // The round's scoreboard is each bot's own kills when its own clock ran out. A bite in
+    // the result window still counts on the biter's screen until its restart zeroes it; made in
+    // the last frame before that restart, it reaches the others in the same packet as the zero,
+    // and they never show it. So each bot must have seen every other bot reach its round score
+    // before its own restart; later bites are not the round's.
     std::set<std::string> first_rooms;
-    std::vector<std::map<int, int>> boards;
+    std::map<int, int> round_scores;          // actor -> own kills at its own round end
+    std::vector<std::map<int, int>> reached;  // per bot: actor -> most kills seen before reset
     for (int i = 0; i < kBots; ++i) {
         EXPECT_TRUE(WIFEXITED(status[std::size_t(i)]) && WEXITSTATUS(status[std::size_t(i)]) == 0);
         std::string room;
+        int own_actor = 0;
         bool round_ended = false;
         bool back_in_menu = false;
-        // actor -> kills seen when this bot's restart zeroed its own score, 5 s after the
-        // round ended: a score made just before the end may reach one bot after its clock ran
-        // out and another before, but every one has arrived by then.
-        std::map<int, int> board;
+        std::map<int, int> seen;
         bool reset = false;
         for (const nlohmann::json& e :
              read_trace((dir / ("bot" + std::to_string(i) + ".trace")).string())) {
             const std::string event = e.value("event", "");
             if (room.empty() && event == "network" && e.value("what", "") == "joined room") {
                 room = e.value("room", "");
+                own_actor = e.value("actor", 0);
             } else if (!room.empty() && !reset && !back_in_menu && event == "score") {
+                const int actor = e.value("actor", 0);
                 const int kills = e.value("kills", 0);
                 if (round_ended && kills == 0) {
                     reset = e.value("own", false);  // zeroes are the restart's, not scores
-                } else {
-                    board[e.value("actor", 0)] = kills;
+                    continue;
+                }
+                seen[actor] = std::max(seen[actor], kills);
+                if (!round_ended && actor == own_actor) {
+                    round_scores[actor] = kills;
                 }
             } else if (!room.empty() && event == "round_end") {
                 round_ended = true;
@@ -261,12 +270,19 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
         EXPECT_TRUE(round_ended) << "bot " << i;
         EXPECT_TRUE(back_in_menu) << "bot " << i << " did not return to the menu";
         first_rooms.insert(room);
-        boards.push_back(board);
+        reached.push_back(seen);
     }
     EXPECT_EQ(first_rooms.size(), 1u) << "the bots met in more than one beach";
-    EXPECT_EQ(boards[0].size(), std::size_t(kBots));
-    EXPECT_EQ(boards[1], boards[0]) << "the scoreboards disagree";
-    EXPECT_EQ(boards[2], boards[0]) << "the scoreboards disagree";
+    EXPECT_EQ(round_scores.size(), std::size_t(kBots));
+    for (int i = 0; i < kBots; ++i) {
+        std::map<int, int> board;  // what bot i showed of each round score
+        for (const auto& [actor, most] : reached[std::size_t(i)]) {
+            const auto round = round_scores.find(actor);
+            board[actor] = round != round_scores.end() && most >= round->second ? round->second
+                                                                                 : most;
+        }
+        EXPECT_EQ(board, round_scores) << "the scoreboards disagree: bot " << i;
+    }
     if (!HasFailure()) {
         std::filesystem::remove_all(dir);
     }
