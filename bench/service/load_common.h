@@ -311,9 +311,14 @@ inline bool wait_for_listening(pid_t pid, const std::string& log, std::int64_t t
 }
 
 // The load programs run every player from 127.0.0.1: a server under load lifts its limits
-// per address, which such a crowd would exceed at once.
+// per address (connections, datagrams, connects, rooms, buffered bytes), which such a crowd
+// would exceed at once.
 inline std::vector<std::string> one_address_load_args() {
-    return {"--max-per-address", "0", "--address-rate", "0", "--address-connects", "0"};
+    return {"--max-per-address", "0",
+            "--address-rate", "0",
+            "--address-connects", "0",
+            "--max-rooms-per-address", "1000000",
+            "--max-address-buffer-bytes", "1073741824"};
 }
 
 }  // namespace fintide::bench

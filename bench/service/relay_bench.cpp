@@ -117,6 +117,14 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
              "until=" + std::to_string(until), "end=" + std::to_string(end), "out=" + outs.back()},
             load_cpus));
     }
+    // The server's CPU over the measured window: what the relaying costs, less swayed by the
+    // machine's other load than the latencies.
+    sleep_ms(std::max<std::int64_t>(0, from - mono_ms()));
+    const std::int64_t cpu0 = cpu_ms(server_pid);
+    const std::int64_t t0 = mono_ms();
+    sleep_ms(std::max<std::int64_t>(0, until - mono_ms()));
+    const double cpu_percent = 100.0 * double(cpu_ms(server_pid) - cpu0) /
+                               double(std::max<std::int64_t>(mono_ms() - t0, 1));
     Report total;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         wait_for(loads[i]);
@@ -137,9 +145,10 @@ Step run(const std::string& kind, int rooms, int server_cores, std::int64_t meas
     step.delivered = expected > 0 ? static_cast<double>(total.counters["received"]) / expected : 0;
     step.in_room = total.counters["in_room"];
     std::printf(
-        "%-9s rooms=%5d players in room=%6lld  p50=%7.2f ms  p99=%7.2f ms  delivered=%5.1f%%\n",
+        "%-9s rooms=%5d players in room=%6lld  p50=%7.2f ms  p99=%7.2f ms  delivered=%5.1f%%  "
+        "server CPU=%5.1f %%\n",
         kind.c_str(), rooms, static_cast<long long>(step.in_room), step.p50, step.p99,
-        step.delivered * 100.0);
+        step.delivered * 100.0, cpu_percent);
     if (std::getenv("FINTIDE_BENCH_VERBOSE")) {
         for (const auto& [k, v] : total.counters) {
             std::printf("    %s=%lld\n", k.c_str(), static_cast<long long>(v));
