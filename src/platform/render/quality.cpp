@@ -13,11 +13,11 @@ RenderQuality RenderQuality::for_level(int level) {
     // depth.
     if (level >= 3) {
         q.details = true;
-        q.detail_distance_factor = 0.5f;
+        q.detail_distance_factor = 0.4f;
         q.detail_density_factor = 1.0f;
         q.max_details = 450;
-        q.marine_snow = 160;
-        q.light_shafts = 5;
+        q.marine_snow = 120;
+        q.light_shafts = 4;
     }
     if (level >= 4) {
         q.marine_snow = level >= 5 ? 400 : 300;

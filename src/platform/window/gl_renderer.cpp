@@ -208,7 +208,8 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
                          "#define RIPPLES\n#define CAUSTICS\n") &&
               build_fast(m_sky_program, "sky", "#define SKY\n") &&
               build_fast(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
-              build_fine(m_water, "water", "#define WATER\n");
+              build_fine(m_water, "water", "#define WATER\n") &&
+              build_fast(m_water_fast, "water", "#define WATER\n");
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -587,7 +588,7 @@ void GlRenderer::render(Engine& engine) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     if (has_sea && std::abs(eye.y - water_level) < far) {
-        GlProgram& water = m_water;
+        GlProgram& water = quality.caustics ? m_water : m_water_fast;
         set_frame_uniforms(water, frame);
         set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
                              glm::scale(glm::mat4(1.0f), Vec3(far, 1.0f, far)));

@@ -23,14 +23,21 @@ float caustic(vec2 q, float t) {
 
 // Wind-blown ripples: a warped sine across the floor with a sharper second crest, faded out
 // before it would shimmer in the distance. Only under water, so the island's grass stays flat.
-float sand_ripple(vec3 world) {
+// The slow parts (the warp, the fade) change little across a cell of the ground, so the
+// vertex stage works them out and the pixels only add the crests.
+vec2 ripple_field(vec3 world) {
     float fade = clamp(1.0 - length(world - u_camera) / 45.0, 0.0, 1.0) *
                  step(world.y, u_water_level - 1.0);
     vec2 q = world.xz;
     float warp = sin(q.x * 0.21 + q.y * 0.13) * 1.7 + sin(q.y * 0.37 - q.x * 0.09) * 0.9;
-    float a = dot(q, vec2(0.83, 0.56)) * 4.6 + warp;
-    float r = 0.65 * sin(a) + 0.35 * sin(a * 2.0 + 0.8);
-    return 1.0 + fade * 0.1 * r;
+    return vec2(warp, fade * 0.1);
+}
+
+// No sines per pixel (they are dear in software): each ripple is a parabola, round on the
+// crest and creased in the trough, as wind-blown sand lies.
+float sand_ripple(vec3 world, vec2 field) {
+    float t = fract(dot(world.xz, vec2(0.61, 0.41)) + field.x * 0.159);
+    return 1.0 + field.y * (t * (1.0 - t) * 5.0 - 0.6);
 }
 
 // Under water the haze is lighter looking up towards the surface and darker looking down; at
@@ -52,14 +59,15 @@ vec4 shade(vec3 world, vec3 n, vec4 vertex_color) {
     vec2 q = world.xz * 0.08;
     float ripple = 0.5 + 0.25 * sin(q.x * 3.0 + u_time) + 0.25 * sin(q.y * 2.6 - u_time * 0.8 + q.x);
     vec3 col = mix(u_fog_color * 1.6 + vec3(0.05, 0.1, 0.1), vec3(0.75, 0.95, 1.0), ripple * 0.35);
-    if (u_camera.y < u_water_level) {
-        // Straight up the sky shows through a bright round window; further out the surface
-        // mirrors the deep.
-        float window = smoothstep(0.6, 0.86, view.y);
-        vec3 sky = vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple);
-        col = mix(col * 0.8, sky, window * 0.9);
-        clear = window * 0.75;
-    }
+    // From below, straight up the sky shows through a bright round window; further out the
+    // surface mirrors the deep. Shaded per vertex, the window is the pixels' (it is small).
+    float below = step(u_camera.y, u_water_level);
+    col *= 1.0 - 0.2 * below;
+#ifndef VERTEX_LIGHTING
+    float window = smoothstep(0.6, 0.86, view.y) * below;
+    col = mix(col, vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
+    clear = window * 0.75;
+#endif
 #else
     float diffuse = max(dot(n, -u_light_dir), 0.0);
     float light = 0.4 + 0.6 * diffuse;
@@ -103,6 +111,9 @@ uniform float u_stride_phase;  // radians
 out vec3 v_world;
 out vec3 v_normal;
 out vec4 v_color;
+#ifdef RIPPLES
+out vec2 v_ripple;
+#endif
 
 void main() {
     vec3 p = a_position;
@@ -162,6 +173,9 @@ void main() {
     vec3 to_eye = normalize(u_camera - world);
     v_color.a *= mix(1.0, pow(clamp(abs(dot(normalize(v_normal), to_eye)), 0.0, 1.0), 1.5), u_soft);
 #endif
+#ifdef RIPPLES
+    v_ripple = ripple_field(world);
+#endif
     gl_Position = u_view_proj * vec4(world, 1.0);
 }
 )";
@@ -170,6 +184,9 @@ const char* const scene_fragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
+#ifdef RIPPLES
+in vec2 v_ripple;
+#endif
 out vec4 o_color;
 
 void main() {
@@ -183,7 +200,12 @@ void main() {
     o_color = shade(v_world, n, v_color);
 #endif
 #ifdef RIPPLES
-    o_color.rgb *= sand_ripple(v_world);
+    o_color.rgb *= sand_ripple(v_world, v_ripple);
+#endif
+#if defined(WATER) && defined(VERTEX_LIGHTING)
+    float window = smoothstep(0.6, 0.86, normalize(v_world - u_camera).y) *
+                   step(u_camera.y, u_water_level);
+    o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), window * 0.9);
 #endif
 #ifdef SKY
     {
