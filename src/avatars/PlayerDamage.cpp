@@ -173,12 +173,6 @@ void PlayerDamage::add_own(const std::string& key) {
     net.set_local_player_properties({{key, Value(now + 1)}});
 }
 
-void PlayerDamage::add_room(const std::string& key) {
-    Network& net = network();
-    const int now = table_get(net.room_properties(), key).as_int();
-    net.set_room_properties({{key, Value(now + 1)}});
-}
-
 void PlayerDamage::DoDamage(const Value& args) {
     const ValueArray& a = args.as_array();
     if (a.size() != 2) {
@@ -271,11 +265,8 @@ void PlayerDamage::die(PlayerRef source) {
             add_own("Kills");
             const std::optional<std::string> team =
                 string_prop(net.local_player_properties(), "TeamName");
-            if (rmm && team && *team == rmm->team_1.teamName) {
-                add_room("Team1Score");
-            }
-            if (rmm && team && *team == rmm->team_2.teamName) {
-                add_room("Team2Score");
+            if (rmm && team && (*team == rmm->team_1.teamName || *team == rmm->team_2.teamName)) {
+                rmm->AddTeamPoint(*team);
             }
         }
     }

@@ -85,7 +85,6 @@ private:
     void start_shake();
     Object* spawn_ragdoll();
     void add_own(const std::string& key);
-    void add_room(const std::string& key);
 
     bool m_dead = false;           // broken up: "DoDeath" ran on this copy
     std::optional<float> m_blast;  // the largest "ApplyDamage" of this frame, not yet dealt

@@ -56,6 +56,7 @@ void RoomMultiplayerMenu::operations(OperationTable& table) {
     table.add("WaitBeforeCheck", &RoomMultiplayerMenu::WaitBeforeCheck);
     table.add("RoundEnded", &RoomMultiplayerMenu::RoundEnded);
     table.add("Restart", &RoomMultiplayerMenu::Restart);
+    table.add_remote("TeamPoint", &RoomMultiplayerMenu::TeamPoint);
 }
 
 Network& RoomMultiplayerMenu::network() const {
@@ -78,6 +79,7 @@ bool RoomMultiplayerMenu::begin_round() {
     set_room("RefTime", Value(referenceTime));
     set_room("Team1Score", Value(0));
     set_room("Team2Score", Value(0));
+    m_counted_scores = std::array<int, 2>{0, 0};
     return true;
 }
 
@@ -430,6 +432,44 @@ void RoomMultiplayerMenu::zradlo() {
 
 void RoomMultiplayerMenu::DestroyZradlo(Object& obj) {
     network().destroy(obj);
+}
+
+void RoomMultiplayerMenu::AddTeamPoint(const std::string& teamName) {
+    NetworkView* view = network_view();
+    if (!view) {
+        log::error("room session: no network view on \"{}\" for a team point", object().name());
+        return;
+    }
+    view->rpc("TeamPoint", RpcTarget::master_client, {Value(teamName)});
+}
+
+void RoomMultiplayerMenu::TeamPoint(const std::string& team) {
+    Network& net = network();
+    if (!net.is_master_client()) {
+        // Sent as the master role moved on: the new master's count has not seen it.
+        log::warn("room session: a team point reached a client that is no longer the master");
+        return;
+    }
+    const int index = team == team_1.teamName ? 0 : team == team_2.teamName ? 1 : -1;
+    if (index < 0) {
+        log::warn("room session: a team point for \"{}\", which is neither team", team);
+        return;
+    }
+    if (!m_counted_scores) {
+        const ValueTable& room = net.room_properties();
+        const auto start = [&](const char* key) {
+            auto it = room.find(key);
+            return it != room.end() && it->second.type() == ValueType::int32 ? it->second.as_int()
+                                                                            : 0;
+        };
+        m_counted_scores = std::array<int, 2>{start("Team1Score"), start("Team2Score")};
+    }
+    const int score = ++(*m_counted_scores)[std::size_t(index)];
+    set_room(index == 0 ? "Team1Score" : "Team2Score", Value(score));
+}
+
+void RoomMultiplayerMenu::on_master_client_switched(const NetworkPlayer& /*master*/) {
+    m_counted_scores.reset();  // a new master counts on from the room's values
 }
 
 void RoomMultiplayerMenu::on_disconnected(const std::string& reason) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ public:
     void on_gui() override;
     void on_disconnected(const std::string& reason) override;
     void on_left_room() override;
+    void on_master_client_switched(const NetworkPlayer& master) override;
     void operations(OperationTable& table) override;
 
     void SpawnPlayer(const std::string& teamName);
@@ -101,6 +103,10 @@ public:
     static int SortPlayers(const NetworkPlayer& a, const NetworkPlayer& b);
     // The team buttons and the free-for-all "JOIN" button.
     void JoinTeam(const std::string& teamName, const std::string& announcement);
+    // A kill by a member of the team: one point to its score, counted by the master client.
+    void AddTeamPoint(const std::string& teamName);
+    // Remote call to the master client, from the killer's device.
+    void TeamPoint(const std::string& team);
 
     Routine WaitBeforeCheck();
     Routine RoundEnded();
@@ -135,6 +141,10 @@ private:
     std::function<bool(const NetworkPlayer&, const NetworkPlayer&)> m_sort;
     bool m_active = false;   // set-up ran in online mode
     bool m_loading = false;  // a LoadMap is under way
+    // The team scores as the master client counts them; none until this client is the master
+    // (it then starts from the room's values). Kills by two machines at once each read the
+    // same score, so only one machine may raise it.
+    std::optional<std::array<int, 2>> m_counted_scores;
 };
 
 }  // namespace fintide

@@ -90,6 +90,30 @@ TEST(PlayerDamage, TeamMatchDamageKillAndRespawn) {
     EXPECT_EQ(cid.room()->local_team(), "TEAM B");
 }
 
+// Two kills by one team in the same frame, by two machines (the master client's and
+// another's): neither point is lost, and every machine shows one line, one kill and one
+// death per victim and the same team score.
+TEST(PlayerDamage, TwoKillsByOneTeamInOneFrameEachScore) {
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A", "TEAM B", "TEAM B"});
+    ASSERT_TRUE(room[0].network->is_master_client());
+    room[0].damage_of(room[2])->TotalDamage(2000.0f);
+    room[1].damage_of(room[3])->TotalDamage(2000.0f);
+    room.frames(15);
+    for (auto& g : room.games) {
+        const auto lines = g->feed_lines();
+        for (const char* line : {"Ann|killed|Cid", "Bob|killed|Dee"}) {
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+        }
+        EXPECT_EQ(g->seen("Ann", "Kills"), "1");
+        EXPECT_EQ(g->seen("Bob", "Kills"), "1");
+        EXPECT_EQ(g->seen("Cid", "Deaths"), "1");
+        EXPECT_EQ(g->seen("Dee", "Deaths"), "1");
+        EXPECT_EQ(g->room_prop("Team1Score"), "2");
+        EXPECT_EQ(g->room_prop("Team2Score"), "0");
+        EXPECT_EQ(g->room()->team1Score, 2);
+    }
+}
+
 // Walking off the arena: the dead zone kills the owner through the room, counts his death,
 // announces the fall, counts no kill, and he comes back.
 TEST(PlayerDamage, FallDeathAndRespawn) {
