@@ -28,6 +28,7 @@
 #include "shark/map_edge.h"
 #include "shark/prey_marker.h"
 #include "shark/run_stats.h"
+#include "shark/sea_sounds.h"
 #include "shark/screenshots.h"
 #include "shark/typhry.h"
 #include "shark/zralok.h"
@@ -91,6 +92,7 @@ MapEdge& add_sea_edge(Object& shark) {
 void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     // ---- world ----
     Object& world = make_group(engine, "world", nullptr);
+    world.add<SeaSounds>();
     Object& floor = engine.create_object("sea floor", &world);
     auto& ground = floor.add<TerrainCollider>();
     ground.height = layout.floor_height;

@@ -49,6 +49,7 @@ void SettingsMenu::apply_volumes(Engine& engine) {
     }
     audio->music_volume = stored_volume(*prefs, pref::kMusicVolume);
     audio->effects_volume = stored_volume(*prefs, pref::kEffectsVolume);
+    audio->volumes_changed();
 }
 
 void SettingsMenu::on_start() {

@@ -72,3 +72,20 @@ TEST(RunStats, TheGameOverPanelTellsTheRun) {
 
 }  // namespace
 }  // namespace fintide::test
+
+namespace fintide::test {
+namespace {
+
+// The sea plays its ambience and music loops while a map runs.
+TEST(SeaSounds, LoopWhileTheMapRuns) {
+    GameFixture game;
+    game.load("Hra");
+    game.step(2);
+    EXPECT_EQ(game.count("sound", "clip", "sea ambience"), 1);
+    EXPECT_EQ(game.count("sound", "clip", "sea music"), 1);
+    game.load("menu");
+    game.step();
+}
+
+}  // namespace
+}  // namespace fintide::test

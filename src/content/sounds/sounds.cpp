@@ -173,6 +173,53 @@ ClipLibrary::Samples level_up() {
     return out;
 }
 
+// The loop's end fades into its start, so it wraps around without a click.
+ClipLibrary::Samples seamless(ClipLibrary::Samples long_take, std::size_t fade) {
+    const std::size_t n = long_take.size() - fade;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float t = float(i) / float(fade);
+        long_take[i] = long_take[i] * t + long_take[n + i] * (1.0f - t);
+    }
+    long_take.resize(n);
+    return long_take;
+}
+
+// Under water: a slow swell of filtered noise over a low hum, 8 s around.
+ClipLibrary::Samples sea_ambience() {
+    const std::size_t fade = samples_for(1.0f);
+    ClipLibrary::Samples out(samples_for(8.0f) + fade);
+    Noise noise(11);
+    LowPass deep(260.0f), deeper(90.0f);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate;
+        const float swell = 0.6f + 0.4f * std::sin(kTwoPi * t / 8.0f);
+        const float hum = 0.05f * std::sin(kTwoPi * 55.0f * t) * (0.7f + 0.3f * std::sin(t));
+        out[i] = 0.5f * deep(noise.next()) * swell + 0.6f * deeper(noise.next()) + hum;
+    }
+    return seamless(std::move(out), fade);
+}
+
+// A calm 8 s round of four chords (A minor, F, C, G), soft sine pads of our own.
+ClipLibrary::Samples sea_music() {
+    constexpr float kChords[4][3] = {
+        {220.00f, 261.63f, 329.63f}, {174.61f, 220.00f, 261.63f},
+        {196.00f, 261.63f, 329.63f}, {196.00f, 246.94f, 293.66f}};
+    ClipLibrary::Samples out(samples_for(8.0f));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = float(i) / kRate;
+        const int chord = std::min(3, int(t / 2.0f));
+        const float local = t - 2.0f * float(chord);
+        // Rises and falls within its two seconds, so chord joins and the loop's end are quiet.
+        const float shape = std::sin(3.14159265f * local / 2.0f);
+        float v = 0.0f;
+        for (float f : kChords[chord]) {
+            v += std::sin(kTwoPi * f * t) + 0.25f * std::sin(kTwoPi * 2.0f * f * t);
+        }
+        out[i] = 0.08f * v * shape * shape;
+    }
+    return out;
+}
+
 }  // namespace
 
 void register_sounds(ClipLibrary& library) {
@@ -184,6 +231,8 @@ void register_sounds(ClipLibrary& library) {
     library.add("click", click);
     library.add("heartbeat", heartbeat);
     library.add("levelup", level_up);
+    library.add("sea ambience", sea_ambience);
+    library.add("sea music", sea_music);
 }
 
 }  // namespace fintide

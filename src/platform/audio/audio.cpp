@@ -31,4 +31,12 @@ void Audio::play(const AudioSource& source, const SoundClip& clip) {
                                  {{"object", source.object().name()}, {"clip", clip.name}});
 }
 
+void Audio::play_loop(Engine& engine, Loop loop, const SoundClip& clip) {
+    // Only a start is traced: a stop comes while a scene, or the whole engine, goes away.
+    if (clip.valid()) {
+        const char* kind = loop == Loop::music ? "music" : "ambience";
+        engine.trace().emit("sound", {{"object", kind}, {"clip", clip.name}});
+    }
+}
+
 }  // namespace fintide

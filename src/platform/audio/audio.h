@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ class Audio {
 public:
     virtual ~Audio() = default;
     virtual void play(const AudioSource& source, const SoundClip& clip);
+    // Two endless loops beside the one-shot sounds, one per kind: the sea's ambience (under
+    // the effects volume) and the music (under the music volume). An invalid clip stops it.
+    // The null back end traces a start.
+    enum class Loop : std::uint8_t { ambience, music };
+    virtual void play_loop(Engine& engine, Loop loop, const SoundClip& clip);
+    // Call after changing a volume, so the loops playing take it.
+    virtual void volumes_changed() {}
     float master_volume = 1.0f;
     float effects_volume = 1.0f;  // the game's sounds, under the master volume
     float music_volume = 1.0f;    // music and ambience, under the master volume

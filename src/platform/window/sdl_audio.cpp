@@ -79,6 +79,42 @@ void SdlAudio::play(const AudioSource& source, const SoundClip& clip) {
     SDL_UnlockAudioDevice(m_device);
 }
 
+float SdlAudio::loop_gain(Loop loop) const {
+    const auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; };
+    return unit(master_volume) * unit(loop == Loop::music ? music_volume : effects_volume);
+}
+
+void SdlAudio::play_loop(Engine& engine, Loop loop, const SoundClip& clip) {
+    Audio::play_loop(engine, loop, clip);
+    if (m_device == 0) {
+        return;
+    }
+    ClipLibrary* library = m_engine.find_service<ClipLibrary>();
+    std::shared_ptr<const std::vector<float>> samples =
+        clip.valid() && library ? library->find(clip.name) : nullptr;
+    if (samples && samples->empty()) {
+        samples.reset();
+    }
+    SDL_LockAudioDevice(m_device);
+    Voice& v = m_loops[std::size_t(loop)];
+    if (v.samples != samples) {
+        v.samples = std::move(samples);
+        v.position = 0;
+    }
+    v.gain = loop_gain(loop);
+    SDL_UnlockAudioDevice(m_device);
+}
+
+void SdlAudio::volumes_changed() {
+    if (m_device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(m_device);
+    m_loops[0].gain = loop_gain(Loop::ambience);
+    m_loops[1].gain = loop_gain(Loop::music);
+    SDL_UnlockAudioDevice(m_device);
+}
+
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
     static_cast<SdlAudio*>(self)->mix(reinterpret_cast<float*>(stream), bytes / int(sizeof(float)));
 }
@@ -97,6 +133,16 @@ void SdlAudio::mix(float* out, int frames) {
         v.position += n;
         if (v.position >= s.size()) {
             v.samples.reset();  // freed on the device thread only if the library dropped it too
+        }
+    }
+    for (Voice& v : m_loops) {
+        if (!v.samples) {
+            continue;
+        }
+        const std::vector<float>& s = *v.samples;
+        for (int i = 0; i < frames; ++i) {
+            out[i] += s[v.position] * v.gain;
+            v.position = v.position + 1 < s.size() ? v.position + 1 : 0;
         }
     }
     // Several loud voices at once: bend softly instead of wrapping.

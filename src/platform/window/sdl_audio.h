@@ -25,6 +25,8 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     void play(const AudioSource& source, const SoundClip& clip) override;
+    void play_loop(Engine& engine, Loop loop, const SoundClip& clip) override;
+    void volumes_changed() override;
     bool has_device() const { return m_device != 0; }
 
 private:
@@ -34,6 +36,7 @@ private:
         float gain = 0.0f;
         std::uint64_t started = 0;
     };
+    float loop_gain(Loop loop) const;
     static void callback(void* self, unsigned char* stream, int bytes);
     void mix(float* out, int frames);
 
@@ -41,6 +44,7 @@ private:
     std::uint32_t m_device = 0;
     // Touched by the device thread: only with the device locked.
     std::array<Voice, kVoices> m_voices;
+    std::array<Voice, 2> m_loops;  // by Loop; they wrap around instead of ending
     std::uint64_t m_started = 0;
     std::set<std::string> m_unknown_logged;
 };
