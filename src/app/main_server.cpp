@@ -7,7 +7,10 @@
 #include <thread>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <toml++/toml.h>
 
+#include "service/server/redis_url.h"
 #include "service/server/shards.h"
 #include "service/transport/enet_transport.h"
 
@@ -52,6 +55,21 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--public-host", public_host,
                    "host named in redirects to another shard (default: the one clients came to)");
+    std::string directory;
+    int directory_ttl_ms = 3000;
+    std::string settings_file;
+    app.add_option("--directory", directory,
+                   "shared lobby of several server processes: redis://[:PASSWORD@]HOST:PORT[/DB] "
+                   "(default: this process alone)");
+    app.add_option("--server-id", config.server_id,
+                   "this process's name in a shared directory, unique among its servers "
+                   "(default: HOST:PORT it is reached on)");
+    app.add_option("--directory-ttl-ms", directory_ttl_ms,
+                   "a server silent in the shared directory this long leaves it with its rooms")
+        ->check(CLI::Range(300, 5000))
+        ->capture_default_str();
+    app.add_option("--settings", settings_file,
+                   "a settings file; its [server] directory is used unless --directory is given");
     app.add_option("--stats", stats_every, "print statistics every N seconds (0: never)")
         ->check(CLI::Range(0, 86400));
     app.add_option("--app-id", config.app_id, "application id clients must present")
@@ -127,6 +145,42 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!settings_file.empty() && directory.empty()) {
+        try {
+            const toml::table settings = toml::parse_file(settings_file);
+            if (const auto* node = settings["server"]["directory"].node()) {
+                if (!node->is_string()) {
+                    std::fprintf(stderr, "fintide-server: %s: [server] directory must be a "
+                                         "string\n", settings_file.c_str());
+                    return 2;
+                }
+                directory = node->value_or(std::string());
+            }
+        } catch (const toml::parse_error& e) {
+            std::fprintf(stderr, "fintide-server: %s line %u: %s\n", settings_file.c_str(),
+                         static_cast<unsigned>(e.source().begin.line),
+                         std::string(e.description()).c_str());
+            return 2;
+        }
+    }
+    if (!directory.empty()) {
+        std::string error;
+        const auto url = parse_redis_url(directory, error);
+        if (!url) {
+            std::fprintf(stderr, "fintide-server: --directory: %s\n", error.c_str());
+            return 2;
+        }
+        if (config.server_id == "local") {
+            config.server_id = fmt::format("{}:{}", public_host.empty() ? host : public_host, port);
+        }
+    }
+    if (config.server_id.empty() || config.server_id.size() > fintide::net::max_name_bytes / 2 ||
+        config.server_id.find_first_of("\n\r") != std::string::npos) {
+        std::fprintf(stderr, "fintide-server: --server-id must be 1 to %zu bytes on one line\n",
+                     fintide::net::max_name_bytes / 2);
+        return 2;
+    }
+
     std::signal(SIGINT, on_stop);
     std::signal(SIGTERM, on_stop);
     std::signal(SIGUSR1, on_stats);
@@ -144,6 +198,8 @@ int main(int argc, char** argv) {
     options.config = config;
     timeouts.timeout_min_ms = std::min(timeouts.timeout_min_ms, timeouts.timeout_max_ms);
     options.timeouts = timeouts;
+    options.directory = directory;
+    options.directory_ttl_ms = directory_ttl_ms;
     ShardSet shards;
     std::string error;
     if (!shards.start(options, error)) {
@@ -153,6 +209,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fintide-server: listening on %s:%u-%u, %zu shards (app \"%s\")\n",
                  host.c_str(), shards.port(0), shards.port(shards.size() - 1), shards.size(),
                  config.app_id.c_str());
+    if (!directory.empty()) {
+        std::string ignored;
+        std::fprintf(stderr, "fintide-server: server \"%s\" in the directory %s\n",
+                     config.server_id.c_str(),
+                     parse_redis_url(directory, ignored)->masked().c_str());
+    }
     std::fflush(stderr);
 
     const auto start = std::chrono::steady_clock::now();

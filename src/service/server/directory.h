@@ -66,6 +66,9 @@ public:
                        const std::string& server_id) = 0;
     // Frees a name still pending (its creator never came); a live room is left alone.
     virtual void release_pending(const std::string& version, const std::string& name) = 0;
+    // Why new rooms and lobby lists are refused right now (the shared store is out of
+    // reach); empty while they are not. Rooms in play go on either way.
+    virtual std::string unavailable() const { return {}; }
 };
 
 class MemoryDirectory final : public Directory {

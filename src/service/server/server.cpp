@@ -407,6 +407,11 @@ void Server::on_join_lobby(Session& s) {
         fail(s, Operation::join_lobby, ErrorCode::already_in_room, "leave the room first");
         return;
     }
+    if (const std::string why = m_directory.unavailable(); !why.empty()) {
+        ++m_stats.refused;
+        fail(s, Operation::join_lobby, ErrorCode::not_allowed, why);
+        return;
+    }
     set_in_lobby(s, true);
     answer(s.peer, LobbyJoined{});
     // The first list goes at once; later ones when the directory changes.
@@ -467,6 +472,11 @@ void Server::on_create(Session& s, CreateRoom& m, std::int64_t now) {
     if (o.properties.size() > m_config.max_properties_per_table) {
         fail(s, Operation::create_room, ErrorCode::too_many_properties,
              fmt::format("at most {} room properties", m_config.max_properties_per_table));
+        return;
+    }
+    if (const std::string why = m_directory.unavailable(); !why.empty()) {
+        ++m_stats.rooms_refused;
+        fail(s, Operation::create_room, ErrorCode::not_allowed, why);
         return;
     }
     if (m_rooms.size() + m_placements.size() >= m_config.max_rooms) {
@@ -577,6 +587,11 @@ void Server::on_join(Session& s, const std::string& name, std::int64_t now) {
 void Server::on_join_random(Session& s, std::int64_t now) {
     if (s.room) {
         fail(s, Operation::join_random, ErrorCode::already_in_room, "already in a room");
+        return;
+    }
+    if (const std::string why = m_directory.unavailable(); !why.empty()) {
+        ++m_stats.refused;
+        fail(s, Operation::join_random, ErrorCode::not_allowed, why);
         return;
     }
     // Oldest first, so rooms fill up before new ones are used.

@@ -1,10 +1,12 @@
 #include "service/server/shards.h"
 
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "service/server/redis_directory.h"
 #include "service/server/server.h"
 
 namespace fintide::net {
@@ -39,6 +41,30 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
         error = fmt::format("{} shards from port {} run past 65535", count, options.port);
         return false;
     }
+    std::unique_ptr<Directory> directory;
+    if (options.directory.empty()) {
+        directory = std::make_unique<MemoryDirectory>();
+    } else {
+        auto url = parse_redis_url(options.directory, error);
+        if (!url) {
+            return false;
+        }
+        RedisDirectory::Options o;
+        o.url = *url;
+        o.ttl_ms = options.directory_ttl_ms;
+        o.heartbeat_ms = std::max<std::int64_t>(100, options.directory_ttl_ms / 3);
+        o.log = [](const std::string& line) {
+            std::fprintf(stderr, "fintide-server: %s\n", line.c_str());
+            std::fflush(stderr);
+        };
+        auto redis = std::make_unique<RedisDirectory>(std::move(o));
+        if (!redis->wait_ready(2000)) {
+            std::fprintf(stderr, "fintide-server: directory %s not reached yet; trying on\n",
+                         url->masked().c_str());
+        }
+        directory = std::move(redis);
+    }
+    const bool shared = count > 1 || !options.directory.empty();
     std::vector<std::unique_ptr<Shard>> shards;
     for (std::size_t i = 0; i < count; ++i) {
         auto shard = std::make_unique<Shard>();
@@ -50,11 +76,14 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
         ServerConfig config = options.config;
         if (count > 1) {
             config.server_id = fmt::format("{}/{}", options.config.server_id, i);
-            m_directory.add_server(config.server_id, {options.public_host, shard->host.port()});
         }
-        shard->server = std::make_unique<Server>(config, shard->host, m_directory);
+        if (shared) {
+            directory->add_server(config.server_id, {options.public_host, shard->host.port()});
+        }
+        shard->server = std::make_unique<Server>(config, shard->host, *directory);
         shards.push_back(std::move(shard));
     }
+    m_directory = std::move(directory);
     m_shards = std::move(shards);
     m_stop = false;
     for (auto& shard : m_shards) {

@@ -26,6 +26,10 @@ struct ShardOptions {
     std::size_t shards = 1;
     ServerConfig config;  // per shard; server_id gets "/i" appended when there are several
     EnetTimeouts timeouts;
+    // Shared by several processes (redis://...); empty: this process's shards share one in
+    // memory. With one, every shard registers there, its server id unique to the process.
+    std::string directory;
+    std::int64_t directory_ttl_ms = 3000;
 };
 
 class ShardSet {
@@ -48,7 +52,7 @@ public:
 
 private:
     struct Shard;
-    MemoryDirectory m_directory;
+    std::unique_ptr<Directory> m_directory;  // outlives the shards
     std::vector<std::unique_ptr<Shard>> m_shards;
     std::atomic<bool> m_stop{false};
 };

@@ -183,7 +183,10 @@ TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
           std::vector<std::string>{binary, "--port", "70000"},
           std::vector<std::string>{binary, "--port", "many"},
           std::vector<std::string>{binary, "--threads", "0"},
-          std::vector<std::string>{binary, "--port", "65535", "--threads", "2"}}) {
+          std::vector<std::string>{binary, "--port", "65535", "--threads", "2"},
+          std::vector<std::string>{binary, "--directory", "http://127.0.0.1:6379"},
+          std::vector<std::string>{binary, "--directory", "redis://127.0.0.1:99999"},
+          std::vector<std::string>{binary, "--directory-ttl-ms", "60000"}}) {
         const pid_t pid = start(args);
         ASSERT_GT(pid, 0);
         EXPECT_EQ(wait_exit(pid), 2) << args.back();

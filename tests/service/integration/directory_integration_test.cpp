@@ -1,0 +1,303 @@
+// Integration: three fintide-server processes behind one lobby kept in a real redis-server,
+// all on loopback, each started and stopped here.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <hiredis/hiredis.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "service/client/client.h"
+#include "service/transport/enet_transport.h"
+
+extern char** environ;
+
+using namespace fintide;
+using namespace fintide::net;
+
+namespace {
+
+const char* const redis_binary = "/usr/bin/redis-server";
+
+std::string server_binary() {
+    if (const char* env = std::getenv("FINTIDE_SERVER")) {
+        return env;
+    }
+    for (const char* path :
+         {"src/fintide-server", "../src/fintide-server", "build/src/fintide-server"}) {
+        if (std::filesystem::exists(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// A port free on loopback right now, for both UDP and TCP.
+std::uint16_t free_port(int type) {
+    const int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+pid_t start(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
+void stop(pid_t& pid, int signal = SIGTERM) {
+    if (pid > 0) {
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+    }
+}
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Player : ClientListener {
+    Player(std::uint16_t port, const std::string& name)
+        : client(std::make_unique<EnetClientLink>("127.0.0.1", port)) {
+        client.connect("0.9", name);
+    }
+    Client client;
+    std::vector<std::string> seen;
+    void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
+    void on_operation_failed(Operation, ErrorCode, const std::string& message) override {
+        seen.push_back("failed: " + message);
+    }
+    void on_join_random_failed(ErrorCode, const std::string& message) override {
+        seen.push_back("failed: " + message);
+    }
+    void on_create_room_failed(ErrorCode, const std::string& message) override {
+        seen.push_back("failed: " + message);
+    }
+    void on_join_room_failed(ErrorCode, const std::string& message) override {
+        seen.push_back("failed: " + message);
+    }
+    bool lists(const std::string& room) const {
+        for (const auto& e : client.room_list()) {
+            if (e.name == room) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Services every player until `done` or `limit_ms`.
+bool pump(const std::vector<Player*>& players, const std::function<bool()>& done,
+          std::int64_t limit_ms = 5000) {
+    const auto end = now_ms() + limit_ms;
+    while (now_ms() < end) {
+        for (Player* p : players) {
+            p->client.service(now_ms());
+            p->client.dispatch(*p);
+        }
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+class DirectoryIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(redis_binary)) {
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+        }
+        binary = server_binary();
+        if (binary.empty()) {
+            GTEST_SKIP() << "fintide-server not built";
+        }
+        redis_port = free_port(SOCK_STREAM);
+        start_redis();
+        for (int i = 0; i < 3; ++i) {
+            ports.push_back(free_port(SOCK_DGRAM));
+            servers.push_back(start({binary, "--host", "127.0.0.1", "--port",
+                                     std::to_string(ports.back()), "--directory", url(),
+                                     "--server-id", "s" + std::to_string(i + 1)}));
+            ASSERT_GT(servers.back(), 0);
+        }
+        ASSERT_TRUE(wait_for_servers(3));
+    }
+    void TearDown() override {
+        for (pid_t& pid : servers) {
+            stop(pid);
+        }
+        stop(redis);
+    }
+
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(redis_port); }
+
+    void start_redis() {
+        redis = start({redis_binary, "--port", std::to_string(redis_port), "--bind", "127.0.0.1",
+                       "--save", "", "--appendonly", "no", "--loglevel", "warning"});
+        ASSERT_GT(redis, 0);
+        const auto end = now_ms() + 5000;
+        while (now_ms() < end && !query("PING")) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // A command's answer from the test's own connection; null when Redis does not answer.
+    std::shared_ptr<redisReply> query(const char* format, ...) const {
+        const timeval tv{0, 300'000};
+        redisContext* ctx = redisConnectWithTimeout("127.0.0.1", redis_port, tv);
+        if (!ctx || ctx->err) {
+            redisFree(ctx);
+            return nullptr;
+        }
+        va_list args;
+        va_start(args, format);
+        auto* r = static_cast<redisReply*>(redisvCommand(ctx, format, args));
+        va_end(args);
+        redisFree(ctx);
+        return std::shared_ptr<redisReply>(r, freeReplyObject);
+    }
+
+    bool wait_for_servers(std::size_t n) const {
+        const auto end = now_ms() + 5000;
+        while (now_ms() < end) {
+            auto r = query("SCARD fintide:servers");
+            if (r && r->type == REDIS_REPLY_INTEGER && r->integer == static_cast<long long>(n)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Which server holds each room of the game version, as Redis has it.
+    std::map<std::string, std::string> holders() const {
+        std::map<std::string, std::string> out;
+        auto r = query("HGETALL fintide:rooms:0.9");
+        if (r && r->type == REDIS_REPLY_ARRAY) {
+            for (std::size_t i = 0; i + 1 < r->elements; i += 2) {
+                std::string value(r->element[i + 1]->str, r->element[i + 1]->len);
+                out[r->element[i]->str] = value.substr(0, value.find('\n'));
+            }
+        }
+        return out;
+    }
+
+    std::string binary;
+    std::uint16_t redis_port = 0;
+    pid_t redis = -1;
+    std::vector<std::uint16_t> ports;
+    std::vector<pid_t> servers;
+};
+
+RoomOptions room_for(std::uint8_t players) {
+    RoomOptions o;
+    o.max_players = players;
+    o.player_ttl_ms = 0;
+    return o;
+}
+
+}  // namespace
+
+TEST_F(DirectoryIntegration, PlayersOnDifferentServersShareOneLobbyAndMeetInOneRoom) {
+    Player ann(ports[0], "Ann");
+    Player bob(ports[1], "Bob");
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        return ann.client.is_connected() && bob.client.is_connected();
+    }));
+    ASSERT_TRUE(bob.client.join_lobby());
+    ASSERT_TRUE(ann.client.create_room("REEF 1", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
+    // Seen in the other server's lobby within a second, with both players counted.
+    const auto created = now_ms();
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        return bob.lists("REEF 1") && bob.client.players_online() == 2 &&
+               bob.client.room_count() == 1;
+    }, 1000));
+    const auto seen_after = now_ms() - created;
+    EXPECT_LT(seen_after, 1000);
+    std::printf("[ figure ] a new room reached the other server's lobby in %lld ms\n",
+                static_cast<long long>(seen_after));
+    EXPECT_EQ(holders(), (std::map<std::string, std::string>{{"REEF 1", "s1"}}));
+    // Joining by name from the other server lands in the same room.
+    ASSERT_TRUE(bob.client.join_room("REEF 1"));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.client.in_room() && !ann.seen.empty(); }));
+    EXPECT_EQ(ann.seen, (std::vector<std::string>{"entered Bob"}));
+    EXPECT_EQ(bob.client.room()->players.size(), 2u);
+    // A name is one room across every server.
+    Player cid(ports[2], "Cid");
+    ASSERT_TRUE(pump({&cid}, [&] { return cid.client.is_connected(); }));
+    ASSERT_TRUE(cid.client.create_room("REEF 1", room_for(4)));
+    ASSERT_TRUE(pump({&cid}, [&] { return !cid.seen.empty(); }));
+    EXPECT_FALSE(cid.client.in_room());
+    EXPECT_EQ(cid.seen, (std::vector<std::string>{"failed: a room named \"REEF 1\" exists"}));
+}
+
+TEST_F(DirectoryIntegration, NewRoomsSpreadOverServersAndRandomJoinFillsThemOldestFirst) {
+    // Three creators all on the first server: each room goes to the server with fewest.
+    std::vector<std::unique_ptr<Player>> creators;
+    for (int i = 0; i < 3; ++i) {
+        creators.push_back(std::make_unique<Player>(ports[0], "C" + std::to_string(i)));
+        Player& c = *creators.back();
+        ASSERT_TRUE(pump({&c}, [&] { return c.client.is_connected(); }));
+        ASSERT_TRUE(c.client.create_room("R" + std::to_string(i), room_for(2)));
+        ASSERT_TRUE(pump({&c}, [&] { return c.client.in_room(); })) << i;
+    }
+    const auto held = holders();
+    std::set<std::string> distinct;
+    for (const auto& [room, server] : held) {
+        distinct.insert(server);
+    }
+    EXPECT_EQ(distinct, (std::set<std::string>{"s1", "s2", "s3"}));
+    // Joiners on every server fill R0, then R1, then R2; the next finds nothing open.
+    std::vector<std::unique_ptr<Player>> joiners;
+    for (int i = 0; i < 4; ++i) {
+        joiners.push_back(std::make_unique<Player>(ports[(i + 1) % 3], "J" + std::to_string(i)));
+        Player& j = *joiners.back();
+        ASSERT_TRUE(pump({&j}, [&] { return j.client.is_connected(); }));
+        // The directory's counts of the room filled by the last joiner reach every server.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(j.client.join_random());
+        std::vector<Player*> all{&j};
+        for (auto& c : creators) {
+            all.push_back(c.get());
+        }
+        ASSERT_TRUE(pump(all, [&] { return j.client.in_room() || !j.seen.empty(); })) << i;
+        if (i < 3) {
+            ASSERT_TRUE(j.client.in_room()) << i << " " << (j.seen.empty() ? "" : j.seen[0]);
+            EXPECT_EQ(j.client.room()->name, "R" + std::to_string(i));
+        } else {
+            EXPECT_FALSE(j.client.in_room());
+            EXPECT_EQ(j.seen, (std::vector<std::string>{"failed: no open room"}));
+        }
+    }
+}
