@@ -330,6 +330,10 @@ void Client::apply(ServerMessage& message, ClientListener& listener) {
                            if (m.operation == Operation::set_properties) {
                                undo_property_write(listener);
                            }
+                           if (m.operation == Operation::join_lobby &&
+                               m_state == ClientState::joining_lobby) {
+                               m_state = ClientState::connected;  // free to ask again
+                           }
                            listener.on_operation_failed(m.operation, m.code, m.message);
                        }
                    },

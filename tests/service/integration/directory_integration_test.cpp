@@ -301,3 +301,72 @@ TEST_F(DirectoryIntegration, NewRoomsSpreadOverServersAndRandomJoinFillsThemOlde
         }
     }
 }
+
+TEST_F(DirectoryIntegration, AKilledServerLeavesEveryLobbyWithItsRoomsWithinFiveSeconds) {
+    Player ann(ports[0], "Ann");
+    Player bob(ports[1], "Bob");
+    Player cid(ports[2], "Cid");
+    ASSERT_TRUE(pump({&ann, &bob, &cid}, [&] {
+        return ann.client.is_connected() && bob.client.is_connected() &&
+               cid.client.is_connected();
+    }));
+    ASSERT_TRUE(ann.client.create_room("DOOMED", room_for(4)));
+    ASSERT_TRUE(cid.client.create_room("SAFE", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &cid}, [&] { return ann.client.in_room() && cid.client.in_room(); }));
+    ASSERT_EQ(holders().at("DOOMED"), "s1");
+    ASSERT_TRUE(bob.client.join_lobby());
+    ASSERT_TRUE(pump({&ann, &bob, &cid},
+                     [&] { return bob.lists("DOOMED") && bob.lists("SAFE"); }));
+    stop(servers[0], SIGKILL);
+    const auto killed = now_ms();
+    ASSERT_TRUE(pump({&bob, &cid}, [&] { return !bob.lists("DOOMED"); }, 5000));
+    const auto gone_after = now_ms() - killed;
+    std::printf("[ figure ] a killed server's room left the lobby in %lld ms\n",
+                static_cast<long long>(gone_after));
+    // Nothing else is disturbed: the other server's room plays on and stays listed.
+    EXPECT_TRUE(bob.lists("SAFE"));
+    EXPECT_TRUE(cid.client.in_room());
+    EXPECT_EQ(holders(), (std::map<std::string, std::string>{{"SAFE", "s3"}}));
+    EXPECT_TRUE(wait_for_servers(2));
+    ASSERT_TRUE(bob.client.join_room("SAFE"));
+    ASSERT_TRUE(pump({&bob, &cid}, [&] { return bob.client.in_room(); }));
+}
+
+TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter) {
+    Player ann(ports[0], "Ann");
+    Player bob(ports[1], "Bob");
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        return ann.client.is_connected() && bob.client.is_connected();
+    }));
+    ASSERT_TRUE(ann.client.create_room("TIDE", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
+    stop(redis);  // started again empty: nothing is saved
+    // The servers notice at their next heartbeat; until Redis is back the lobby says why.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(bob.client.join_lobby());
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return !bob.seen.empty(); }));
+    EXPECT_EQ(bob.seen, (std::vector<std::string>{
+                            "failed: the lobby's directory is out of reach; rooms in play go on"}));
+    ASSERT_TRUE(bob.client.create_room("NEW", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.seen.size() == 2; }));
+    EXPECT_EQ(bob.seen[1], bob.seen[0]);
+    bob.seen.clear();
+    EXPECT_TRUE(ann.client.in_room());
+    start_redis();
+    // Every server writes again what it holds: the room is listed and joinable once more.
+    const auto back = now_ms();
+    bool listed = false;
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        if (!listed && bob.client.is_connected() && !bob.client.in_lobby() && now_ms() % 200 < 3) {
+            bob.client.join_lobby();
+        }
+        listed = listed || (bob.client.in_lobby() && bob.lists("TIDE"));
+        return listed;
+    }, 6000));
+    std::printf("[ figure ] the room was listed again %lld ms after Redis came back\n",
+                static_cast<long long>(now_ms() - back));
+    EXPECT_EQ(holders(), (std::map<std::string, std::string>{{"TIDE", "s1"}}));
+    ASSERT_TRUE(bob.client.join_room("TIDE"));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.client.in_room() && !ann.seen.empty(); }));
+    EXPECT_EQ(ann.seen, (std::vector<std::string>{"entered Bob"}));
+}
