@@ -1,6 +1,8 @@
 #include "app/paths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -31,13 +33,22 @@ std::string prepare_writable_dir(const std::filesystem::path& dir) {
         return "cannot create data folder " + dir.string() + ": " + ec.message();
     }
     const auto probe = dir / ".write-test";
+    errno = 0;
+    bool written = false;
     {
-        std::ofstream out(probe);
-        if (!out || !(out << "ok") || !out.flush()) {
-            return "data folder " + dir.string() + " is not writable";
-        }
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        written = out && (out << "ok") && out.flush();
+        out.close();
+        written = written && !out.fail();
     }
+    const int error = written ? 0 : (errno ? errno : EIO);  // the failing write's own reason
     std::filesystem::remove(probe, ec);
+    if (error == ENOSPC || error == EDQUOT) {
+        return "data folder " + dir.string() + ": the disk is full (" + std::strerror(error) + ")";
+    }
+    if (error != 0) {
+        return "data folder " + dir.string() + " is not writable (" + std::strerror(error) + ")";
+    }
     return {};
 }
 

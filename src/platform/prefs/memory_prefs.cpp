@@ -45,14 +45,17 @@ bool MemoryPrefs::has_key(const std::string& key) const {
     return m_values.contains(key);
 }
 
-void MemoryPrefs::set_int(const std::string& key, int value) {
+bool MemoryPrefs::set_int(const std::string& key, int value) {
     m_values[key] = value;
+    return true;
 }
-void MemoryPrefs::set_float(const std::string& key, float value) {
+bool MemoryPrefs::set_float(const std::string& key, float value) {
     m_values[key] = value;
+    return true;
 }
-void MemoryPrefs::set_string(const std::string& key, const std::string& value) {
+bool MemoryPrefs::set_string(const std::string& key, const std::string& value) {
     m_values[key] = value;
+    return true;
 }
 
 }  // namespace fintide

@@ -18,9 +18,9 @@ public:
     std::string get_string(const std::string& key) const override;
     bool has_key(const std::string& key) const override;
 
-    void set_int(const std::string& key, int value) override;
-    void set_float(const std::string& key, float value) override;
-    void set_string(const std::string& key, const std::string& value) override;
+    bool set_int(const std::string& key, int value) override;
+    bool set_float(const std::string& key, float value) override;
+    bool set_string(const std::string& key, const std::string& value) override;
 
 private:
     using Value = std::variant<int, float, std::string>;

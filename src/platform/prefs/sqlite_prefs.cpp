@@ -162,6 +162,15 @@ std::optional<fs::path> set_aside(const fs::path& path, std::chrono::system_cloc
     return target;
 }
 
+// Removes a store that an open attempt created and could not finish, with its log and index.
+void remove_new_store(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* sidecar : {"-wal", "-journal", "-shm"}) {
+        fs::remove(with_suffix(path, sidecar), ec);
+    }
+}
+
 // What an open attempt hands back when it succeeds.
 struct Opened {
     Db db;
@@ -348,7 +357,12 @@ Attempt try_open(const fs::path& path) {
 SqlitePrefsOpen SqlitePrefs::open(const fs::path& path, std::chrono::system_clock::time_point now) {
     SqlitePrefsOpen result;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        std::error_code ec;
+        const bool existed = fs::exists(path, ec) || ec;
         Attempt tried = try_open(path);
+        if (!tried.opened && !existed) {
+            remove_new_store(path);  // begun here (on a full disk, say): leave nothing behind
+        }
         if (tried.opened) {
             auto* prefs =
                 new SqlitePrefs(path, tried.opened->db.release(), tried.opened->upsert.release());
@@ -410,19 +424,25 @@ bool SqlitePrefs::write(const std::string& key, Kind kind, long long number,
     return true;
 }
 
-void SqlitePrefs::set_int(const std::string& key, int value) {
-    write(key, Kind::int_value, value, nullptr);
-    m_cache.set_int(key, value);
+bool SqlitePrefs::set_int(const std::string& key, int value) {
+    if (!write(key, Kind::int_value, value, nullptr)) {
+        return false;
+    }
+    return m_cache.set_int(key, value);
 }
 
-void SqlitePrefs::set_float(const std::string& key, float value) {
-    write(key, Kind::float_value, std::bit_cast<std::uint32_t>(value), nullptr);
-    m_cache.set_float(key, value);
+bool SqlitePrefs::set_float(const std::string& key, float value) {
+    if (!write(key, Kind::float_value, std::bit_cast<std::uint32_t>(value), nullptr)) {
+        return false;
+    }
+    return m_cache.set_float(key, value);
 }
 
-void SqlitePrefs::set_string(const std::string& key, const std::string& value) {
-    write(key, Kind::string_value, 0, &value);
-    m_cache.set_string(key, value);
+bool SqlitePrefs::set_string(const std::string& key, const std::string& value) {
+    if (!write(key, Kind::string_value, 0, &value)) {
+        return false;
+    }
+    return m_cache.set_string(key, value);
 }
 
 }  // namespace fintide

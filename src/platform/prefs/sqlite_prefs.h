@@ -32,7 +32,8 @@ public:
     // Opens or creates the store at `path` (the folder must exist). A file that is not a
     // database, fails its integrity check or holds another schema is renamed to
     // "<path>.corrupt-<now as UTC>" and a fresh store is started. Fails only when no store can
-    // be opened or created there (missing or unwritable folder, I/O errors).
+    // be opened or created there (missing or unwritable folder, full disk, I/O errors); a
+    // store it began to create then is removed again.
     static SqlitePrefsOpen open(
         const std::filesystem::path& path,
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
@@ -48,11 +49,11 @@ public:
     }
     bool has_key(const std::string& key) const override { return m_cache.has_key(key); }
 
-    // A write that fails on disk (disk full, I/O error) is logged as an error and still
-    // reaches the cache, so the running game stays consistent with what it wrote.
-    void set_int(const std::string& key, int value) override;
-    void set_float(const std::string& key, float value) override;
-    void set_string(const std::string& key, const std::string& value) override;
+    // A write that fails on disk (disk full, I/O error) is logged as an error, returns false
+    // and leaves the cache as it was, so reads keep telling what the file holds.
+    bool set_int(const std::string& key, int value) override;
+    bool set_float(const std::string& key, float value) override;
+    bool set_string(const std::string& key, const std::string& value) override;
 
     const std::filesystem::path& path() const { return m_path; }
 

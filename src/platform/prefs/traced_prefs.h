@@ -7,7 +7,8 @@
 
 namespace fintide {
 
-// Stored preferences that report every write in the trace, then pass it to the real store.
+// Stored preferences that pass every write to the real store and report in the trace the
+// ones that it stored: a trace line is a value on disk.
 class TracedPrefs final : public Prefs {
 public:
     TracedPrefs(std::unique_ptr<Prefs> store, Trace& trace)
@@ -20,17 +21,26 @@ public:
     }
     bool has_key(const std::string& key) const override { return m_store->has_key(key); }
 
-    void set_int(const std::string& key, int value) override {
-        m_store->set_int(key, value);
+    bool set_int(const std::string& key, int value) override {
+        if (!m_store->set_int(key, value)) {
+            return false;
+        }
         m_trace.emit("pref", {{"key", key}, {"type", "int"}, {"value", value}});
+        return true;
     }
-    void set_float(const std::string& key, float value) override {
-        m_store->set_float(key, value);
+    bool set_float(const std::string& key, float value) override {
+        if (!m_store->set_float(key, value)) {
+            return false;
+        }
         m_trace.emit("pref", {{"key", key}, {"type", "float"}, {"value", value}});
+        return true;
     }
-    void set_string(const std::string& key, const std::string& value) override {
-        m_store->set_string(key, value);
+    bool set_string(const std::string& key, const std::string& value) override {
+        if (!m_store->set_string(key, value)) {
+            return false;
+        }
         m_trace.emit("pref", {{"key", key}, {"type", "string"}, {"value", value}});
+        return true;
     }
 
 private:

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/prefs/full_disk.h"
 #include "platform/prefs/temp_dir.h"
+#include "support/log_capture.h"
 
 namespace fintide {
 namespace {
@@ -182,6 +184,62 @@ TEST(SqlitePrefs, GoodStoreInAReadOnlyFolderIsLeftAlone) {
     EXPECT_FALSE(opened.set_aside);
     EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
     EXPECT_EQ(read_file(path), bytes);
+}
+
+// A write on a full disk was still put in the cache: the game read back a level the file
+// never held. Each kind of value, then a reopen to see what the file holds.
+TEST(SqlitePrefs, AWriteOnAFullDiskFailsOnceLoggedAndLeavesTheValueAsStored) {
+    test::TempDir dir;
+    const fs::path path = dir / "prefs.sqlite";
+    test::FullDisk disk;
+    {
+        auto prefs = open_ok(path);
+        ASSERT_TRUE(prefs->set_int("level", 8));
+        ASSERT_TRUE(prefs->set_float("SetQualityLevel", 0.5f));
+        ASSERT_TRUE(prefs->set_string("playerName", "SHARK 7"));
+        disk.fill();
+        test::LogCapture log;
+        EXPECT_FALSE(prefs->set_int("level", 36));
+        EXPECT_FALSE(prefs->set_float("SetQualityLevel", 1.0f));
+        EXPECT_FALSE(prefs->set_string("playerName", "SHARK 99"));
+        EXPECT_FALSE(prefs->set_int("new key", 1));
+        EXPECT_EQ(prefs->get_int("level"), 8);
+        EXPECT_FLOAT_EQ(prefs->get_float("SetQualityLevel"), 0.5f);
+        EXPECT_EQ(prefs->get_string("playerName"), "SHARK 7");
+        EXPECT_FALSE(prefs->has_key("new key"));
+        EXPECT_EQ(log.size(), 4u) << log.str();
+        EXPECT_TRUE(log.contains("cannot store \"level\"")) << log.str();
+        disk.free_space();
+        EXPECT_TRUE(prefs->set_int("level", 9));  // room again: writing goes on
+    }
+    auto reopened = open_ok(path);
+    EXPECT_EQ(reopened->get_int("level"), 9);
+    EXPECT_EQ(reopened->get_string("playerName"), "SHARK 7");
+    EXPECT_FALSE(reopened->has_key("new key"));
+}
+
+// Starting on a full disk left a half-made store behind and said nothing of the disk.
+TEST(SqlitePrefs, OpeningANewStoreOnAFullDiskSaysSoAndLeavesNoFile) {
+    test::TempDir dir;
+    test::FullDisk disk;
+    disk.fill();
+    auto opened = SqlitePrefs::open(dir / "prefs.sqlite", kNow);
+    EXPECT_FALSE(opened.prefs);
+    EXPECT_NE(opened.error.find("full"), std::string::npos) << opened.error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+
+    // A store already there is the player's: a full disk never removes it.
+    disk.free_space();
+    open_ok(dir / "prefs.sqlite")->set_int("level", 4);
+    disk.fill();
+    auto again = SqlitePrefs::open(dir / "prefs.sqlite", kNow);
+    disk.free_space();
+    if (again.prefs) {
+        EXPECT_EQ(again.prefs->get_int("level"), 4);
+    } else {
+        EXPECT_NE(again.error.find("full"), std::string::npos) << again.error;
+    }
+    EXPECT_EQ(open_ok(dir / "prefs.sqlite")->get_int("level"), 4);
 }
 
 }  // namespace
