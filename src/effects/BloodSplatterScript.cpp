@@ -29,7 +29,8 @@ void BloodSplatterScript::on_update() {
     for (Object* decal : engine().find_all_with_tag("blood")) {
         bloodInstances.push_back(decal->ref());
     }
-    if (!bloodInstances.empty() && int(bloodInstances.size()) >= decalLimit) {
+    // The search counts the decal just spawned: past the limit, the oldest one goes.
+    if (!bloodInstances.empty() && int(bloodInstances.size()) > decalLimit) {
         engine().destroy(*bloodInstances.front());
     }
 }

@@ -170,7 +170,8 @@ void RoomMultiplayerMenu::on_update() {
         return;
     }
     if (Input* input = engine().find_service<Input>()) {
-        if (input->key_down("tab")) {
+        // Escape is also a gamepad's start and a phone's back key.
+        if (input->key_down("tab") || input->key_down("escape")) {
             isPaused = !isPaused;
         }
         if (input->key_down("p")) {

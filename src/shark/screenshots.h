@@ -4,7 +4,8 @@
 
 namespace fintide {
 
-// The screenshot key: G saves "screen<n>.png" in the data folder, numbered from 1 per scene.
+// The screenshot key: G saves "screen<n>.png" in the data folder, numbered on from the
+// highest one there (screen1.png in an empty folder).
 class screenshots : public Behaviour {
 public:
     int counter = 0;

@@ -170,6 +170,11 @@ void zralok::on_update() {
         if (input->key_down("j")) {  // the JUMP button's key (a gamepad's B)
             skok();
         }
+        // Escape is also a gamepad's start and a phone's back key. Online the room's own
+        // pause window takes it; a starved shark stays on its game-over panel.
+        if (input->key_down("escape") && single_player() && !dead) {
+            pauza();
+        }
     }
     if (controller) {
         if (controller->is_grounded() && skokk) {
@@ -228,7 +233,8 @@ void zralok::Damage(int amount) {
 // ---- lunges ----------------------------------------------------------------------------
 
 void zralok::attack() {
-    if (attackk) {
+    // Paused or starved, the game stands still: no lunge waits to go off on resume.
+    if (attackk || pauzaBool || dead) {
         return;
     }
     if (!klipy.empty()) {

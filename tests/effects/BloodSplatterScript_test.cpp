@@ -51,6 +51,8 @@ TEST_F(BloodTest, DecalsStayBoundedAndEachTurnsFurtherByTheOffset) {
         EXPECT_LE(decals().size(), 20u);
         yaws.push_back(yaw(*decals().back()));
     }
+    // The limit is the number kept: the 20th tap used to take one away and leave 19.
+    EXPECT_EQ(decals().size(), 20u);
     for (std::size_t i = 1; i < 5; ++i) {
         EXPECT_NEAR(std::remainder(yaws[i] - yaws[i - 1], 360.0f), 30.0f, 1e-3f);
     }

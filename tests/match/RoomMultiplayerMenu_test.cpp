@@ -5,6 +5,7 @@
 #include "content/online_content.h"
 #include "creatures/prenosinfa2.h"
 #include "match/online_room.h"
+#include "platform/input/input.h"
 #include "platform/network/away_look.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/spline/spline_follower.h"
@@ -43,6 +44,26 @@ TEST(RoomSession, LeaderSortPutsMostKillsFirstAndToleratesMissingKills) {
     };
     EXPECT_GT(RoomMultiplayerMenu::SortPlayers(p("a", 1), p("b", 5)), 0);
     EXPECT_EQ(RoomMultiplayerMenu::SortPlayers(p("a", std::nullopt), p("b", 5)), 0);
+}
+
+// Escape (a gamepad's start, a phone's back key) opened nothing in a room.
+TEST(RoomSession, EscapeOpensAndClosesThePauseWindowAsTabDoes) {
+    OnlineRoom room(1);
+    room.meet(60);
+    OnlineGame& g = room[0];
+    ASSERT_NE(g.room(), nullptr);
+    Input& input = g.engine.service<Input>();
+    for (const char* key : {"tab", "escape"}) {
+        SCOPED_TRACE(key);
+        for (const bool open : {false, true}) {
+            input.press(key);
+            room.frames(1);
+            input.release(key);
+            room.frames(1);
+            EXPECT_EQ(g.room()->isPaused, open);
+        }
+    }
+    EXPECT_FLOAT_EQ(g.engine.time_scale(), 1.0f);  // a room never stops its clock
 }
 
 // A whole free-for-all round on three machines: lobby, set-up, food, joins, scores, the

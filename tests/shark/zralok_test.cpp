@@ -253,6 +253,51 @@ TEST(ZralokPause, PausingFreezesAndSwapsPanelsAndResumingRestores) {
     EXPECT_FALSE(active(game, "game over panel"));
 }
 
+// Escape (also a gamepad's start and a phone's back key) was read by nothing.
+TEST(ZralokPause, EscapePausesAndResumesButNotAStarvedShark) {
+    GameFixture game;
+    game.load("Hra");
+    game.run_for(1.0);
+    game.tap("escape");
+    EXPECT_TRUE(game.shark().pauzaBool);
+    EXPECT_FLOAT_EQ(game.engine().time_scale(), 0.0f);
+    EXPECT_TRUE(active(game, "pause panel"));
+    game.tap("escape");
+    EXPECT_FALSE(game.shark().pauzaBool);
+    EXPECT_FLOAT_EQ(game.engine().time_scale(), 1.0f);
+
+    game.shark().hlad = 1.0f;
+    ASSERT_TRUE(game.step_until([&] { return game.shark().dead; }, 200));
+    game.tap("escape");
+    EXPECT_FALSE(game.shark().pauzaBool);
+    EXPECT_FLOAT_EQ(game.engine().time_scale(), 0.0f);
+    EXPECT_TRUE(active(game, "game over panel"));
+}
+
+// Space while paused or starved started a lunge that went off as the game ran again.
+TEST(ZralokAttack, NoLungeWhilePausedOrStarved) {
+    for (const bool starved : {false, true}) {
+        SCOPED_TRACE(starved ? "starved" : "paused");
+        GameFixture game;
+        game.load("Hra");
+        game.run_for(1.0);
+        zralok& z = game.shark();
+        if (starved) {
+            z.hlad = 1.0f;
+            ASSERT_TRUE(game.step_until([&] { return z.dead; }, 200));
+        } else {
+            press(game, "pause");
+        }
+        game.clear_trace();
+        game.tap("space");
+        z.attack();  // the ATTACK button's operation, whether or not the button shows
+        EXPECT_FALSE(z.attackk);
+        EXPECT_FALSE(z.skokk);
+        EXPECT_FLOAT_EQ(forward_speed(game), 8.5f);
+        EXPECT_EQ(game.count("sound"), 0);
+    }
+}
+
 TEST(ZralokGameOver, PlayAgainReloadsTheMapRunningAtTheLoweredLevel) {
     GameFixture game(StoredInts{{"level", 3}});
     game.load("Hra");
