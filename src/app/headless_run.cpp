@@ -57,18 +57,15 @@ int run_headless(const HeadlessRun& run) {
     options.data_dir = run.data_dir;
     options.settings = run.settings;
     options.memory_prefs = run.memory_prefs;
+    options.start_scene = run.scene;
+    if (run.log_to_file) {
+        options.log_file = run.data_dir / "fintide.log";
+    }
     EngineBuild build = make_game_engine(options);
     if (!build.engine) {
         return fail(build.error);
     }
     Engine& engine = *build.engine;
-    if (!engine.scenes().has(run.scene)) {
-        std::string known;
-        for (const std::string& name : engine.scenes().names()) {
-            known += (known.empty() ? "\"" : ", \"") + name + "\"";
-        }
-        return fail(fmt::format("--scene: no scene named \"{}\" (scenes: {})", run.scene, known));
-    }
     if (run.trace) {
         engine.trace().add_stream(*run.trace == "-" ? std::cout : trace_file);
     }

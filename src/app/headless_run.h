@@ -24,6 +24,7 @@ struct HeadlessRun {
     bool bot_host = false;      // the bot creates a beach at once instead of joining one
     int bots = 0;               // in-process bots meeting on the embedded service
     bool memory_prefs = false;
+    bool log_to_file = false;  // the data folder's fintide.log, opened once the run is accepted
     Settings settings = default_settings();
 };
 

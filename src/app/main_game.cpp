@@ -10,6 +10,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 
 using namespace fintide;
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--dt", run.dt, "headless: frame time in seconds")
         ->check(CLI::Range(0.0001, 1.0));
-    cli.add_option("--seed", run.seed, "seed of the random generator");
+    std::optional<std::uint64_t> seed;
+    cli.add_option("--seed", seed, "seed of the random generator (default: a fresh one per run)");
     cli.add_option("--data-dir", data_dir, "folder of stored preferences, screenshots and log");
     cli.add_option("--settings", settings_file, "settings file (default: the config folder's)");
     cli.add_option("--input", input_file, "headless: JSON-lines file of timed inputs");
@@ -88,9 +90,11 @@ int main(int argc, char** argv) {
         std::cerr << "fintide: --data-dir: " << problem << '\n';
         return 2;
     }
-    log::open_file(run.data_dir / "fintide.log");
-    SettingsLoad settings = load_settings(
-        settings_file.empty() ? default_settings_file() : std::filesystem::path(settings_file));
+    run.log_to_file = true;
+    // A file named on the command line must be there; the default one may be missing.
+    SettingsLoad settings =
+        settings_file.empty() ? load_settings(default_settings_file())
+                              : load_settings(settings_file, SettingsFile::required);
     if (!settings.error.empty()) {
         std::cerr << "fintide: " << settings.error << '\n';
         return 2;
@@ -99,6 +103,8 @@ int main(int argc, char** argv) {
         log::warn("{}", warning);
     }
     run.settings = settings.settings;
+    // Scenarios and tests pass --seed to replay a run; a player's run draws its own.
+    run.seed = seed ? *seed : Random::entropy_seed();
     if (language >= 0) {
         run.settings.values["game.language"] = std::to_string(language);
     }

@@ -28,6 +28,17 @@ std::string parse_line(const json& j, ScenarioInput& in) {
         return "\"t\" (seconds, 0 or more) is missing or not a number";
     }
     in.t = j["t"].get<double>();
+    // One input a line: a second kind would be dropped without a word.
+    std::string kinds;
+    for (const char* kind :
+         {"key", "key_down", "key_up", "axis", "joystick", "button", "pointer", "gui"}) {
+        if (j.contains(kind)) {
+            kinds += kinds.empty() ? kind : std::string(" and ") + kind;
+        }
+    }
+    if (kinds.find(" and ") != std::string::npos) {
+        return "one input a line, but it has " + kinds;
+    }
     auto text = [&](const char* field) -> std::optional<std::string> {
         if (j.contains(field) && j[field].is_string() && !j[field].get<std::string>().empty()) {
             return j[field].get<std::string>();
@@ -42,17 +53,29 @@ std::string parse_line(const json& j, ScenarioInput& in) {
         out = {v[0].get<float>(), v[1].get<float>(), 0.0f};
         return true;
     };
-    if (auto k = text("key")) {
-        in.kind = ScenarioInput::Kind::key_tap;
+    auto key = [&](const char* field, ScenarioInput::Kind kind) -> std::optional<std::string> {
+        auto k = text(field);
+        if (!k) {
+            return std::nullopt;
+        }
+        in.kind = kind;
         in.name = *k;
-    } else if (auto kd = text("key_down")) {
-        in.kind = ScenarioInput::Kind::key_down;
-        in.name = *kd;
-    } else if (auto ku = text("key_up")) {
-        in.kind = ScenarioInput::Kind::key_up;
-        in.name = *ku;
+        if (!Input::known_key(*k)) {
+            return "no key named \"" + *k + "\" (see the README's key names)";
+        }
+        return std::string();
+    };
+    if (auto k = key("key", ScenarioInput::Kind::key_tap)) {
+        return *k;
+    } else if (auto kd = key("key_down", ScenarioInput::Kind::key_down)) {
+        return *kd;
+    } else if (auto ku = key("key_up", ScenarioInput::Kind::key_up)) {
+        return *ku;
     } else if (auto a = text("axis")) {
         in.name = *a;
+        if (!Input::known_axis(*a)) {
+            return "no axis named \"" + *a + "\" (Horizontal or Vertical)";
+        }
         if (j.contains("clear") && j["clear"] == true) {
             in.kind = ScenarioInput::Kind::axis_clear;
         } else if (j.contains("value") && j["value"].is_number()) {

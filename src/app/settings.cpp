@@ -1,5 +1,8 @@
 #include "app/settings.h"
 
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
@@ -14,6 +17,9 @@ struct Key {
     Kind kind;
     const char* fallback;
     const char* meaning;
+    // Numbers only: the range a value must lie in (a NaN lies in none).
+    double min = -std::numeric_limits<double>::max();
+    double max = std::numeric_limits<double>::max();
 };
 
 // The one table of settings.
@@ -36,7 +42,7 @@ constexpr Key kKeys[] = {
     {"window.height", Kind::integer, "720", "window height in pixels"},
     {"window.fullscreen", Kind::boolean, "false", "start in full screen"},
     {"window.vsync", Kind::boolean, "true", "wait for the display's refresh"},
-    {"audio.volume", Kind::number, "1.0", "master volume, 0 to 1"},
+    {"audio.volume", Kind::number, "1.0", "master volume, 0 to 1", 0.0, 1.0},
     {"lobby.max_rooms", Kind::integer, "20",
      "the lobby offers to create a beach while the service reports at most this many"},
     {"game.bots", Kind::integer, "0", "bots added to a room made on the embedded service"},
@@ -51,6 +57,15 @@ const Key* find_key(const std::string& name) {
         }
     }
     return nullptr;
+}
+
+// A number the key accepts: finite and in its range.
+bool in_range(const toml::node& node, const Key& key) {
+    if (key.kind != Kind::number) {
+        return true;
+    }
+    const double v = *node.value<double>();
+    return std::isfinite(v) && v >= key.min && v <= key.max;
 }
 
 const char* kind_name(Kind kind) {
@@ -117,10 +132,13 @@ Settings default_settings() {
     return s;
 }
 
-SettingsLoad load_settings(const std::filesystem::path& file) {
+SettingsLoad load_settings(const std::filesystem::path& file, SettingsFile presence) {
     SettingsLoad out{default_settings(), {}};
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
+        if (presence == SettingsFile::required) {
+            out.error = fmt::format("{}: no such settings file", file.string());
+        }
         return out;
     }
     toml::table root;
@@ -152,6 +170,16 @@ SettingsLoad load_settings(const std::filesystem::path& file) {
             if (!text) {
                 out.error = fmt::format("{}:{}: setting '{}' must be {}", file.string(),
                                         value.source().begin.line, key, kind_name(known->kind));
+                return out;
+            }
+            if (!in_range(value, *known)) {
+                out.error = fmt::format("{}:{}: setting '{}' must be a number from {} to {}",
+                                        file.string(), value.source().begin.line, key,
+                                        known->min, known->max);
+                if (known->min == -std::numeric_limits<double>::max()) {
+                    out.error = fmt::format("{}:{}: setting '{}' must be a finite number",
+                                            file.string(), value.source().begin.line, key);
+                }
                 return out;
             }
             out.settings.values[key] = *text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,9 +25,13 @@ struct SettingsLoad {
     std::string error;  // one line naming file, line and key; empty on success
 };
 
+enum class SettingsFile : std::uint8_t { optional, required };
+
 Settings default_settings();
-// A missing file gives the defaults; a malformed file or a value of the wrong type an error.
-SettingsLoad load_settings(const std::filesystem::path& file);
+// A missing optional file gives the defaults, a missing required one an error; so do a
+// malformed file, a value of the wrong type and a number out of its key's range.
+SettingsLoad load_settings(const std::filesystem::path& file,
+                           SettingsFile presence = SettingsFile::optional);
 // Every key with its type and default, for the README and `--help-settings`.
 std::string describe_settings();
 

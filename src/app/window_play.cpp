@@ -38,6 +38,15 @@ int play_in_window(const WindowPlay& play) {
         player.emplace(std::move(parsed.inputs));
     }
 
+    std::ofstream trace_file;
+    if (run.trace && *run.trace != "-") {
+        trace_file.open(*run.trace);
+        if (!trace_file) {
+            std::cerr << "fintide: " << *run.trace << ": cannot write the trace file\n";
+            return 2;
+        }
+    }
+
     WindowOptions window_options;
     window_options.width = run.settings.get_int("window.width");
     window_options.height = run.settings.get_int("window.height");
@@ -53,6 +62,10 @@ int play_in_window(const WindowPlay& play) {
     options.data_dir = run.data_dir;
     options.settings = run.settings;
     options.memory_prefs = run.memory_prefs;
+    options.start_scene = run.scene;
+    if (run.log_to_file) {
+        options.log_file = run.data_dir / "fintide.log";
+    }
     options.add_back_ends = [&](Engine& engine) {
         engine.add_service<Application>(std::make_unique<SdlApplication>(engine, *window));
         install_window_back_ends(engine, *window);
@@ -67,22 +80,8 @@ int play_in_window(const WindowPlay& play) {
         return 2;
     }
     Engine& engine = *build.engine;
-    if (!engine.scenes().has(run.scene)) {
-        std::cerr << "fintide: --scene: no scene named \"" << run.scene << "\"\n";
-        return 2;
-    }
-    std::ofstream trace_file;
     if (run.trace) {
-        if (*run.trace == "-") {
-            engine.trace().add_stream(std::cout);
-        } else {
-            trace_file.open(*run.trace);
-            if (!trace_file) {
-                std::cerr << "fintide: " << *run.trace << ": cannot write the trace file\n";
-                return 2;
-            }
-            engine.trace().add_stream(trace_file);
-        }
+        engine.trace().add_stream(*run.trace == "-" ? std::cout : trace_file);
     }
     if (run.scene != "menu") {
         engine.service<Prefs>().set_int(pref::kSingle, 1);

@@ -83,6 +83,8 @@ void backdrop(Engine& e, Object& root, Object& low, Object& high) {
 void build_menu(Engine& e) {
     Object& root = e.create_object("menu");
     auto& menu = root.add<mainmenu>();
+    // Which store the build is for is the settings' word, not the scene's.
+    menu.amazon = e.service<Application>().setting("store.second_store") == "true";
     root.add<WorkerMenu>();
     const ObjectRef target = root.ref();
 

@@ -173,7 +173,14 @@ void mainmenu::pripojit() {
     // the connect window's of another version.
     network.connect(kGameVersion);
     if (network.nickname().empty()) {
-        network.set_nickname("SHARK " + std::to_string(engine().random().range_int(1, 9999)));
+        // The name a player had, typed or given, stays his; a new player gets one and keeps it.
+        Prefs& prefs = engine().service<Prefs>();
+        std::string name = prefs.get_string(pref::kLobbyPlayerName);
+        if (name.empty()) {
+            name = "SHARK " + std::to_string(engine().random().range_int(1, 9999));
+            prefs.set_string(pref::kLobbyPlayerName, name);
+        }
+        network.set_nickname(name);
     }
     if (lobby) {
         // Every session keeps reconnecting and refreshing, not only the first one.

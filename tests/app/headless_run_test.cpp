@@ -4,9 +4,13 @@
 #include <fstream>
 #include <functional>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/gui/screen_layout.h"
+#include "platform/gui/widgets.h"
+#include "platform/prefs/sqlite_prefs.h"
 #include "support/game_fixture.h"
 
 namespace fintide::test {
@@ -85,6 +89,42 @@ TEST_F(HeadlessRunTest, TheSameSeedPlaysTheSameRun) {
     EXPECT_EQ(read_trace(dir.path() / "a.jsonl"), read_trace(dir.path() / "b.jsonl"));
 }
 
+// Only the window's renderer tested the pointer against the widgets: a scripted tap on a
+// button did nothing headless.
+TEST_F(HeadlessRunTest, APointerTapOnAWidgetButtonPressesIt) {
+    ScreenRect pause;
+    {
+        GameFixture game;
+        game.load("Hra");
+        pause = widget_rect(*game.object("pause").get<Button>(), 1280, 720);
+    }
+    const Vec3 on = pause.center();
+    const Vec3 beside{pause.x - 20.0f, on.y, 0.0f};
+    write(dir.path() / "in.jsonl",
+          fmt::format("{{\"t\": 0.5, \"pointer\": [{0}, {1}], \"down\": true}}\n"
+                      "{{\"t\": 0.6, \"pointer\": [{0}, {1}]}}\n"
+                      "{{\"t\": 1.0, \"pointer\": [{2}, {3}], \"down\": true}}\n"
+                      "{{\"t\": 1.1, \"pointer\": [{2}, {3}]}}\n",
+                      beside.x, beside.y, on.x, on.y));
+    run.scene = "Hra";
+    run.seconds = 2.0;
+    run.input = dir.path() / "in.jsonl";
+    run.trace = (dir.path() / "trace.jsonl").string();
+    ASSERT_EQ(play().first, 0);
+    std::vector<std::pair<double, std::string>> presses;
+    bool paused = false;
+    for (const auto& line : read_trace(dir.path() / "trace.jsonl")) {
+        if (line["event"] == "button") {
+            presses.emplace_back(line["t"].get<double>(), line["object"].get<std::string>());
+        }
+        paused = paused || (line["event"] == "time_scale" && line["value"] == 0.0);
+    }
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].second, "pause");
+    EXPECT_GT(presses[0].first, 1.0);
+    EXPECT_TRUE(paused);
+}
+
 struct BadRun {
     const char* name;
     std::function<void(HeadlessRun&, const std::filesystem::path& dir)> set;
@@ -97,12 +137,26 @@ void PrintTo(const BadRun& c, std::ostream* out) {
 
 class HeadlessRunRefuses : public HeadlessRunTest, public testing::WithParamInterface<BadRun> {};
 
+// A refused run also touches nothing of the player's: it stored "language" and started the
+// log afresh before it found the fault.
 TEST_P(HeadlessRunRefuses, WithStatusTwoAndAOneLineReason) {
+    write(dir.path() / "fintide.log", "the last run\n");
+    ASSERT_TRUE(SqlitePrefs::open(dir.path() / "prefs.sqlite").prefs->set_int("level", 5));
+    run.memory_prefs = false;
+    run.log_to_file = true;
+    run.settings.values["game.language"] = "1";
     GetParam().set(run, dir.path());
     const auto [status, errors] = play();
     EXPECT_EQ(status, 2);
     EXPECT_NE(errors.find(GetParam().message), std::string::npos) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+
+    std::ifstream log(dir.path() / "fintide.log");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "the last run\n");
+    auto stored = SqlitePrefs::open(dir.path() / "prefs.sqlite");
+    ASSERT_TRUE(stored.prefs) << stored.error;
+    EXPECT_EQ(stored.prefs->get_int("level"), 5);
+    EXPECT_FALSE(stored.prefs->has_key("language"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,6 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                    r.input = d / "bad.jsonl";
                },
                "bad.jsonl:2: no input"},
+        BadRun{"BadServerAddress",
+               [](HeadlessRun& r, auto&) { r.settings.values["server.address"] = "nowhere"; },
+               "is not HOST:PORT"},
+        BadRun{"BadLanguage",
+               [](HeadlessRun& r, auto&) { r.settings.values["game.language"] = "7"; },
+               "game.language must be -1 or 0 to 3"},
         BadRun{"ZeroFrameTime", [](HeadlessRun& r, auto&) { r.dt = 0.0f; }, "--dt"},
         BadRun{"LongFrameTime", [](HeadlessRun& r, auto&) { r.dt = 2.0f; }, "--dt"},
         BadRun{"NegativeSeconds", [](HeadlessRun& r, auto&) { r.seconds = -1.0; }, "--seconds"},

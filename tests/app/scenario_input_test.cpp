@@ -59,6 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"t\": 1, \"pointer\": 5}", "run.jsonl:1: \"pointer\" must be [x, y] in pixels"},
         BadLine{"{\"t\": 1, \"pointer\": [1, 2, 3]}",
                 "run.jsonl:1: \"pointer\" must be [x, y] in pixels"},
+        // Misspelt names and a second input on the line used to be taken without a word.
+        BadLine{"{\"t\": 1, \"key\": \"spcae\"}",
+                "run.jsonl:1: no key named \"spcae\" (see the README's key names)"},
+        BadLine{"{\"t\": 1, \"key_up\": \"Escape\"}",
+                "run.jsonl:1: no key named \"Escape\" (see the README's key names)"},
+        BadLine{"{\"t\": 1, \"axis\": \"Horizonal\", \"value\": 1}",
+                "run.jsonl:1: no axis named \"Horizonal\" (Horizontal or Vertical)"},
+        BadLine{"{\"t\": 1, \"key\": \"space\", \"button\": \"pause\"}",
+                "run.jsonl:1: one input a line, but it has key and button"},
+        BadLine{"{\"t\": 1, \"pointer\": [1, 2], \"gui\": \"JOIN\", \"axis\": \"Vertical\"}",
+                "run.jsonl:1: one input a line, but it has axis and pointer and gui"},
         // Blank lines count; the first bad line stops the parse.
         BadLine{"{\"t\": 0, \"key\": \"g\"}\n\n   \n{\"t\": 2}\n{oops",
                 "run.jsonl:4: no input: expected one of key, key_down, key_up, axis, joystick, "

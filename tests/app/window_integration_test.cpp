@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gui/widgets.h"
-#include "platform/window/screen_layout.h"
+#include "platform/gui/screen_layout.h"
 #include "support/game_fixture.h"
 
 // The PNG reader's implementation, private to this file; it is not written to our warnings.

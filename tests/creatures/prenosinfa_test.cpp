@@ -12,7 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_prefs.h"
-#include "platform/window/screen_layout.h"
+#include "platform/gui/screen_layout.h"
 #include "support/test_room.h"
 
 namespace fintide::test {

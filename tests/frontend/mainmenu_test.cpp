@@ -188,6 +188,26 @@ TEST_F(MainMenu, EmptyNetworkNameBecomesSharkNumber) {
     EXPECT_TRUE(lobby().play2);
 }
 
+// With a fresh seed per run the given name would change every time; it is the player's now.
+TEST_F(MainMenu, TheNameGivenOnceIsStoredAndComesBackNextTime) {
+    go_online();
+    const std::string given = network().nickname();
+    EXPECT_EQ(fx.prefs().get_string("playerName"), given);
+    EXPECT_EQ(fx.count("pref", "key", "playerName"), 1);
+
+    GameFixture next;
+    next.prefs().set_string("playerName", "Bruce");  // typed in an earlier run's lobby
+    next.clear_trace();
+    auto& next_network = static_cast<OnlineNetwork&>(next.engine().service<Network>());
+    next_network.set_server_address("127.0.0.1:1");
+    next.load("menu");
+    next.step();
+    next.object("menu").get<mainmenu>()->multiplayer();
+    next.object("menu").get<mainmenu>()->Play();
+    EXPECT_EQ(next.engine().service<Network>().nickname(), "Bruce");
+    EXPECT_EQ(next.count("pref", "key", "playerName"), 0);
+}
+
 TEST_F(MainMenu, ExistingNetworkNameIsKept) {
     network().set_nickname("Bruce");
     go_online();
@@ -226,6 +246,25 @@ TEST_F(MainMenu, LinksOpenTheirSettingsAddresses) {
     EXPECT_FALSE(app.quit_requested());
     menu().exit();
     EXPECT_TRUE(app.quit_requested());
+}
+
+// The setting for a second-store build never reached the menu: MORE GAMES always opened
+// the phone's default store.
+TEST(MainMenuStore, TheSecondStoreSettingDecidesWhereMoreGamesLeads) {
+    for (const bool second : {false, true}) {
+        GameSetup setup;
+        setup.settings.values["store.second_store"] = second ? "true" : "false";
+        GameFixture fx(setup);
+        fx.load("menu");
+        fx.step();
+        EXPECT_EQ(fx.object("menu").get<mainmenu>()->amazon, second);
+        fx.object("menu").get<mainmenu>()->moregames();
+        const auto opened = fx.events("open_url");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0]["url"],
+                  setup.settings.get(second ? "store.second_store_search"
+                                            : "store.publisher_search"));
+    }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ GameFixture::GameFixture(GameSetup setup) {
     options.memory_prefs = true;
     options.seed = setup.seed;
     options.data_dir = setup.data_dir;
+    options.settings = setup.settings;
     EngineBuild build = make_game_engine(options);
     if (!build.engine) {
         throw std::runtime_error("make_game_engine: " + build.error);

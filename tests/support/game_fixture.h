@@ -50,6 +50,7 @@ struct GameSetup {
     StoredInts prefs;                // stored before anything runs, untraced
     std::filesystem::path data_dir;  // empty: the current folder
     std::uint64_t seed = 1;
+    Settings settings = default_settings();
 };
 
 // The whole game on the headless services with preferences in memory, a scene loaded the

@@ -6,10 +6,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/render/renderer.h"
-#include "platform/window/screen_layout.h"
 #include "platform/window/widget_text.h"
 
 namespace fintide::test {

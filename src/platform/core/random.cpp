@@ -2,6 +2,11 @@
 
 namespace fintide {
 
+std::uint64_t Random::entropy_seed() {
+    std::random_device device;
+    return (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
+}
+
 int Random::range_int(int min, int max) {
     if (max <= min) {
         return min;

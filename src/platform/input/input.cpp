@@ -7,6 +7,28 @@
 
 namespace fintide {
 
+bool Input::known_key(const std::string& name) {
+    static const std::unordered_set<std::string> kNames = [] {
+        std::unordered_set<std::string> names{"space", "escape", "tab", "return",
+                                              "up",    "down",   "left", "right"};
+        for (char c = 'a'; c <= 'z'; ++c) {
+            names.insert(std::string(1, c));
+        }
+        for (char c = '0'; c <= '9'; ++c) {
+            names.insert(std::string(1, c));
+        }
+        for (int f = 1; f <= 12; ++f) {
+            names.insert("f" + std::to_string(f));
+        }
+        return names;
+    }();
+    return kNames.contains(name);
+}
+
+bool Input::known_axis(const std::string& name) {
+    return name == "Horizontal" || name == "Vertical";
+}
+
 void Input::press(const std::string& key, InputDevice from) {
     m_device = from;
     // Key repeat from the window arrives as more presses of a held key: not a new key_down.

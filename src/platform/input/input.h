@@ -17,6 +17,10 @@ enum class InputDevice : std::uint8_t { keyboard, pointer, gamepad };
 // "right", "f1".."f12". The window back end and the scenario runner feed the same names.
 class Input : public EngineSystem {
 public:
+    // The names above, and the axes "Horizontal" and "Vertical": what feeders may use.
+    static bool known_key(const std::string& name);
+    static bool known_axis(const std::string& name);
+
     // Feeding (back ends, scenario runner, tests): call between frames.
     // A gamepad's buttons arrive as keys too; `from` says they came from the gamepad.
     void press(const std::string& key, InputDevice from = InputDevice::keyboard);

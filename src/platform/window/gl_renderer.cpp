@@ -748,7 +748,6 @@ void GlRenderer::gui(Engine& engine) {
     const int height = std::max(m_window.height(), 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    m_widget_input.update(engine, width, height);
     if (m_ready) {
         FontLibrary& library = fonts(engine);
         const std::uint64_t before = library.atlas().version;

@@ -13,7 +13,6 @@
 #include "platform/window/frustum.h"
 #include "platform/window/gl_particles.h"
 #include "platform/window/gl_program.h"
-#include "platform/window/widget_input.h"
 
 namespace fintide {
 
@@ -72,7 +71,6 @@ private:
         m_ground, m_ground_caustics, m_sky_program, m_particle_program, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
-    WidgetInput m_widget_input;
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;
     ParticleField m_particles;

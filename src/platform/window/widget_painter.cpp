@@ -6,11 +6,12 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/widget_input.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/gui_painter.h"
-#include "platform/window/screen_layout.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/widget_text.h"
 #include "platform/window/window_backend.h"
@@ -54,6 +55,10 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
     const int width = std::max(m_window.width(), 1);
     const int height = std::max(m_window.height(), 1);
     const float k = ui_scale(width, height);
+    // The pointer's state as the input system left it this frame; the painter only shows it.
+    const WidgetInput* pointer = engine.find_service<WidgetInput>();
+    auto is_pressed = [&](const Widget* w) { return pointer && pointer->pressed() == w; };
+    auto is_hovered = [&](const Widget* w) { return pointer && pointer->hovered() == w; };
 
     // The blood lies on the water, under the HUD: the hunger bar and the task stay readable.
     if (const BloodOverlay* blood = engine.find_service<BloodOverlay>()) {
@@ -69,9 +74,9 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
             Colour body = tint(kButton, c);
             if (!button->interactable) {
                 body = {0.25f, 0.27f, 0.3f, 0.75f * c.a};
-            } else if (m_widget_input.pressed() == widget) {
+            } else if (is_pressed(widget)) {
                 body = body * Colour(0.7f, 0.7f, 0.7f, 1.0f);
-            } else if (m_widget_input.hovered() == widget) {
+            } else if (is_hovered(widget)) {
                 body = body * Colour(1.4f, 1.4f, 1.4f, 1.0f);
             }
             const float radius = std::min(r.h * 0.3f, 14.0f * k);
@@ -97,7 +102,7 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
             ui.rect(r.x, ty, r.w * t, track_h, track_h * 0.5f,
                     tint(Colour(0.3f, 0.8f, 0.95f, 1.0f), c));
             const float knob = std::max(r.h * 0.45f, 6.0f * k);
-            const bool held = m_widget_input.hovered() == widget;
+            const bool held = is_hovered(widget);
             ui.circle(r.x + r.w * t, r.y + r.h * 0.5f, knob + 2 * k, kShadow);
             ui.circle(r.x + r.w * t, r.y + r.h * 0.5f, knob,
                       held ? Colour(1.0f) : Colour(0.88f, 0.95f, 1.0f, 1.0f));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gui/font.h"
-#include "platform/window/screen_layout.h"
+#include "platform/gui/screen_layout.h"
 
 namespace fintide {
 

@@ -81,6 +81,15 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions& options)
                    SDL_GetError());
         return nullptr;
     }
+    // Without X11 or Wayland SDL settles for a driver that shows nothing: a window there
+    // would sit unseen in the menu for ever.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver &&
+        (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0)) {
+        log::info("window: SDL's video driver is \"{}\", which shows nothing: no display", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -3,8 +3,9 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/widget_input.h"
 #include "platform/input/input.h"
-#include "platform/window/widget_input.h"
+#include "platform/input/virtual_joystick.h"
 
 namespace fintide {
 namespace {

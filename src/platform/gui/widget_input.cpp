@@ -1,0 +1,137 @@
+#include "platform/gui/widget_input.h"
+
+#include <algorithm>
+
+#include "platform/ads/ads.h"
+#include "platform/core/engine.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_joystick.h"
+#include "platform/render/renderer.h"
+
+namespace fintide {
+
+namespace {
+
+// True when `p` lies on a window of the immediate-mode GUI's last pass.
+bool pointer_on_gui_window(const Engine& engine, Vec3 p) {
+    if (const Gui* gui = engine.find_service<Gui>()) {
+        for (const ControlRecord& c : gui->controls()) {
+            if (c.window >= 0 && c.visible.contains({p.x, p.y})) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Widget*> shown_widgets(Engine& engine) {
+    std::vector<Widget*> out;
+    for (Object* object : engine.objects()) {
+        if (!object->active_in_hierarchy() || object->is_destroyed()) {
+            continue;
+        }
+        for (const auto& c : object->components()) {
+            if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->enabled()) {
+                out.push_back(w);
+            }
+        }
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
+    return out;
+}
+
+void WidgetInput::gui(Engine& engine) {
+    const Renderer* renderer = engine.find_service<Renderer>();
+    const int width = renderer ? std::max(renderer->screen_width(), 1) : 1280;
+    const int height = renderer ? std::max(renderer->screen_height(), 1) : 720;
+    update(engine, width, height);
+}
+
+void WidgetInput::update(Engine& engine, int width, int height) {
+    place_joysticks(engine, width, height);
+    const Input* input = engine.find_service<Input>();
+    if (!input) {
+        return;
+    }
+    const Vec3 p = input->pointer();
+    if (Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {
+        // The card is modal: nothing under it takes the pointer.
+        m_pressed = {};
+        m_dragged = {};
+        m_hovered = nullptr;
+        if (input->pointer_up() && ad_close_rect(width, height).contains(p)) {
+            ads->close_card();
+        }
+        return;
+    }
+    const std::vector<Widget*> widgets = shown_widgets(engine);
+    m_hovered = nullptr;
+    // A GUI window (the lobby) lies above the widget kit: a click on it is not also a
+    // click on the menu button under it.
+    const bool over_window = pointer_on_gui_window(engine, p);
+    for (auto it = widgets.rbegin(); !over_window && it != widgets.rend(); ++it) {
+        if (takes_pointer(**it) && widget_rect(**it, width, height).contains(p)) {
+            m_hovered = *it;
+            break;
+        }
+    }
+    if (input->pointer_down()) {
+        m_pressed = {};
+        m_dragged = {};
+        if (m_hovered) {
+            if (auto* slider = dynamic_cast<Slider*>(m_hovered)) {
+                m_dragged = Ref<Slider>(m_hovered->object().weak_from_this(), slider);
+            } else {
+                m_pressed = Ref<Widget>(m_hovered->object().weak_from_this(), m_hovered);
+            }
+        }
+    }
+    if (Slider* slider = m_dragged.get()) {
+        const ScreenRect r = widget_rect(*slider, width, height);
+        const float t = r.w > 0 ? std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f) : 0.0f;
+        slider->set_value(slider->min + t * (slider->max - slider->min));
+        if (!input->pointer_held()) {
+            m_dragged = {};
+        }
+    }
+    if (input->pointer_up()) {
+        Widget* pressed = m_pressed.get();
+        m_pressed = {};
+        if (pressed && pressed == m_hovered) {
+            if (auto* button = dynamic_cast<Button*>(pressed)) {
+                button->press();
+            } else if (auto* toggle = dynamic_cast<Toggle*>(pressed)) {
+                toggle->set_value(!toggle->value());
+            }
+        }
+    }
+}
+
+bool WidgetInput::takes_pointer(const Widget& w) {
+    if (auto* button = dynamic_cast<const Button*>(&w)) {
+        return button->interactable;
+    }
+    return dynamic_cast<const Slider*>(&w) || dynamic_cast<const Toggle*>(&w);
+}
+
+// A joystick that shares its object with a sprite sits where that sprite is drawn, so its
+// touch area follows the screen's size.
+void WidgetInput::place_joysticks(Engine& engine, int width, int height) {
+    for (Behaviour* b : engine.behaviours()) {
+        auto* stick = dynamic_cast<VirtualJoystick*>(b);
+        if (!stick) {
+            continue;
+        }
+        if (const Sprite* sprite = stick->object().get<Sprite>()) {
+            const ScreenRect r = widget_rect(*sprite, width, height);
+            stick->screen_center = r.center();
+            stick->screen_radius = std::min(r.w, r.h) * 0.5f;
+        }
+    }
+}
+
+}  // namespace fintide
