@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "content/prey_templates.h"
+#include "platform/ads/ads.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
@@ -272,6 +273,20 @@ TEST(ZralokPause, EscapePausesAndResumesButNotAStarvedShark) {
     EXPECT_FALSE(game.shark().pauzaBool);
     EXPECT_FLOAT_EQ(game.engine().time_scale(), 0.0f);
     EXPECT_TRUE(active(game, "game over panel"));
+}
+
+// With the window's advert card up, the Escape that closes it used to pause the game too.
+TEST(ZralokPause, TheEscapeThatClosesTheAdvertCardDoesNotPause) {
+    GameFixture game;
+    game.engine().service<Ads>().present_cards = true;
+    game.load("Hra");
+    game.step();
+    ASSERT_TRUE(game.engine().service<Ads>().card_open());  // the map's set-up asked for one
+    game.tap("escape");
+    EXPECT_FALSE(game.engine().service<Ads>().card_open());
+    EXPECT_FALSE(game.shark().pauzaBool);
+    game.tap("escape");
+    EXPECT_TRUE(game.shark().pauzaBool);
 }
 
 // Space while paused or starved started a lunge that went off as the game ran again.

@@ -49,13 +49,15 @@ void Ads::network2_show_fullscreen(const std::string& placement) {
 }
 
 void Ads::begin_frame(Engine& engine) {
-    const Input* input = engine.find_service<Input>();
+    Input* input = engine.find_service<Input>();
     if (!m_card_open || !input) {
         return;
     }
     for (const char* key : {"escape", "return", "space"}) {
         if (input->key_down(key)) {
             close_card();
+            // The key closed the card: it must not also pause the game or lunge.
+            input->consume(key);
             return;
         }
     }

@@ -36,6 +36,9 @@ public:
     bool key_down(const std::string& key) const { return m_down.contains(key); }  // this frame
     bool key_held(const std::string& key) const { return m_held.contains(key); }
     bool key_up(const std::string& key) const { return m_up.contains(key); }      // this frame
+    // A modal layer (the advert card) that acted on this frame's press of `key`: no one after
+    // it sees the key go down. Call in the begin_frame phase, after Input's own.
+    void consume(const std::string& key) { m_down.erase(key); }
     Vec3 pointer() const { return m_pointer; }
     bool pointer_held() const { return m_pointer_held; }
     bool pointer_down() const { return m_pointer_down; }
