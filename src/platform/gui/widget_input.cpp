@@ -51,8 +51,25 @@ void WidgetInput::gui(Engine& engine) {
     update(engine, width, height);
 }
 
+void WidgetInput::component_added(Component& component) {
+    if (auto* widget = dynamic_cast<Widget*>(&component)) {
+        m_widgets.push_back(widget);
+    }
+    if (auto* stick = dynamic_cast<VirtualJoystick*>(&component)) {
+        m_sticks.push_back(stick);
+    }
+}
+
+void WidgetInput::object_destroyed(Object& object) {
+    std::erase_if(m_widgets, [&](const Widget* w) { return &w->object() == &object; });
+    std::erase_if(m_sticks, [&](const VirtualJoystick* j) { return &j->object() == &object; });
+    if (m_hovered && &m_hovered->object() == &object) {
+        m_hovered = nullptr;
+    }
+}
+
 void WidgetInput::update(Engine& engine, int width, int height) {
-    place_joysticks(engine, width, height);
+    place_joysticks(width, height);
     const Input* input = engine.find_service<Input>();
     if (!input) {
         return;
@@ -68,7 +85,15 @@ void WidgetInput::update(Engine& engine, int width, int height) {
         }
         return;
     }
-    const std::vector<Widget*> widgets = shown_widgets(engine);
+    // Shown ones in draw order: by depth, then attachment order (later on top).
+    std::vector<Widget*> widgets;
+    for (Widget* w : m_widgets) {
+        if (w->enabled() && w->object().active_in_hierarchy() && !w->object().is_destroyed()) {
+            widgets.push_back(w);
+        }
+    }
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
     m_hovered = nullptr;
     // A GUI window (the lobby) lies above the widget kit: a click on it is not also a
     // click on the menu button under it.
@@ -120,12 +145,8 @@ bool WidgetInput::takes_pointer(const Widget& w) {
 
 // A joystick that shares its object with a sprite sits where that sprite is drawn, so its
 // touch area follows the screen's size.
-void WidgetInput::place_joysticks(Engine& engine, int width, int height) {
-    for (Behaviour* b : engine.behaviours()) {
-        auto* stick = dynamic_cast<VirtualJoystick*>(b);
-        if (!stick) {
-            continue;
-        }
+void WidgetInput::place_joysticks(int width, int height) {
+    for (VirtualJoystick* stick : m_sticks) {
         if (const Sprite* sprite = stick->object().get<Sprite>()) {
             const ScreenRect r = widget_rect(*sprite, width, height);
             stick->screen_center = r.center();

@@ -10,6 +10,7 @@
 namespace fintide {
 
 class Engine;
+class VirtualJoystick;
 
 // Every shown widget in draw order: by depth, then creation order (later on top).
 std::vector<Widget*> shown_widgets(Engine& engine);
@@ -32,9 +33,16 @@ public:
 
     static bool takes_pointer(const Widget& w);
 
-private:
-    static void place_joysticks(Engine& engine, int width, int height);
+    // Widgets and joysticks are kept as they come and go, so a frame costs what the screen
+    // holds, not what the scene holds. Add the system before the scene's objects.
+    void component_added(Component& component) override;
+    void object_destroyed(Object& object) override;
 
+private:
+    void place_joysticks(int width, int height);
+
+    std::vector<Widget*> m_widgets;  // in the order they were attached
+    std::vector<VirtualJoystick*> m_sticks;
     Widget* m_hovered = nullptr;
     Ref<Widget> m_pressed;
     Ref<Slider> m_dragged;

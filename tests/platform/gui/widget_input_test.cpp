@@ -17,7 +17,7 @@ struct WidgetInputTest : ::testing::Test {
     Engine engine;
     Input& input = engine.add_service(std::make_unique<Input>());
     Ads& ads = engine.add_service(std::make_unique<Ads>(engine));
-    WidgetInput widgets;
+    WidgetInput& widgets = engine.add_service(std::make_unique<WidgetInput>());
 
     template <class T>
     T& widget(const char* name, Vec3 anchor, Vec3 offset, Vec3 size, int depth = 0) {
