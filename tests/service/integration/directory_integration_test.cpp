@@ -143,11 +143,20 @@ protected:
         }
         redis_port = free_port(SOCK_STREAM);
         start_redis();
+        // The third server reads its directory from a settings file.
+        settings = std::filesystem::temp_directory_path() /
+                   ("fintide-directory-" + std::to_string(::getpid()) + ".toml");
+        std::FILE* f = std::fopen(settings.c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "[server]\ndirectory = \"%s\"\n", url().c_str());
+        std::fclose(f);
         for (int i = 0; i < 3; ++i) {
             ports.push_back(free_port(SOCK_DGRAM));
             servers.push_back(start({binary, "--host", "127.0.0.1", "--port",
-                                     std::to_string(ports.back()), "--directory", url(),
-                                     "--server-id", "s" + std::to_string(i + 1)}));
+                                     std::to_string(ports.back()),
+                                     i < 2 ? "--directory" : "--settings",
+                                     i < 2 ? url() : settings.string(), "--server-id",
+                                     "s" + std::to_string(i + 1)}));
             ASSERT_GT(servers.back(), 0);
         }
         ASSERT_TRUE(wait_for_servers(3));
@@ -157,6 +166,8 @@ protected:
             stop(pid);
         }
         stop(redis);
+        std::error_code ignored;
+        std::filesystem::remove(settings, ignored);
     }
 
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(redis_port); }
@@ -213,6 +224,7 @@ protected:
     }
 
     std::string binary;
+    std::filesystem::path settings;
     std::uint16_t redis_port = 0;
     pid_t redis = -1;
     std::vector<std::uint16_t> ports;
