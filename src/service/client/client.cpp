@@ -159,6 +159,12 @@ void Client::service(std::int64_t now_ms) {
                 }
                 break;
             case LinkEvent::Kind::disconnected:
+                if (m_redirecting && !m_link_open && m_close_message.empty()) {
+                    // The server a redirect named has gone (it died since the directory
+                    // listed its room): the game hears why rather than a bare drop.
+                    m_close_code = ErrorCode::room_on_other_server;
+                    m_close_message = "the server holding the room does not answer";
+                }
                 if (m_link_open || m_state == ClientState::connecting || m_redirecting) {
                     m_queue.push_back(LinkClosed{});
                 }

@@ -104,6 +104,9 @@ struct Player : ClientListener {
     void on_join_room_failed(ErrorCode, const std::string& message) override {
         seen.push_back("failed: " + message);
     }
+    void on_disconnected(ErrorCode, const std::string& message) override {
+        seen.push_back("disconnected: " + message);
+    }
     bool lists(const std::string& room) const {
         for (const auto& e : client.room_list()) {
             if (e.name == room) {
@@ -342,6 +345,28 @@ TEST_F(DirectoryIntegration, AKilledServerLeavesEveryLobbyWithItsRoomsWithinFive
     EXPECT_TRUE(wait_for_servers(2));
     ASSERT_TRUE(bob.client.join_room("SAFE"));
     ASSERT_TRUE(pump({&bob, &cid}, [&] { return bob.client.in_room(); }));
+}
+
+TEST_F(DirectoryIntegration, APlayerSentToAServerThatJustDiedHearsWhyInBoundedTime) {
+    Player ann(ports[0], "Ann");
+    Player bob(ports[1], "Bob");
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        return ann.client.is_connected() && bob.client.is_connected();
+    }));
+    ASSERT_TRUE(ann.client.create_room("LOST", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
+    ASSERT_TRUE(bob.client.join_lobby());
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.lists("LOST"); }));
+    // Killed: the room is still listed elsewhere until its server's TTL runs out.
+    stop(servers[0], SIGKILL);
+    ASSERT_TRUE(bob.client.join_room("LOST"));
+    const auto asked = now_ms();
+    ASSERT_TRUE(pump({&bob}, [&] { return !bob.seen.empty(); }, 10000));
+    std::printf("[ figure ] the redirected join heard of the dead server after %lld ms\n",
+                static_cast<long long>(now_ms() - asked));
+    EXPECT_FALSE(bob.client.in_room());
+    EXPECT_EQ(bob.seen, (std::vector<std::string>{
+                            "disconnected: the server holding the room does not answer"}));
 }
 
 TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter) {
