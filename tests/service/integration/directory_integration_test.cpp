@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -406,4 +407,33 @@ TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter
     ASSERT_TRUE(bob.client.join_room("TIDE"));
     ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.client.in_room() && !ann.seen.empty(); }));
     EXPECT_EQ(ann.seen, (std::vector<std::string>{"entered Bob"}));
+}
+
+TEST_F(DirectoryIntegration, MalformedEntriesInRedisAreSkippedNeverTrusted) {
+    Player ann(ports[0], "Ann");
+    Player bob(ports[1], "Bob");
+    ASSERT_TRUE(pump({&ann, &bob}, [&] {
+        return ann.client.is_connected() && bob.client.is_connected();
+    }));
+    ASSERT_TRUE(ann.client.create_room("GOOD", room_for(4)));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
+    // What another program (or a broken one) might leave there.
+    for (const char* junk : {"", "s2", "s2\nl\n", "s2\nx\n1\n", "s2\nl\nmany\n",
+                             "s2\nl\n7\n\xff\xff\xff", "s2\nl\n7\n\x01\x00\x04\x03\x09\xff\xff"}) {
+        auto r = query("HSET fintide:rooms:0.9 JUNK%d %b", static_cast<int>(std::strlen(junk)),
+                       junk, std::strlen(junk));
+        ASSERT_TRUE(r);
+    }
+    ASSERT_TRUE(query("HSET fintide:online:0.9 s2 lots"));
+    ASSERT_TRUE(query("SET fintide:alive:s3 nonsense"));
+    ASSERT_TRUE(query("SADD fintide:versions 0.9"));
+    ASSERT_TRUE(query("PUBLISH fintide:changes x"));
+    ASSERT_TRUE(bob.client.join_lobby());
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.lists("GOOD"); }));
+    EXPECT_EQ(bob.client.room_list().size(), 1u);
+    ASSERT_TRUE(bob.client.join_room("GOOD"));
+    ASSERT_TRUE(pump({&ann, &bob}, [&] { return bob.client.in_room(); }));
+    for (pid_t pid : servers) {
+        EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);  // all still running
+    }
 }
