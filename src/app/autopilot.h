@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

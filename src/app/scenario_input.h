@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

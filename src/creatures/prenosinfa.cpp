@@ -5,7 +5,6 @@
 
 #include "creatures/score_transfer.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_error.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
@@ -13,6 +12,7 @@
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
+#include "values/engine_error.h"
 
 namespace fintide {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_error.h"
 #include "shark/zralok.h"
+#include "values/engine_error.h"
 
 namespace fintide {
 

@@ -1,8 +1,8 @@
 #include "match/WhoKilledWho.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_error.h"
 #include "platform/core/log.h"
+#include "values/engine_error.h"
 
 namespace fintide {
 

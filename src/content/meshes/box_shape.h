@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "platform/core/routine.h"
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

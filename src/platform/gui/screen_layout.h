@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/value.h"
 #include "platform/gui/widgets.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "platform/core/engine_system.h"
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

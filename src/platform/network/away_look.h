@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -1,9 +1,9 @@
 #include "platform/network/network.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_error.h"
 #include "platform/core/log.h"
 #include "platform/network/network_behaviour.h"
+#include "values/engine_error.h"
 
 namespace fintide {
 

@@ -7,9 +7,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
-#include "platform/core/value.h"
 #include "service/client/client.h"
 #include "service/protocol/messages.h"
+#include "values/value.h"
 
 namespace fintide {
 

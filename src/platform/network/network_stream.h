@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/core/engine_error.h"
-#include "platform/core/value.h"
+#include "values/engine_error.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 // Closest-point helpers shared by the collider tests and the character mover.
 namespace fintide::shape_math {

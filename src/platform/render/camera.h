@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/component.h"
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -8,7 +8,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

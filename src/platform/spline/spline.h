@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide {
 

@@ -9,10 +9,10 @@
 #include "platform/core/engine_system.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
-#include "platform/core/value.h"
 #include "platform/window/frustum.h"
 #include "platform/window/gl_particles.h"
 #include "platform/window/gl_program.h"
+#include "values/value.h"
 
 namespace fintide {
 

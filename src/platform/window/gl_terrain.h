@@ -6,8 +6,8 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/core/value.h"
 #include "platform/window/frustum.h"
+#include "values/value.h"
 
 namespace fintide {
 

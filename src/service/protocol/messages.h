@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/core/value.h"
+#include "values/value.h"
 
 namespace fintide::net {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/core/value.h"
 #include "service/protocol/byte_stream.h"
+#include "values/value.h"
 
 namespace fintide::net {
 

@@ -10,7 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/core/engine_error.h"
+#include "values/engine_error.h"
 
 namespace fintide {
 

@@ -1,4 +1,4 @@
-#include "platform/core/value.h"
+#include "values/value.h"
 
 #include <fmt/format.h>
 
