@@ -88,6 +88,9 @@ void mainmenu::on_update() {
         if (cas2 <= 0.0f) {
             back2();
             odpocet = false;
+            if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
+                lobby->time_up();
+            }
         }
     }
 }
@@ -199,6 +202,7 @@ void mainmenu::back2() {
     if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
         lobby->play2 = false;
         lobby->show = false;
+        lobby->set_ErrorDialog("");  // the lobby's lines belong to the lobby's window
     }
     show(8, false);
     show(5, true);

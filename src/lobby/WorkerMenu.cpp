@@ -127,6 +127,14 @@ std::string WorkerMenu::loss_line(int lang) const {
     return m_loss == RoomLoss::unknown_scene ? unknown_map[lang] : lost[lang];
 }
 
+void WorkerMenu::time_up() {
+    static const char* lines[] = {"Time is up: choose again.", "Время вышло: выберите снова.",
+                                  "Se acabo el tiempo: elige otra vez.",
+                                  "O tempo acabou: escolha de novo."};
+    const int lang = language();
+    set_ErrorDialog(lines[lang >= 0 && lang < 4 ? lang : 0]);
+}
+
 std::string WorkerMenu::status_line(int lang, int players, int rooms) const {
     static const char* first[] = {
         " users are online in ", " пользователи находятся в оперативном режиме ",

@@ -11,7 +11,9 @@
 
 namespace fintide {
 
+class Gui;
 class Skin;
+class Style;
 class Sprite;
 using SkinPtr = std::shared_ptr<Skin>;
 
@@ -89,6 +91,8 @@ public:
     // was not.
     std::string loss_line(int language) const;
     RoomLoss loss() const { return m_loss; }
+    // The countdown sent the player back to the menu: say so there, in the player's language.
+    void time_up();
     int language() const;
 
 private:
@@ -96,6 +100,7 @@ private:
     void commit();  // shows the "entering" panel and marks the game online
     void draw_not_connected();
     void draw_window();
+    void draw_hidden_error(Gui& gui, const Style& style);
 
     std::string m_errorDialog;
     ConnectionRetry m_retry;

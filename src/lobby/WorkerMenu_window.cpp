@@ -41,6 +41,7 @@ void WorkerMenu::on_gui() {
     red.font_size = 20.0f;
     red.normal.text = {1, 0, 0, 1};
     if (!show) {
+        draw_hidden_error(*gui, red);
         return;
     }
     if (Skin) {
@@ -66,6 +67,22 @@ void WorkerMenu::on_gui() {
     }
     draw_window();
     (void)red;
+}
+
+// A line set as the window closes (the countdown's) is read over the menu, above its captions.
+void WorkerMenu::draw_hidden_error(Gui& gui, const Style& style) {
+    if (m_errorDialog.empty()) {
+        return;
+    }
+    if (timeToClearDialog < engine().game_time()) {
+        timeToClearDialog = 0.0;
+        set_ErrorDialog("");
+        return;
+    }
+    const Vec2 screen = gui.screen_size();
+    Style centred = style;
+    centred.alignment = TextAnchor::upper_center;
+    gui.label(Rect{0.0f, screen.y * 0.08f, screen.x, 40.0f}, m_errorDialog, centred);
 }
 
 void WorkerMenu::draw_window() {

@@ -8,6 +8,7 @@
 #include "platform/core/application.h"
 #include "platform/gui/widgets.h"
 #include "platform/network/online_network.h"
+#include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 #include "support/game_fixture.h"
@@ -166,6 +167,29 @@ TEST_F(MainMenu, CountdownRunsOutIntoBack2) {
     EXPECT_FALSE(lobby().play2);
     expect_panels({2, 3, 4, 5, 6, 7}, "after the countdown");
     EXPECT_EQ(fx.engine().scene_name(), "menu");
+}
+
+// Dropped back to the menu by the clock, the player is told why, in the menu's language, and the
+// line goes after a few seconds; leaving by the player's own hand says nothing.
+TEST_F(MainMenu, CountdownRunOutSaysWhyInThePlayersLanguage) {
+    const std::pair<int, const char*> cases[] = {{0, "Time is up: choose again."},
+                                                 {1, "Время вышло: выберите снова."},
+                                                 {2, "Se acabo el tiempo: elige otra vez."},
+                                                 {3, "O tempo acabou: escolha de novo."},
+                                                 {7, "Time is up: choose again."}};
+    for (const auto& [language, line] : cases) {
+        SCOPED_TRACE(language);
+        fx.engine().service<Prefs>().set_int(pref::kLanguage, language);
+        go_online();
+        ASSERT_TRUE(fx.step_until([&] { return !menu().odpocet; }, 40 * 50));
+        EXPECT_EQ(lobby().ErrorDialog(), line);
+        fx.run_for(WorkerMenu::kErrorLife + 1.0);
+        EXPECT_EQ(lobby().ErrorDialog(), "") << "the line stays only a few seconds";
+    }
+    go_online();
+    lobby().set_ErrorDialog("Error: Can't join random room (none found).");
+    menu().back2();
+    EXPECT_EQ(lobby().ErrorDialog(), "") << "the player left; no line follows him to the menu";
 }
 
 TEST_F(MainMenu, Back2LeavesOnlinePlay) {
