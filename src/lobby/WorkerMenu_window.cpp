@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_presets.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 
@@ -69,7 +70,7 @@ void WorkerMenu::on_gui() {
     (void)red;
 }
 
-// A line set as the window closes (the countdown's) is read over the menu, above its captions.
+// A line set as the window closes (the countdown's) is read on the menu, under its BACK button.
 void WorkerMenu::draw_hidden_error(Gui& gui, const Style& style) {
     if (m_errorDialog.empty()) {
         return;
@@ -82,7 +83,9 @@ void WorkerMenu::draw_hidden_error(Gui& gui, const Style& style) {
     const Vec2 screen = gui.screen_size();
     Style centred = style;
     centred.alignment = TextAnchor::upper_center;
-    gui.label(Rect{0.0f, screen.y * 0.08f, screen.x, 40.0f}, m_errorDialog, centred);
+    // The menu's BACK button ends 116 reference pixels under the middle.
+    const float below_back = 140.0f * ui_scale(int(screen.x), int(screen.y));
+    gui.label(Rect{0.0f, screen.y * 0.5f + below_back, screen.x, 40.0f}, m_errorDialog, centred);
 }
 
 void WorkerMenu::draw_window() {

@@ -85,6 +85,10 @@ TEST(ScreensFit, TheLobbyAndABeach) {
         mainmenu* menu = room[0].engine.find("menu")->get<mainmenu>();
         menu->multiplayer();
         expect_fits("online map choice", room[0].engine, frames);
+        room[0].lobby()->time_up();
+        expect_fits("online map choice, the countdown ran out", room[0].engine, frames,
+                    room[0].lobby()->ErrorDialog());
+        room[0].lobby()->set_ErrorDialog("");
         menu->Play();
         room.frames(30);
         expect_fits("lobby", room[0].engine, frames, room[0].lobby()->polePrekladu6[language]);
