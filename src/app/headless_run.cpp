@@ -12,6 +12,7 @@
 #include "app/bot.h"
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
+#include "app/stop_signal.h"
 #include "app/story.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -105,7 +106,7 @@ int run_headless(const HeadlessRun& run) {
         }
         engine.step(run.dt);
         crowd.step(engine, run.dt);
-        if (engine.service<Application>().quit_requested()) {
+        if (engine.service<Application>().quit_requested() || stop_signalled()) {
             break;
         }
     }

@@ -9,6 +9,7 @@
 #endif
 #include "app/paths.h"
 #include "app/settings.h"
+#include "app/stop_signal.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
     if (!trace.empty()) {
         run.trace = trace;
     }
+    catch_stop_signals();
 
     if (!headless) {
 #ifdef FINTIDE_HAS_WINDOW

@@ -10,6 +10,7 @@
 #include "app/bot.h"
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
+#include "app/stop_signal.h"
 #include "platform/ads/ads.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
@@ -98,7 +99,7 @@ int play_in_window(const WindowPlay& play) {
     auto measure_from = last;
     const int warmup = play.frames > 0 ? 30 : 0;
     for (int frame = 0;; ++frame) {
-        if (!window->pump(engine) || app.quit_requested()) {
+        if (!window->pump(engine) || app.quit_requested() || stop_signalled()) {
             break;
         }
         const auto now = Clock::now();

@@ -1,13 +1,20 @@
 #include "app/headless_run.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/stop_signal.h"
 #include "platform/gui/screen_layout.h"
 #include "platform/gui/widgets.h"
 #include "platform/prefs/sqlite_prefs.h"
@@ -193,6 +200,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"InfiniteSeconds", [](HeadlessRun& r, auto&) { r.seconds = HUGE_VAL; }, "--seconds"},
         BadRun{"NanFrameTime", [](HeadlessRun& r, auto&) { r.dt = std::nanf(""); }, "--dt"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A stop signal ends a long run at its next frame, as QUIT does, so the engine shuts down (and
+// a room hears the player leave); in a child, as the signal's mark stays for the process.
+TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAtOnce) {
+    run.scene = "Hra";
+    run.seconds = 600.0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        catch_stop_signals();
+        std::raise(SIGTERM);
+        std::_Exit(run_headless(run) == 0 && stop_signalled() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the run went on after the stop signal";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 }  // namespace
 }  // namespace fintide::test

@@ -321,12 +321,13 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
     }
 }
 
-// A player who leaves is gone from the others' screens at once; one whose connection drops
-// stays while the room keeps his slot (5 s), shown as away (faded and still), and then goes,
+// A player who leaves, or closes the game, is gone from the others' screens at once; one whose
+// connection drops stays while the room keeps his slot (5 s), shown as away (faded and still), and then goes,
 // or looks as before once he is back.
 TEST(RoomSession, LeaverGoesAtOnceAndADroppedPlayerShowsAway) {
-    enum class Way { leaves, drops_for_good, drops_and_comes_back };
-    for (Way way : {Way::leaves, Way::drops_for_good, Way::drops_and_comes_back}) {
+    enum class Way { leaves, closes_the_game, drops_for_good, drops_and_comes_back };
+    for (Way way :
+         {Way::leaves, Way::closes_the_game, Way::drops_for_good, Way::drops_and_comes_back}) {
         SCOPED_TRACE(static_cast<int>(way));
         OnlineRoom room(2);
         room.meet(60);
@@ -341,14 +342,17 @@ TEST(RoomSession, LeaverGoesAtOnceAndADroppedPlayerShowsAway) {
         const float alpha = shark->get_in_children<MeshRenderer>()->material.color.a;
         if (way == Way::leaves) {
             bob.room()->LeaveRoom();
+        } else if (way == Way::closes_the_game) {
+            room.games.pop_back();  // his game ends: its engine goes, with the network
         } else {
             bob.port = 9;  // nobody answers there: he cannot get back yet
             room.net.cut(*bob.link_ptr, 100);
         }
         room.seconds(0.5);
         shark = room[0].owned_by(kOnlineShark, bob_ref);
-        if (way == Way::leaves) {
+        if (way == Way::leaves || way == Way::closes_the_game) {
             EXPECT_EQ(shark, nullptr);
+            EXPECT_EQ(room[0].network->players().size(), 1u);
             continue;
         }
         ASSERT_NE(shark, nullptr);

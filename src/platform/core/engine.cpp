@@ -18,7 +18,18 @@ constexpr int kMaxStepsPerFrame = 8;
 
 Engine::Engine(std::uint64_t seed) : m_random(seed) {}
 
+void Engine::shutdown() {
+    if (m_shut_down) {
+        return;
+    }
+    m_shut_down = true;
+    for (EngineSystem* s : m_systems) {
+        s->shutdown(*this);
+    }
+}
+
 Engine::~Engine() {
+    shutdown();
     // Every object still gets on_destroy before the services go; a few passes also free
     // what those callbacks spawn.
     for (int pass = 0; pass < 4 && !m_objects.empty(); ++pass) {

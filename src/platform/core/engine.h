@@ -29,9 +29,13 @@ namespace fintide {
 class Engine {
 public:
     explicit Engine(std::uint64_t seed = 1);
-    ~Engine();
+    ~Engine();  // shuts down first
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    // The game is closing: each system's shutdown, once, before anything is freed. Every way
+    // out (a closed window, QUIT, a stop signal, the end of a timed run) passes here.
+    void shutdown();
 
     // Services by type. A service that is also an EngineSystem takes its turn in the frame.
     template <class T>
@@ -156,6 +160,7 @@ private:
     std::vector<Behaviour*> m_behaviours;
     std::vector<Behaviour*> m_pending_create;
     bool m_has_destroyed = false;
+    bool m_shut_down = false;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_services;
     std::vector<EngineSystem*> m_systems;

@@ -18,6 +18,8 @@ public:
     virtual void render(Engine& /*engine*/) {}
     virtual void gui(Engine& /*engine*/) {}
     virtual void end_frame(Engine& /*engine*/) {}
+    // The game is closing, every object still there: last words (the network leaves its room).
+    virtual void shutdown(Engine& /*engine*/) {}
     // A component was attached to a live object (systems keep their own lists of them).
     virtual void component_added(Component& /*component*/) {}
     // The object is about to be freed; drop every pointer to it and its components.

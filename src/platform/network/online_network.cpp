@@ -27,6 +27,7 @@ public:
     void network(Engine&) override { m_network.network_phase(); }
     void component_added(Component& c) override { m_network.component_added(c); }
     void object_destroyed(Object& o) override { m_network.object_destroyed(o); }
+    void shutdown(Engine&) override { m_network.disconnect(); }
 
 private:
     OnlineNetwork& m_network;
