@@ -18,52 +18,15 @@
 #include "service/client/client.h"
 #include "service/server/embedded_server.h"
 #include "service/transport/enet_transport.h"
-
-extern char** environ;
+#include "server_process.h"
 
 using namespace fintide;
 using namespace fintide::net;
+using fintide::test::free_port;
+using fintide::test::server_binary;
+using fintide::test::start;
 
 namespace {
-
-std::string server_binary() {
-    if (const char* env = std::getenv("FINTIDE_SERVER")) {
-        return env;
-    }
-    for (const char* path :
-         {"src/fintide-server", "../src/fintide-server", "build/src/fintide-server"}) {
-        if (std::filesystem::exists(path)) {
-            return path;
-        }
-    }
-    return {};
-}
-
-// A UDP port free on loopback right now.
-std::uint16_t free_port() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-pid_t start(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    return pid;
-}
 
 int wait_exit(pid_t pid) {
     int status = 0;
