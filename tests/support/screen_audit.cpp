@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/screen_layout.h"
+#include "platform/gui/widget_input.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/render/renderer.h"
@@ -43,21 +44,6 @@ bool overlap(const Rect& a, const Rect& b) {
 
 std::string where(const Rect& r) {
     return fmt::format("({:.0f}, {:.0f}, {:.0f} × {:.0f})", r.x, r.y, r.width, r.height);
-}
-
-std::vector<Widget*> shown_widgets(Engine& engine) {
-    std::vector<Widget*> out;
-    for (Object* object : engine.objects()) {
-        if (!object->active_in_hierarchy() || object->is_destroyed()) {
-            continue;
-        }
-        for (const auto& c : object->components()) {
-            if (auto* w = dynamic_cast<Widget*>(c.get()); w && w->enabled()) {
-                out.push_back(w);
-            }
-        }
-    }
-    return out;
 }
 
 }  // namespace
