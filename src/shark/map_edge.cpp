@@ -5,8 +5,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/network/network.h"
-#include "platform/physics/collider.h"
 #include "shark/lunge_aim.h"
+#include "shark/task_prey.h"
 
 namespace fintide {
 
@@ -43,18 +43,9 @@ void MapEdge::on_update() {
     }
     const float dt = engine().delta_time();
     Vec3 goal = centre;
-    if (const Object* prey = hunt.get()) {
-        float best = -1.0f;
-        for (const Object* p : prey->children()) {
-            const Collider* c = p->get<Collider>();
-            if (p->is_destroyed() || !p->active_in_hierarchy() || !c || !c->enabled()) {
-                continue;  // eaten: nothing to turn toward
-            }
-            const float distance = glm::length(p->position() - at);
-            if (best < 0.0f || distance < best) {
-                best = distance;
-                goal = p->position();
-            }
+    if (const Object* task = hunt.get()) {
+        if (const Object* prey = nearest_task_prey(*task, at)) {
+            goal = prey->position();
         }
     }
     Vec3 home{goal.x - at.x, 0.0f, goal.z - at.z};

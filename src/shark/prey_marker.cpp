@@ -9,7 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
-#include "shark/jidlo.h"
+#include "shark/task_prey.h"
 
 namespace fintide {
 
@@ -23,24 +23,7 @@ float ui_scale(float width, float height) {
 Object* PreyMarker::nearest() const {
     const Object* hunter = shark.get();
     const Object* task = zvirata.get();
-    if (!hunter || !task) {
-        return nullptr;
-    }
-    Object* best = nullptr;
-    float best_distance = std::numeric_limits<float>::max();
-    for (Object* prey : task->children()) {
-        const jidlo* food = prey->get<jidlo>();
-        const Collider* body = prey->get<Collider>();
-        if (!food || food->done || !body || !body->enabled() || prey->is_destroyed()) {
-            continue;
-        }
-        const float d = glm::length(prey->position() - hunter->position());
-        if (d < best_distance) {
-            best_distance = d;
-            best = prey;
-        }
-    }
-    return best;
+    return hunter && task ? nearest_task_prey(*task, hunter->position()) : nullptr;
 }
 
 std::string PreyMarker::arrow_for(float x, float y) {
