@@ -24,7 +24,7 @@ bool EmbeddedServer::start(ServerConfig config, std::uint16_t port) {
         return true;
     }
     auto state = std::make_unique<State>(config);
-    if (!state->host.open("127.0.0.1", port, config)) {
+    if (!state->host.open("127.0.0.1", port, config.host_limits())) {
         return false;
     }
     m_port = state->host.port();

@@ -23,22 +23,24 @@ namespace fintide::net {
 // The room service, independent of any transport: a transport feeds it peer events with the
 // current server time and carries what it sends through the ServerLink. Not thread-safe: one
 // thread drives one Server. It knows rooms, players, views and calls — no game rules.
-class Server {
+class Server final : public HostedServer {
 public:
     Server(ServerConfig config, ServerLink& link, Directory& directory);
-    ~Server();
+    ~Server() override;
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
     // `now_ms`: server time, milliseconds, monotonic for the server's life. `address`: where
     // the connection comes from (0: unknown, not limited per address).
-    void peer_connected(PeerId peer, std::int64_t now_ms, PeerAddress address = 0);
+    void peer_connected(PeerId peer, std::int64_t now_ms, PeerAddress address = 0) override;
     void peer_received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes,
-                       std::int64_t now_ms);
-    void peer_disconnected(PeerId peer, std::int64_t now_ms);
+                       std::int64_t now_ms) override;
+    void peer_disconnected(PeerId peer, std::int64_t now_ms) override;
     // Expires player slots and handshakes, pushes lobby lists, and on each send tick sends
     // what is batched. Call at least every few milliseconds when batching.
-    void tick(std::int64_t now_ms);
+    void tick(std::int64_t now_ms) override;
+    bool sends_at_once() const override { return m_config.send_rate == 0; }
+    std::uint64_t packets_sent() const override { return m_stats.packets_out; }
     // Tells every client why, then closes every connection.
     void shutdown();
 

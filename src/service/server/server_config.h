@@ -5,6 +5,7 @@
 #include <string>
 
 #include "service/protocol/limits.h"
+#include "service/transport/link.h"
 
 namespace fintide::net {
 
@@ -52,6 +53,11 @@ struct ServerConfig {
     // Every message the server sends fits this; a forwarded call or stream is a few bytes
     // bigger than the client's message it carries. A room's join data is held within it.
     std::size_t max_server_message_bytes() const { return max_message_bytes + 64; }
+    // The part of this that the host screens with.
+    HostLimits host_limits() const {
+        return {max_sessions, max_connections_per_address, half_open_timeout_ms,
+                address_datagrams_per_second, address_connects_per_second};
+    }
 };
 
 }  // namespace fintide::net

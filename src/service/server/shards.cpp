@@ -69,7 +69,7 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
     for (std::size_t i = 0; i < count; ++i) {
         auto shard = std::make_unique<Shard>();
         const auto port = static_cast<std::uint16_t>(options.port == 0 ? 0 : options.port + i);
-        if (!shard->host.open(options.host, port, options.config, options.timeouts)) {
+        if (!shard->host.open(options.host, port, options.config.host_limits(), options.timeouts)) {
             error = fmt::format("cannot bind {}:{}", options.host, port);
             return false;
         }

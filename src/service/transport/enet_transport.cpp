@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "service/server/server.h"
+#include "service/protocol/limits.h"
 
 namespace fintide::net {
 namespace {
@@ -100,7 +100,7 @@ EnetServerHost::~EnetServerHost() {
     }
 }
 
-bool EnetServerHost::open(const std::string& host, std::uint16_t port, const ServerConfig& config,
+bool EnetServerHost::open(const std::string& host, std::uint16_t port, const HostLimits& limits,
                           EnetTimeouts timeouts) {
     if (!enet_ready()) {
         return false;
@@ -111,7 +111,7 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Ser
         return false;
     }
     address.port = port;
-    const std::size_t sessions = std::min(config.max_sessions, max_sessions_per_host);
+    const std::size_t sessions = std::min(limits.max_sessions, max_sessions_per_host);
     const std::size_t peers = std::min(sessions + enet_spare_peers, enet_max_peers);
     m_host = enet_host_create(&address, peers, channel_count, 0, 0);
     if (!m_host) {
@@ -126,17 +126,17 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Ser
     m_host->maximumPacketSize = transport_packet_bytes;
     // ENet's own cap per address counts handshakes too; a few above the server's lets the
     // server tell the next ones why they are refused.
-    if (config.max_connections_per_address > 0) {
-        m_host->duplicatePeers = std::min(config.max_connections_per_address + 8, peers);
+    if (limits.max_connections_per_address > 0) {
+        m_host->duplicatePeers = std::min(limits.max_connections_per_address + 8, peers);
     }
     m_host->intercept = screen_datagram;
     AddressBudget budget;
-    budget.datagrams_per_second = config.address_datagrams_per_second;
-    budget.connects_per_second = config.address_connects_per_second;
+    budget.datagrams_per_second = limits.address_datagrams_per_second;
+    budget.connects_per_second = limits.address_connects_per_second;
     budget.connect_burst =
-        static_cast<std::uint32_t>(std::max<std::size_t>(config.max_connections_per_address, 1));
+        static_cast<std::uint32_t>(std::max<std::size_t>(limits.max_connections_per_address, 1));
     m_guard = AddressGuard(budget);
-    m_half_open_ms = config.half_open_timeout_ms;
+    m_half_open_ms = limits.half_open_timeout_ms;
     m_handshakes.assign(peers, Handshake{});
     ENetAddress bound{};
     if (enet_socket_get_address(m_host->socket, &bound) == 0) {
@@ -216,7 +216,7 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
     return true;
 }
 
-void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
+void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     if (!m_host) {
         return;
     }
@@ -226,7 +226,7 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     // gap doubles with each pass that saw no message, up to idle_pass_max_ms, so that on a
     // quiet server one pass takes the acks of many peers' pings, while sparse traffic keeps
     // its passes close.
-    const bool at_once = server.config().send_rate == 0;
+    const bool at_once = server.sends_at_once();
     std::int64_t gap_ms = 0;
     if (at_once) {
         gap_ms = m_last_pass_busy ? 0 : 1;
@@ -244,7 +244,7 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
         std::this_thread::yield();
     }
     m_last_pass_ns = steady_ns();
-    const std::uint64_t sent_before = server.stats().packets_out;
+    const std::uint64_t sent_before = server.packets_sent();
     bool busy = false;
     // The wait is ours, not ENet's: given a timeout, enet_host_service makes a whole pass for
     // every datagram that arrives within it.
@@ -296,7 +296,7 @@ void EnetServerHost::service(Server& server, std::uint32_t wait_ms) {
     }
     server.tick(now);
     // What the events and the tick queued leaves now; ENet's own acks went with the pass.
-    if (server.stats().packets_out != sent_before) {
+    if (server.packets_sent() != sent_before) {
         enet_host_flush(m_host);
         busy = true;
     }
@@ -339,7 +339,7 @@ void EnetServerHost::read_kernel_drops() {
 #endif
 }
 
-void EnetServerHost::handle(Server& server, ENetEvent& event) {
+void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             const PeerId id = m_next++;
@@ -377,7 +377,7 @@ void EnetServerHost::handle(Server& server, ENetEvent& event) {
     }
 }
 
-void EnetServerHost::drop_silent(Server& server) {
+void EnetServerHost::drop_silent(HostedServer& server) {
     // ENet notices a dead peer only when a retransmission falls due, which its slowly
     // converging round-trip estimate makes 3 to 6 s after the last word: too close to a 5 s
     // player TTL. Silence longer than a ping interval plus the timeout is a drop.

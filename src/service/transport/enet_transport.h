@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "service/server/server_config.h"
 #include "service/transport/address_guard.h"
 #include "service/transport/link.h"
 
@@ -17,8 +16,6 @@ typedef struct _ENetAddress ENetAddress;
 struct _ENetEvent;
 
 namespace fintide::net {
-
-class Server;
 
 // ENet's library state; safe to call from several threads and many times.
 bool enet_ready();
@@ -61,15 +58,15 @@ public:
     EnetServerHost() = default;
     ~EnetServerHost() override;
     // Binds `host` (e.g. "127.0.0.1" or "0.0.0.0") and `port` (0: any free one), with slots
-    // for `config.max_sessions` (at most max_sessions_per_host) and its per-address limits.
-    bool open(const std::string& host, std::uint16_t port, const ServerConfig& config,
+    // for `limits.max_sessions` (at most max_sessions_per_host) and its per-address limits.
+    bool open(const std::string& host, std::uint16_t port, const HostLimits& limits,
               EnetTimeouts timeouts = {});
     std::uint16_t port() const { return m_port; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
     // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
     // batching, 1 ms apart while messages flow and up to 50 ms while only ENet's pings and
     // acks do; sending at once, not at all and 1 ms.
-    void service(Server& server, std::uint32_t wait_ms);
+    void service(HostedServer& server, std::uint32_t wait_ms);
     void flush();
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
@@ -108,10 +105,10 @@ private:
     AddressGuard m_guard;
     std::vector<Handshake> m_handshakes;  // by peer slot
     TransportStats m_stats;
-    void drop_silent(Server& server);
+    void drop_silent(HostedServer& server);
     void sweep_half_open(std::int64_t now);
     void read_kernel_drops();
-    void handle(Server& server, _ENetEvent& event);
+    void handle(HostedServer& server, _ENetEvent& event);
 };
 
 // A client's ENet connection to host:port.

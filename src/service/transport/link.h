@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,6 +31,35 @@ public:
     // Delivers what is already queued for the peer, then closes the connection. The server
     // gets no peer_disconnected for a peer it closed itself.
     virtual void disconnect(PeerId peer) = 0;
+};
+
+// What a server's host hands on: its connections' events, with the server's time, and the
+// two questions a host asks to pace its passes. Implemented by the server; a transport knows
+// nothing more of it.
+class HostedServer {
+public:
+    virtual ~HostedServer() = default;
+    // `address`: where the connection comes from (0: unknown, not limited per address).
+    virtual void peer_connected(PeerId peer, std::int64_t now_ms, PeerAddress address = 0) = 0;
+    virtual void peer_received(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes,
+                               std::int64_t now_ms) = 0;
+    virtual void peer_disconnected(PeerId peer, std::int64_t now_ms) = 0;
+    // Call at least every few milliseconds: the server's timers and send ticks run here.
+    virtual void tick(std::int64_t now_ms) = 0;
+    // True when each message leaves at once, in its own packet (no send ticks to wait for).
+    virtual bool sends_at_once() const = 0;
+    // Packets sent since start: a host that sees it move has something to flush.
+    virtual std::uint64_t packets_sent() const = 0;
+};
+
+// What a server's host screens with before the server sees anything; the server's config
+// gives them (ServerConfig::host_limits).
+struct HostLimits {
+    std::size_t max_sessions = 0;
+    std::size_t max_connections_per_address = 0;  // 0: no limit
+    std::int64_t half_open_timeout_ms = 0;        // a handshake not finished by then is dropped
+    std::uint32_t address_datagrams_per_second = 0;  // 0: no limit
+    std::uint32_t address_connects_per_second = 0;   // 0: no limit
 };
 
 // What a transport dropped before the server saw it, and its connections' state. Counters

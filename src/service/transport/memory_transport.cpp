@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "service/server/server.h"
 
 namespace fintide::net {
 
@@ -190,7 +189,7 @@ void MemoryNetwork::deliver_due() {
         m_in_flight.pop_front();
         if (p.to_server) {
             auto at = m_servers.find(p.port);
-            Server* server = at == m_servers.end() ? nullptr : at->second->server;
+            HostedServer* server = at == m_servers.end() ? nullptr : at->second->server;
             if (!server) {
                 continue;  // nobody listens there: a connect is never answered
             }

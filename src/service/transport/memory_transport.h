@@ -12,8 +12,6 @@
 
 namespace fintide::net {
 
-class Server;
-
 // A whole network in one process for tests: servers (by port; one on port 0 unless a test
 // adds more) and any number of clients, moved
 // forward only by advance(), with a simulated clock. Packets take `latency_ms` each way;
@@ -37,7 +35,7 @@ public:
 
     // The server listening on `port` (ticked on every advance) and the link it sends on.
     // Make the link first: the server is built on it.
-    void attach(Server& server, std::uint16_t port = 0) { endpoint(port).server = &server; }
+    void attach(HostedServer& server, std::uint16_t port = 0) { endpoint(port).server = &server; }
     ServerLink& server_link(std::uint16_t port = 0) { return endpoint(port).link; }
 
     // A new client end towards `port`, from `address` (0: unknown, as the server sees it); it
@@ -71,7 +69,7 @@ private:
     struct Endpoint {
         explicit Endpoint(MemoryNetwork& net) : link(net) {}
         ServerEnd link;
-        Server* server = nullptr;
+        HostedServer* server = nullptr;
     };
     Endpoint& endpoint(std::uint16_t port);
     class ClientEnd;

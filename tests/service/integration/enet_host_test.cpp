@@ -68,7 +68,7 @@ struct Stranger {
 struct Host {
     explicit Host(ServerConfig c) : config(c) {
         config.send_rate = 0;
-        opened = host.open("127.0.0.1", 0, config);
+        opened = host.open("127.0.0.1", 0, config.host_limits());
     }
     void serve_for(int ms) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
