@@ -243,7 +243,7 @@ BotCrowd::~BotCrowd() = default;
 void BotCrowd::step(Engine& host, float dt) {
     if (m_members.empty() && m_count > 0) {
         auto* network = dynamic_cast<OnlineNetwork*>(host.find_service<Network>());
-        const std::uint16_t port = network ? network->embedded_port() : 0;
+        const std::uint16_t port = network ? network->local_server_port() : 0;
         if (port == 0) {
             return;  // the player has not gone online yet
         }

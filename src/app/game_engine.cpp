@@ -1,5 +1,6 @@
 #include "app/game_engine.h"
 
+#include "app/embedded_local_server.h"
 #include "content/content.h"
 #include "content/meshes/meshes.h"
 #include "content/sounds/sounds.h"
@@ -68,6 +69,7 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     }
     engine->service<Audio>().master_volume = options.settings.get_float("audio.volume");
     OnlineNetwork& network = OnlineNetwork::install(*engine);
+    network.set_local_server(std::make_unique<EmbeddedLocalServer>());
     const std::string server = options.settings.get("server.address");
     if (!network.set_server_address(server)) {
         out.error = "server address \"" + server + "\" is not HOST:PORT";

@@ -57,7 +57,7 @@ OnlineNetwork::OnlineNetwork(Engine& engine, LinkFactory links, Clock clock)
 OnlineNetwork::~OnlineNetwork() {
     m_client.reset();
     m_retired.clear();
-    m_embedded.reset();
+    m_local.reset();  // after the clients, whose goodbyes it may still take
 }
 
 bool OnlineNetwork::set_server_address(const std::string& address) {
@@ -95,14 +95,15 @@ bool OnlineNetwork::start_client(const std::string& version) {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;
     if (m_address.empty()) {
-        if (!m_embedded) {
-            m_embedded = std::make_unique<net::EmbeddedServer>();
+        if (!m_local) {
+            log::error("network: no server address and no local server");
+            return false;
         }
-        if (!m_embedded->running() && !m_embedded->start()) {
+        port = m_local->start();
+        if (port == 0) {
             log::error("network: the embedded server could not bind a loopback port");
             return false;
         }
-        port = m_embedded->port();
     } else {
         net::parse_host_port(m_address, host, port);
     }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/core/engine_system.h"
+#include "platform/network/local_server.h"
 #include "platform/network/network.h"
 #include "service/client/client.h"
-#include "service/server/embedded_server.h"
 #include "service/transport/link.h"
 
 namespace fintide {
@@ -39,11 +39,14 @@ public:
     explicit OnlineNetwork(Engine& engine, LinkFactory links = {}, Clock clock = {});
     ~OnlineNetwork() override;
 
-    // "HOST:PORT" of a fintide-server; empty: start the embedded server on loopback.
+    // "HOST:PORT" of a fintide-server; empty: start the local server.
     // Returns false (and keeps the previous address) when the text is malformed.
     bool set_server_address(const std::string& address);
     const std::string& server_address() const { return m_address; }
-    std::uint16_t embedded_port() const { return m_embedded ? m_embedded->port() : 0; }
+    // The server used while the address is empty; without one, such a connect fails.
+    void set_local_server(std::unique_ptr<LocalServer> server) { m_local = std::move(server); }
+    // The local server's port while it runs, else 0.
+    std::uint16_t local_server_port() const { return m_local ? m_local->port() : 0; }
 
     bool connect(const std::string& game_version) override;
     void disconnect() override;
@@ -135,8 +138,8 @@ private:
     };
     static constexpr std::int64_t kRejoinRetryMs = 1000;
 
-    // A new client for `version` in place of the current one. False when the embedded
-    // server cannot start.
+    // A new client for `version` in place of the current one. False when the local server
+    // cannot start.
     bool start_client(const std::string& version);
     // Puts the current client aside; it is destroyed at the next network phase, since one of
     // its own callbacks may be running.
@@ -165,7 +168,7 @@ private:
     LinkFactory m_links;
     Clock m_clock;
     std::string m_address;
-    std::unique_ptr<net::EmbeddedServer> m_embedded;
+    std::unique_ptr<LocalServer> m_local;
     std::unique_ptr<net::Client> m_client;
     std::vector<std::unique_ptr<net::Client>> m_retired;
     std::string m_version;

@@ -322,3 +322,42 @@ TEST_F(TwoGames, NameGivenWhileConnectingIsTheNameOthersSee) {
     EXPECT_NE(std::find(a.session->seen.begin(), a.session->seen.end(), "entered Cid"),
               a.session->seen.end());
 }
+
+// A stand-in for the app's embedded server; port 0: it cannot start.
+struct FakeLocalServer : LocalServer {
+    explicit FakeLocalServer(std::uint16_t port) : listen_port(port) {}
+    std::uint16_t start() override {
+        running = listen_port != 0;
+        return listen_port;
+    }
+    std::uint16_t port() const override { return running ? listen_port : 0; }
+    std::uint16_t listen_port;
+    bool running = false;
+};
+
+// Without an address the binding starts the local server it was given when a connect needs
+// it, and dials its port on loopback; without one, or when it cannot start, the connect fails.
+TEST(LocalServer, StartedByAConnectWithoutAnAddress) {
+    test::LogCapture log;
+    for (const std::uint16_t port : {std::uint16_t{4711}, std::uint16_t{0}}) {
+        net::MemoryNetwork net;
+        Engine engine(1);
+        std::vector<std::string> dialled;
+        OnlineNetwork& network = OnlineNetwork::install(
+            engine,
+            [&](const std::string& host, std::uint16_t p) {
+                dialled.push_back(fmt::format("{}:{}", host, p));
+                return net.make_client();
+            },
+            [&net] { return net.now(); });
+        EXPECT_FALSE(network.connect("0.9")) << "no local server yet";
+        network.set_local_server(std::make_unique<FakeLocalServer>(port));
+        EXPECT_EQ(network.local_server_port(), 0) << "not started before a connect";
+        EXPECT_EQ(network.connect("0.9"), port != 0);
+        EXPECT_EQ(network.local_server_port(), port);
+        EXPECT_EQ(dialled, port != 0 ? std::vector<std::string>{"127.0.0.1:4711"}
+                                     : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(log.contains("no server address and no local server"));
+    EXPECT_TRUE(log.contains("could not bind a loopback port"));
+}
