@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/input/input.h"
 
 namespace fintide {
@@ -63,11 +64,17 @@ void Ads::begin_frame(Engine& engine) {
     }
 }
 
+void Ads::modal_pointer_up(Vec3 p, int width, int height) {
+    if (ad_close_rect(width, height).contains(p)) {
+        close_card();
+    }
+}
+
 void Ads::close_card() {
     m_card_open = false;
     m_card_network = -1;
     if (Gui* gui = m_engine.find_service<Gui>()) {
-        gui->set_pointer_blocked(false);
+        gui->close_modal(*this);
     }
 }
 
@@ -80,7 +87,7 @@ void Ads::show(int network, const std::string& placement) {
         m_card_network = network;
         // The card is modal: the lobby or the room's screens under it take no clicks.
         if (Gui* gui = m_engine.find_service<Gui>()) {
-            gui->set_pointer_blocked(true);
+            gui->open_modal(*this);
         }
     }
 }

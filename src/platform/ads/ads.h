@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/engine_system.h"
+#include "platform/gui/modal_layer.h"
 
 namespace fintide {
 
@@ -10,8 +11,9 @@ class Engine;
 
 // The three advert networks behind one small interface, as the game calls them. The house
 // placeholder serves all three: in a window it opens a full-screen card with a close button;
-// headless it only records what was shown in the trace.
-class Ads : public EngineSystem {
+// headless it only records what was shown in the trace. An open card is the Gui's modal
+// layer: its ✕ closes it, and nothing under it takes the pointer.
+class Ads : public EngineSystem, public ModalLayer {
 public:
     explicit Ads(Engine& engine) : m_engine(engine) {}
 
@@ -38,6 +40,8 @@ public:
     // Escape, Return or the gamepad's A button (which arrives as space) close an open card
     // as its ✕ does.
     void begin_frame(Engine& engine) override;
+    // A release on the ✕ closes the card.
+    void modal_pointer_up(Vec3 p, int width, int height) override;
     // Headless runs record only; the card never opens.
     bool present_cards = false;
 

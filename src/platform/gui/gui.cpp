@@ -231,7 +231,7 @@ void Gui::begin_pass() {
 
     // Pointer: decided against the previous pass, which is what the player saw.
     bool down = false, up = false;
-    const Input* input = m_pointer_blocked ? nullptr : m_engine.find_service<Input>();
+    const Input* input = m_modal ? nullptr : m_engine.find_service<Input>();
     if (input) {
         const Vec3 p = input->pointer();
         m_pointer = {p.x, p.y};

@@ -16,6 +16,7 @@
 #include "platform/gui/font.h"
 #include "platform/gui/gui_layout.h"
 #include "platform/gui/gui_style.h"
+#include "platform/gui/modal_layer.h"
 
 namespace fintide {
 
@@ -169,9 +170,16 @@ public:
     void feed_backspace() { feed_text("\b"); }
     // Wheel notches, positive away from the player (up).
     void feed_wheel(float notches) { m_pending_wheel += notches; }
-    // A modal layer above the GUI (the advert card) holds the pointer: while blocked, no
-    // control is hovered, pressed or dragged.
-    void set_pointer_blocked(bool blocked) { m_pointer_blocked = blocked; }
+    // A modal layer above the GUI and the widgets (the advert card) holds the pointer: while
+    // one is open, no control is hovered, pressed or dragged, and WidgetInput hands the
+    // pointer's release to the layer.
+    void open_modal(ModalLayer& layer) { m_modal = &layer; }
+    void close_modal(const ModalLayer& layer) {
+        if (m_modal == &layer) {
+            m_modal = nullptr;
+        }
+    }
+    ModalLayer* modal() const { return m_modal; }
     // A text field has the keyboard (a back end may show an on-screen keyboard).
     bool text_focus() const { return m_focus != 0; }
 
@@ -310,7 +318,7 @@ private:
     // Input, decided at the start of a pass against the previous pass.
     Vec2 m_pointer{0.0f};
     bool m_pointer_held = false;
-    bool m_pointer_blocked = false;
+    ModalLayer* m_modal = nullptr;
     std::uint64_t m_hover = 0, m_active = 0, m_release = 0, m_focus = 0, m_wheel_target = 0;
     Drag m_drag;
     float m_wheel = 0.0f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
@@ -75,13 +74,14 @@ void WidgetInput::update(Engine& engine, int width, int height) {
         return;
     }
     const Vec3 p = input->pointer();
-    if (Ads* ads = engine.find_service<Ads>(); ads && ads->card_open()) {
-        // The card is modal: nothing under it takes the pointer.
+    const Gui* gui = engine.find_service<Gui>();
+    if (ModalLayer* modal = gui ? gui->modal() : nullptr) {
+        // Nothing under a modal layer takes the pointer.
         m_pressed = {};
         m_dragged = {};
         m_hovered = nullptr;
-        if (input->pointer_up() && ad_close_rect(width, height).contains(p)) {
-            ads->close_card();
+        if (input->pointer_up()) {
+            modal->modal_pointer_up(p, width, height);
         }
         return;
     }

@@ -16,8 +16,9 @@ class VirtualJoystick;
 std::vector<Widget*> shown_widgets(Engine& engine);
 
 // The pointer on the widget kit, the same with a window and without: a button or toggle acts
-// when the pointer goes down and up on it, a slider follows a drag that began on it, the ad
-// card's close button closes the card, and each on-screen joystick sits on its sprite. It
+// when the pointer goes down and up on it, a slider follows a drag that began on it, an open
+// modal layer (the ad card) takes the pointer's release, and each on-screen joystick sits on
+// its sprite. It
 // takes the Input service's pointer in the GUI phase, after the immediate-mode GUI's pass
 // (whose windows lie above the widgets) and before anything paints, on the Renderer's screen.
 class WidgetInput : public EngineSystem {

@@ -17,6 +17,7 @@ struct WidgetInputTest : ::testing::Test {
     Engine engine;
     Input& input = engine.add_service(std::make_unique<Input>());
     Ads& ads = engine.add_service(std::make_unique<Ads>(engine));
+    Gui& gui = engine.add_service(std::make_unique<Gui>(engine));  // holds the open card
     WidgetInput& widgets = engine.add_service(std::make_unique<WidgetInput>());
 
     template <class T>
