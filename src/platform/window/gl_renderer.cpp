@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -188,28 +189,22 @@ void set_model(GlProgram& p, const glm::mat4& model) {
 
 GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
     : Renderer(engine), m_engine_ref(engine), m_window(window) {
-    using namespace shaders;
-    // The fast level shades per vertex; the others per pixel, with the moving light.
-    const std::string fast = "#define VERTEX_LIGHTING\n";
-    auto build_fast = [&](GlProgram& p, const char* name, const std::string& defines) {
-        return p.build(name, scene_vertex, scene_fragment, fast + defines, scene_shade,
-                       scene_shade);
+    // Every level lights per vertex; the fine levels' programs (CAUSTICS) add the moving
+    // light and the surface's ripples per pixel.
+    auto build = [&](GlProgram& p, const char* name, const std::string& defines) {
+        return p.build(name, shaders::scene_vertex, shaders::scene_fragment, defines,
+                       shaders::scene_shade, shaders::scene_shade);
     };
-    auto build_fine = [&](GlProgram& p, const char* name, const std::string& defines) {
-        return p.build(name, scene_vertex, scene_fragment, defines, scene_shade, scene_shade);
-    };
-    m_ready = build_fast(m_scene, "scene", "") &&
-              build_fine(m_scene_caustics, "scene+caustics", "#define CAUSTICS\n") &&
-              build_fast(m_instanced, "details", "#define INSTANCED\n") &&
-              build_fine(m_instanced_caustics, "details+caustics",
-                         "#define INSTANCED\n#define CAUSTICS\n") &&
-              build_fast(m_ground, "ground", "#define RIPPLES\n") &&
-              build_fine(m_ground_caustics, "ground+caustics",
-                         "#define RIPPLES\n#define CAUSTICS\n") &&
-              build_fast(m_sky_program, "sky", "#define SKY\n") &&
-              build_fast(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
-              build_fine(m_water, "water", "#define WATER\n") &&
-              build_fast(m_water_fast, "water", "#define WATER\n");
+    const std::string fine = "#define CAUSTICS\n";
+    m_ready = build(m_scene, "scene", "") && build(m_scene_caustics, "scene+caustics", fine) &&
+              build(m_instanced, "details", "#define INSTANCED\n") &&
+              build(m_instanced_caustics, "details+caustics", "#define INSTANCED\n" + fine) &&
+              build(m_ground, "ground", "#define RIPPLES\n") &&
+              build(m_ground_caustics, "ground+caustics", "#define RIPPLES\n" + fine) &&
+              build(m_sky_program, "sky", "#define SKY\n") &&
+              build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
+              build(m_water, "water+ripples", "#define WATER\n" + fine) &&
+              build(m_water_fast, "water", "#define WATER\n");
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -299,8 +294,63 @@ GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const Terrai
     return it->second.get();
 }
 
+// What every pass of one frame shares.
+struct FrameView {
+    FrameUniforms uniforms;
+    Frustum frustum;
+    RenderQuality quality;
+    glm::vec4 background;
+    Vec3 eye;
+    float far;
+    float dt;
+    bool has_sea;
+    bool under_water;
+};
+
+// A see-through mesh, drawn after everything opaque, furthest first.
+struct SeeThrough {
+    float distance;
+    glm::mat4 model;
+    glm::vec4 colour;
+    GpuMesh* mesh;
+    bool unlit;
+    bool soft;
+};
+
+// Opaque things nearest first, so that a software rasterizer shades as few hidden pixels as it
+// can: bodies, then the scattered details, then the ground; the sky fills what is left; then
+// the surface and what is see-through, furthest first.
 void GlRenderer::render(Engine& engine) {
     m_stats = {};
+    std::optional<FrameView> view = clear_and_view(engine);
+    if (!view) {
+        return;
+    }
+    std::vector<SeeThrough> see_through;
+    draw_meshes(engine, *view, see_through);
+    DetailBatches details;
+    draw_terrain(engine, *view, details);
+    draw_details(engine, *view, details);
+    glDisable(GL_CULL_FACE);
+    if (!view->has_sea) {
+        draw_sky(*view);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (view->has_sea) {
+        draw_water(*view);
+    }
+    if (view->under_water) {
+        draw_sea_life(*view);
+    }
+    draw_see_through(*view, see_through);
+    draw_particles(engine, *view);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+}
+
+std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     const int width = std::max(m_window.width(), 1);
     const int height = std::max(m_window.height(), 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -311,112 +361,140 @@ void GlRenderer::render(Engine& engine) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera || !m_ready) {
-        return;
+        return std::nullopt;
     }
+    FrameView view;
     const QualitySettings* settings = engine.find_service<QualitySettings>();
-    const RenderQuality quality = RenderQuality::for_level(settings ? settings->level() : 3);
+    view.quality = RenderQuality::for_level(settings ? settings->level() : 3);
+    view.background = background;
+    view.dt = engine.delta_time();
 
     // Camera space as the engine's projection has it: +X right, +Y up, +Z ahead. GL looks
     // down -Z, so the view flips Z; that mirror turns outward faces clockwise on screen.
     const Object& eye_object = camera->object();
-    const Vec3 eye = eye_object.position();
-    const float far = std::max(camera->far_clip, camera->near_clip + 1.0f);
-    const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
+    view.eye = eye_object.position();
+    view.far = std::max(camera->far_clip, camera->near_clip + 1.0f);
+    const glm::mat4 look = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
                            glm::mat4_cast(glm::inverse(eye_object.rotation())) *
-                           glm::translate(glm::mat4(1.0f), -eye);
+                           glm::translate(glm::mat4(1.0f), -view.eye);
     const glm::mat4 projection =
         glm::perspective(glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f)),
-                         float(width) / float(height), std::max(camera->near_clip, 0.01f), far);
-    FrameUniforms frame;
-    frame.view_proj = projection * view;
-    frame.eye = eye;
+                         float(width) / float(height), std::max(camera->near_clip, 0.01f), view.far);
+    FrameUniforms& frame = view.uniforms;
+    frame.view_proj = projection * look;
+    frame.eye = view.eye;
     frame.fog_colour = glm::vec3(background);
-    bool has_sea = false;
+    view.has_sea = false;
     for (Object* object : engine.objects()) {
         const auto* terrain = object->get<Terrain>();
         if (terrain && terrain->enabled() && object->active_in_hierarchy() && terrain->under_sea) {
-            has_sea = true;
+            view.has_sea = true;
         }
     }
-    const bool under_water = has_sea && eye.y < water_level;
+    view.under_water = view.has_sea && view.eye.y < water_level;
     // Under water the fog closes in before the far clip; in air it only softens the horizon.
-    frame.fog_density = (under_water ? 3.2f : 0.9f) / (far * quality.fog_factor);
+    frame.fog_density =
+        (view.under_water ? 3.2f : 0.9f) / (view.far * view.quality.fog_factor);
     frame.time = float(std::fmod(engine.game_time(), 3600.0));
     // Dry land has no sea above it: nothing is tinted or dimmed by depth.
-    frame.water_level = has_sea ? water_level : -1.0e6f;
-    const Frustum frustum = Frustum::from(frame.view_proj);
+    frame.water_level = view.has_sea ? water_level : -1.0e6f;
+    view.frustum = Frustum::from(frame.view_proj);
 
-    GlProgram& lit = quality.caustics ? m_scene_caustics : m_scene;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    if (!has_sea) {
-        // Behind everything: drawn first, writing no depth.
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        set_frame_uniforms(m_sky_program, frame);
-        set_model(m_sky_program, glm::translate(glm::mat4(1.0f), eye) *
-                                     glm::scale(glm::mat4(1.0f), Vec3(far * 0.8f)));
-        glUniform4f(m_sky_program.uniform("u_color"), background.r, background.g, background.b,
-                    1.0f);
-        m_sky->draw();
-        ++m_stats.draw_calls;
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-    }
+    return view;
+}
 
-    // Terrain, and the spots of its detail objects near the camera.
-    // Ripples are the sea floor's; dry land is drawn as any other mesh.
-    GlProgram& ground_program =
-        !has_sea ? lit : quality.caustics ? m_ground_caustics : m_ground;
-    set_frame_uniforms(ground_program, frame);
-    std::vector<float> details[2];  // weed, rock: x y z scale yaw per instance
-    for (Object* object : engine.objects()) {
-        if (!object->active_in_hierarchy()) {
-            continue;
-        }
-        const auto* terrain = object->get<Terrain>();
-        const auto* collider = object->get<TerrainCollider>();
-        if (!terrain || !collider || !terrain->enabled()) {
-            continue;
-        }
-        GlTerrain* ground = terrain_for(*collider, *terrain);
-        m_stats.triangles += ground->draw(frustum, eye, far);
-        ++m_stats.draw_calls;
-        if (!quality.details) {
-            continue;
-        }
-        const float distance =
-            std::min(terrain->detail_distance * quality.detail_distance_factor, far);
-        const float density =
-            std::clamp(terrain->detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
-        ground->for_each_spot_near(eye, distance, [&](const DetailSpot& s) {
-            if (s.rank >= density || m_stats.details >= quality.max_details ||
-                !frustum.sphere_visible(s.position, 3.0f * s.scale)) {
-                return;
-            }
-            details[s.rock ? 1 : 0].insert(
-                details[s.rock ? 1 : 0].end(),
-                {s.position.x, s.position.y, s.position.z, s.scale, s.yaw});
-            ++m_stats.details;
-        });
-    }
+GlProgram& GlRenderer::lit_program(const FrameView& view) {
+    return view.quality.caustics ? m_scene_caustics : m_scene;
+}
 
-    // Meshes: opaque now, see-through ones after, furthest first.
-    set_frame_uniforms(lit, frame);
-    struct Deferred {
-        float distance;
-        glm::mat4 model;
-        glm::vec4 colour;
-        GpuMesh* mesh;
-        bool unlit;
-        bool soft;
-    };
-    std::vector<Deferred> transparent;
-    const float dt = engine.delta_time();
+// A creature that is eaten is hidden at once; it goes out in a short roll and shrink instead
+// of vanishing between two frames. Returns how far it has gone out (0: shown, 1: gone).
+float GlRenderer::vanishing(const Object& object, bool visible, float dt) {
+    Vanish& v = m_vanishing[&object];
+    if (visible) {
+        v = {true, -1.0f};
+        return 0.0f;
+    }
+    if (v.shown) {
+        v = {false, 0.0f};
+    } else if (v.age >= 0.0f && std::isfinite(dt)) {
+        v.age += std::max(dt, 0.0f);
+    }
+    if (v.age < 0.0f || v.age >= kVanishSeconds) {
+        return 1.0f;
+    }
+    return v.age / kVanishSeconds;
+}
+
+// How a mesh bends this frame: walkers stride at the pace they cover the ground, swimmers
+// sway with their Animation (a hard beat under water trails bubbles from the mouth).
+GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, bool skinned,
+                                     const FrameView& view) {
+    Pose pose;
+    const float dt = view.dt;
+    if (mesh.stride_hip_y() > 0.0f) {
+        // However they are moved.
+        Stride& s = m_strides[&object];
+        const Vec3 at = object.position();
+        if (s.seen && std::isfinite(dt) && dt > 1e-4f) {
+            const float speed = std::min(std::hypot(at.x - s.last.x, at.z - s.last.z) / dt, 12.0f);
+            s.pace += (speed - s.pace) * std::min(dt * 8.0f, 1.0f);
+            s.phase = std::fmod(s.phase + s.pace * dt * 2.4f, 2.0f * kPi);
+        }
+        s.last = at;
+        s.seen = true;
+        pose.limbs.z = 0.55f * std::clamp(s.pace / 4.0f, 0.0f, 1.0f);
+        pose.limbs.w = mesh.stride_hip_y();
+        pose.stride_phase = s.phase;
+    }
+    Animation* animation = skinned ? animation_of(object) : nullptr;
+    if (!animation) {
+        return pose;
+    }
+    if (std::isfinite(animation->speed) && std::isfinite(dt)) {
+        // Kept within one period of the shader's sin(2 × phase) so it never loses precision
+        // however long the game runs.
+        animation->phase = std::fmod(animation->phase + animation->speed * dt, kPi);
+    }
+    if (mesh.swim_length() <= 0.0f) {
+        return pose;
+    }
+    // A faster beat bends the body further: cruising is a gentle wave, a lunge a hard flex.
+    const float speed =
+        std::isfinite(animation->speed) ? std::clamp(animation->speed, 0.0f, 10.0f) : 1.0f;
+    const float bend = 0.05f + 0.011f * speed;
+    pose.sway = {bend * mesh.swim_length(), 2.0f * animation->phase, mesh.nose_z(),
+                 mesh.swim_length()};
+    if (speed >= 6.0f && view.under_water && std::isfinite(dt)) {
+        m_bubble_owed += dt * 45.0f;
+        const Vec3 mouth = object.position() + object.rotation() *
+                                                   Vec3(0.0f, 0.0f, mesh.nose_z() * 0.8f) *
+                                                   object.lossy_scale().z;
+        for (; m_bubble_owed >= 1.0f; m_bubble_owed -= 1.0f) {
+            const float side = (m_bubbles++ % 2 == 0) ? 1.0f : -1.0f;
+            const Vec3 at = mouth + object.rotation() * Vec3(side * 0.2f, 0.0f, 0.0f);
+            m_particles.add(at, Vec3(side * 0.3f, 0.6f, 0.0f), 1.4f, 0.06f,
+                            {0.8f, 0.95f, 1.0f, 0.55f});
+        }
+    }
+    if (mesh.kick_hip_z() != 0.0f) {
+        pose.limbs.x = 0.35f;
+        pose.limbs.y = mesh.kick_hip_z();
+    }
+    return pose;
+}
+
+// Every visible MeshRenderer: opaque ones now, see-through ones into `see_through`.
+void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
+                             std::vector<SeeThrough>& see_through) {
+    GlProgram& lit = lit_program(view);
+    set_frame_uniforms(lit, view.uniforms);
     for (Object* object : engine.objects()) {
         if (!object->active_in_hierarchy() || object->is_destroyed()) {
             continue;
@@ -427,91 +505,24 @@ void GlRenderer::render(Engine& engine) {
                 continue;
             }
             const bool skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer) != nullptr;
-            // A creature that is eaten is hidden at once; it goes out in a short roll and
-            // shrink instead of vanishing between two frames.
             float vanish = 0.0f;
             if (skinned) {
-                Vanish& v = m_vanishing[object];
-                if (renderer->visible) {
-                    v = {true, -1.0f};
-                } else {
-                    if (v.shown) {
-                        v = {false, 0.0f};
-                    } else if (v.age >= 0.0f && std::isfinite(dt)) {
-                        v.age += std::max(dt, 0.0f);
-                    }
-                    if (v.age < 0.0f || v.age >= kVanishSeconds) {
-                        continue;
-                    }
-                    vanish = v.age / kVanishSeconds;
+                vanish = vanishing(*object, renderer->visible, view.dt);
+                if (vanish >= 1.0f) {
+                    continue;
                 }
             } else if (!renderer->visible) {
                 continue;
             }
-            glm::vec4 sway(0.0f);
-            glm::vec4 limbs(0.0f);
-            float stride_phase = 0.0f;
             GpuMesh* mesh = mesh_for(engine, renderer->mesh);
-            if (mesh->stride_hip_y() > 0.0f) {
-                // Walkers stride at the pace they cover the ground, however they are moved.
-                Stride& s = m_strides[object];
-                const Vec3 at = object->position();
-                if (s.seen && std::isfinite(dt) && dt > 1e-4f) {
-                    const float speed =
-                        std::min(std::hypot(at.x - s.last.x, at.z - s.last.z) / dt, 12.0f);
-                    s.pace += (speed - s.pace) * std::min(dt * 8.0f, 1.0f);
-                    s.phase = std::fmod(s.phase + s.pace * dt * 2.4f, 2.0f * kPi);
-                }
-                s.last = at;
-                s.seen = true;
-                limbs.z = 0.55f * std::clamp(s.pace / 4.0f, 0.0f, 1.0f);
-                limbs.w = mesh->stride_hip_y();
-                stride_phase = s.phase;
-            }
-            if (skinned) {
-                if (Animation* animation = animation_of(*object)) {
-                    if (std::isfinite(animation->speed) && std::isfinite(dt)) {
-                        // Kept within one period of the shader's sin(2 × phase) so it never
-                        // loses precision however long the game runs.
-                        animation->phase = std::fmod(animation->phase + animation->speed * dt, kPi);
-                    }
-                    if (mesh->swim_length() > 0.0f) {
-                        // A faster beat bends the body further: cruising is a gentle wave,
-                        // a lunge a hard flex.
-                        const float speed = std::isfinite(animation->speed)
-                                                ? std::clamp(animation->speed, 0.0f, 10.0f)
-                                                : 1.0f;
-                        const float bend = 0.05f + 0.011f * speed;
-                        sway = {bend * mesh->swim_length(), 2.0f * animation->phase,
-                                mesh->nose_z(), mesh->swim_length()};
-                        // A hard beat under water (the shark's lunge) trails bubbles from
-                        // the mouth's corners.
-                        if (speed >= 6.0f && under_water && std::isfinite(dt)) {
-                            m_bubble_owed += dt * 45.0f;
-                            const Vec3 mouth = object->position() +
-                                               object->rotation() * Vec3(0.0f, 0.0f, mesh->nose_z() * 0.8f) *
-                                                   object->lossy_scale().z;
-                            for (; m_bubble_owed >= 1.0f; m_bubble_owed -= 1.0f) {
-                                const float side = (m_bubbles++ % 2 == 0) ? 1.0f : -1.0f;
-                                const Vec3 at = mouth + object->rotation() * Vec3(side * 0.2f, 0.0f, 0.0f);
-                                m_particles.add(at, Vec3(side * 0.3f, 0.6f, 0.0f), 1.4f, 0.06f,
-                                                {0.8f, 0.95f, 1.0f, 0.55f});
-                            }
-                        }
-                        if (mesh->kick_hip_z() != 0.0f) {
-                            limbs.x = 0.35f;
-                            limbs.y = mesh->kick_hip_z();
-                        }
-                    }
-                }
-            }
+            const Pose pose = pose_of(*object, *mesh, skinned, view);
             const Vec3 position = object->position();
             const Vec3 scale = object->lossy_scale();
             const float radius =
                 mesh->radius() *
                 std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) * 1.2f;
-            const float distance = glm::length(position - eye);
-            if (distance - radius > far || !frustum.sphere_visible(position, radius)) {
+            const float distance = glm::length(position - view.eye);
+            if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
                 continue;
             }
             glm::mat4 model = glm::translate(glm::mat4(1.0f), position) *
@@ -522,136 +533,207 @@ void GlRenderer::render(Engine& engine) {
                         glm::scale(glm::mat4(1.0f), Vec3(std::pow(1.0f - vanish, 0.6f)));
             }
             const glm::vec4 colour = renderer->material.color;
-            const bool unlit =
-                renderer->material.shader == "cloud" || renderer->material.shader == "unlit";
-            if (colour.a < 0.999f || renderer->material.shader == "cloud") {
-                transparent.push_back({distance, model, colour, mesh, unlit,
-                                       renderer->material.shader == "cloud"});
+            const bool cloud = renderer->material.shader == "cloud";
+            const bool unlit = cloud || renderer->material.shader == "unlit";
+            if (colour.a < 0.999f || cloud) {
+                see_through.push_back({distance, model, colour, mesh, unlit, cloud});
                 continue;
             }
             set_model(lit, model);
             glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
-            glUniform4f(lit.uniform("u_sway"), sway.x, sway.y, sway.z, sway.w);
-            glUniform4f(lit.uniform("u_limbs"), limbs.x, limbs.y, limbs.z, limbs.w);
-            glUniform1f(lit.uniform("u_stride_phase"), stride_phase);
+            glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
+            glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
+            glUniform1f(lit.uniform("u_stride_phase"), pose.stride_phase);
             glUniform1f(lit.uniform("u_unlit"), unlit ? 1.0f : 0.0f);
             mesh->draw();
             ++m_stats.draw_calls;
             m_stats.triangles += mesh->triangles();
         }
     }
+}
 
-    // Particles: unlit soft puffs, see-through, in one instanced draw after the other
-    // see-through things (a blast's hundreds of puffs would be hundreds of draws).
+// The ground, and the spots of its detail objects near the camera into `details`. Ripples are
+// the sea floor's; dry land is drawn as any other mesh.
+void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details) {
+    const RenderQuality& quality = view.quality;
+    GlProgram& program = !view.has_sea         ? lit_program(view)
+                         : quality.caustics ? m_ground_caustics
+                                            : m_ground;
+    set_frame_uniforms(program, view.uniforms);
+    for (Object* object : engine.objects()) {
+        if (!object->active_in_hierarchy()) {
+            continue;
+        }
+        const auto* terrain = object->get<Terrain>();
+        const auto* collider = object->get<TerrainCollider>();
+        if (!terrain || !collider || !terrain->enabled()) {
+            continue;
+        }
+        GlTerrain* ground = terrain_for(*collider, *terrain);
+        m_stats.triangles += ground->draw(view.frustum, view.eye, view.far);
+        ++m_stats.draw_calls;
+        if (!quality.details) {
+            continue;
+        }
+        const float distance =
+            std::min(terrain->detail_distance * quality.detail_distance_factor, view.far);
+        const float density =
+            std::clamp(terrain->detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
+        ground->for_each_spot_near(view.eye, distance, [&](const DetailSpot& s) {
+            if (s.rank >= density || m_stats.details >= quality.max_details ||
+                !view.frustum.sphere_visible(s.position, 3.0f * s.scale)) {
+                return;
+            }
+            std::vector<float>& batch = s.rock ? details.rocks : details.plants;
+            batch.insert(batch.end(), {s.position.x, s.position.y, s.position.z, s.scale, s.yaw});
+            ++m_stats.details;
+        });
+    }
+}
+
+// Detail objects, one instanced draw per kind.
+void GlRenderer::draw_details(Engine& engine, const FrameView& view, const DetailBatches& details) {
+    MeshLibrary* library = engine.find_service<MeshLibrary>();
+    if (!library || (details.plants.empty() && details.rocks.empty())) {
+        return;
+    }
+    GlProgram& instanced = view.quality.caustics ? m_instanced_caustics : m_instanced;
+    set_frame_uniforms(instanced, view.uniforms);
+    const struct {
+        const std::vector<float>& batch;
+        const char* mesh;
+        glm::vec4 colour;
+    } kinds[2] = {
+        {details.plants, view.has_sea ? "weed" : "grass_tuft",
+         view.has_sea ? kWeedColour : kGrassColour},
+        {details.rocks, "rock", kRockColour},
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::vector<float>& batch = kinds[kind].batch;
+        if (batch.empty() || !library->has(kinds[kind].mesh)) {
+            continue;
+        }
+        GpuMesh* mesh = mesh_for(engine, kinds[kind].mesh);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instances[kind]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(float)), batch.data(),
+                     GL_STREAM_DRAW);
+        glUniform4fv(instanced.uniform("u_color"), 1, glm::value_ptr(kinds[kind].colour));
+        const auto count = GLsizei(batch.size() / 5);
+        mesh->draw_instanced(m_instances[kind], count);
+        ++m_stats.draw_calls;
+        m_stats.triangles += mesh->triangles() * count;
+    }
+    glBindVertexArray(0);
+}
+
+// The sky over dry land, on the far plane: it shades only the pixels nothing else covered.
+void GlRenderer::draw_sky(const FrameView& view) {
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    set_frame_uniforms(m_sky_program, view.uniforms);
+    set_model(m_sky_program, glm::translate(glm::mat4(1.0f), view.eye) *
+                                 glm::scale(glm::mat4(1.0f), Vec3(view.far * 0.8f)));
+    glUniform4f(m_sky_program.uniform("u_color"), view.background.r, view.background.g,
+                view.background.b, 1.0f);
+    m_sky->draw();
+    ++m_stats.draw_calls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+// The sea's surface, from below or above, following the camera.
+void GlRenderer::draw_water(const FrameView& view) {
+    const Vec3 eye = view.eye;
+    if (std::abs(eye.y - water_level) >= view.far) {
+        return;
+    }
+    GlProgram& water = view.quality.caustics ? m_water : m_water_fast;
+    set_frame_uniforms(water, view.uniforms);
+    set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
+                         glm::scale(glm::mat4(1.0f), Vec3(view.far, 1.0f, view.far)));
+    // From below at the fast level it is opaque: only the clear colour is behind it, and
+    // blending a third of the screen is not free in software.
+    const bool opaque = view.under_water && !view.quality.caustics;
+    if (opaque) {
+        glDisable(GL_BLEND);
+    }
+    glUniform4f(water.uniform("u_color"), 1, 1, 1,
+                view.under_water ? (opaque ? 1.0f : 0.9f) : 0.55f);
+    m_water_quad->draw();
+    ++m_stats.draw_calls;
+    glEnable(GL_BLEND);
+}
+
+// See-through meshes, furthest first, writing no depth.
+void GlRenderer::draw_see_through(const FrameView& view, std::vector<SeeThrough>& see_through) {
+    if (see_through.empty()) {
+        return;
+    }
+    std::sort(see_through.begin(), see_through.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    GlProgram& lit = lit_program(view);
+    set_frame_uniforms(lit, view.uniforms);
+    glDepthMask(GL_FALSE);
+    for (const SeeThrough& d : see_through) {
+        set_model(lit, d.model);
+        glUniform4f(lit.uniform("u_color"), d.colour.r, d.colour.g, d.colour.b, d.colour.a);
+        glUniform1f(lit.uniform("u_unlit"), d.unlit ? 1.0f : 0.0f);
+        glUniform1f(lit.uniform("u_soft"), d.soft ? 1.0f : 0.0f);
+        d.mesh->draw();
+        ++m_stats.draw_calls;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+// Particles: unlit soft puffs, see-through, in one instanced draw after the other see-through
+// things (a blast's hundreds of puffs would be hundreds of draws).
+void GlRenderer::draw_particles(Engine& engine, const FrameView& view) {
     struct Puff {
         float distance;
         std::array<float, 9> instance;
     };
     std::vector<Puff> puffs;
-    m_particles.update(engine, dt);
+    m_particles.update(engine, view.dt);
     m_particles.for_each([&](Vec3 position, float size, glm::vec4 colour) {
-        const float distance = glm::length(position - eye);
-        if (distance - size > far || !frustum.sphere_visible(position, size)) {
+        const float distance = glm::length(position - view.eye);
+        if (distance - size > view.far || !view.frustum.sphere_visible(position, size)) {
             return;
         }
         puffs.push_back({distance,
                          {position.x, position.y, position.z, size, 0.0f, colour.r, colour.g,
                           colour.b, colour.a}});
     });
-
-    // Detail objects, one instanced draw per kind.
-    MeshLibrary* library = engine.find_service<MeshLibrary>();
-    if (library && (!details[0].empty() || !details[1].empty())) {
-        GlProgram& instanced = quality.caustics ? m_instanced_caustics : m_instanced;
-        set_frame_uniforms(instanced, frame);
-        const char* names[2] = {has_sea ? "weed" : "grass_tuft", "rock"};
-        const glm::vec4 colours[2] = {has_sea ? kWeedColour : kGrassColour, kRockColour};
-        for (int kind = 0; kind < 2; ++kind) {
-            if (details[kind].empty() || !library->has(names[kind])) {
-                continue;
-            }
-            GpuMesh* mesh = mesh_for(engine, names[kind]);
-            glBindBuffer(GL_ARRAY_BUFFER, m_instances[kind]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(details[kind].size() * sizeof(float)),
-                         details[kind].data(), GL_STREAM_DRAW);
-            glUniform4fv(instanced.uniform("u_color"), 1, glm::value_ptr(colours[kind]));
-            const auto count = GLsizei(details[kind].size() / 5);
-            mesh->draw_instanced(m_instances[kind], count);
-            ++m_stats.draw_calls;
-            m_stats.triangles += mesh->triangles() * count;
-        }
-        glBindVertexArray(0);
+    if (puffs.empty()) {
+        return;
     }
-
-    // The surface, from below or above; then what is see-through.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    if (has_sea && std::abs(eye.y - water_level) < far) {
-        GlProgram& water = quality.caustics ? m_water : m_water_fast;
-        set_frame_uniforms(water, frame);
-        set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
-                             glm::scale(glm::mat4(1.0f), Vec3(far, 1.0f, far)));
-        // From below at the fast level it is opaque: only the clear colour is behind it, and
-        // blending a third of the screen is not free in software.
-        const bool opaque = under_water && !quality.caustics;
-        if (opaque) {
-            glDisable(GL_BLEND);
-        }
-        glUniform4f(water.uniform("u_color"), 1, 1, 1,
-                    under_water ? (opaque ? 1.0f : 0.9f) : 0.55f);
-        m_water_quad->draw();
-        ++m_stats.draw_calls;
-        glEnable(GL_BLEND);
+    std::sort(puffs.begin(), puffs.end(),
+              [](const Puff& a, const Puff& b) { return a.distance > b.distance; });
+    std::vector<float> instances;
+    instances.reserve(puffs.size() * 9);
+    for (const Puff& p : puffs) {
+        instances.insert(instances.end(), p.instance.begin(), p.instance.end());
     }
-    if (under_water) {
-        draw_sea_life(quality, frame, frustum);
-    }
-    if (!transparent.empty()) {
-        std::sort(transparent.begin(), transparent.end(),
-                  [](const Deferred& a, const Deferred& b) { return a.distance > b.distance; });
-        set_frame_uniforms(lit, frame);
-        glDepthMask(GL_FALSE);
-        for (const Deferred& d : transparent) {
-            set_model(lit, d.model);
-            glUniform4f(lit.uniform("u_color"), d.colour.r, d.colour.g, d.colour.b, d.colour.a);
-            glUniform1f(lit.uniform("u_unlit"), d.unlit ? 1.0f : 0.0f);
-            glUniform1f(lit.uniform("u_soft"), d.soft ? 1.0f : 0.0f);
-            d.mesh->draw();
-            ++m_stats.draw_calls;
-        }
-        glDepthMask(GL_TRUE);
-    }
-    if (!puffs.empty()) {
-        std::sort(puffs.begin(), puffs.end(),
-                  [](const Puff& a, const Puff& b) { return a.distance > b.distance; });
-        std::vector<float> instances;
-        instances.reserve(puffs.size() * 9);
-        for (const Puff& p : puffs) {
-            instances.insert(instances.end(), p.instance.begin(), p.instance.end());
-        }
-        set_frame_uniforms(m_particle_program, frame);
-        glUniform1f(m_particle_program.uniform("u_unlit"), 1.0f);
-        glUniform1f(m_particle_program.uniform("u_soft"), 1.0f);
-        glDepthMask(GL_FALSE);
-        glBindBuffer(GL_ARRAY_BUFFER, m_puff_instances);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)),
-                     instances.data(), GL_STREAM_DRAW);
-        const auto count = GLsizei(puffs.size());
-        m_particle_mesh->draw_instanced(m_puff_instances, count, true);
-        ++m_stats.draw_calls;
-        m_stats.triangles += m_particle_mesh->triangles() * count;
-        glDepthMask(GL_TRUE);
-    }
-    glBindVertexArray(0);
-    glDisable(GL_DEPTH_TEST);
+    set_frame_uniforms(m_particle_program, view.uniforms);
+    glUniform1f(m_particle_program.uniform("u_unlit"), 1.0f);
+    glUniform1f(m_particle_program.uniform("u_soft"), 1.0f);
+    glDepthMask(GL_FALSE);
+    glBindBuffer(GL_ARRAY_BUFFER, m_puff_instances);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(),
+                 GL_STREAM_DRAW);
+    const auto count = GLsizei(puffs.size());
+    m_particle_mesh->draw_instanced(m_puff_instances, count, true);
+    ++m_stats.draw_calls;
+    m_stats.triangles += m_particle_mesh->triangles() * count;
+    glDepthMask(GL_TRUE);
 }
 
 // Cheap depth cues of open water, all instanced: marine snow drifting in a box that wraps round
 // the camera, and shafts of light hanging from the surface on a world grid, turned to face
 // the camera so each keeps its place as the camera swims past.
-void GlRenderer::draw_sea_life(const RenderQuality& quality, const FrameUniforms& frame,
-                               const Frustum& frustum) {
+void GlRenderer::draw_sea_life(const FrameView& view) {
+    const RenderQuality& quality = view.quality;
+    const FrameUniforms& frame = view.uniforms;
+    const Frustum& frustum = view.frustum;
     GlProgram& instanced = quality.caustics ? m_instanced_caustics : m_instanced;
     set_frame_uniforms(instanced, frame);
     glUniform1f(instanced.uniform("u_unlit"), 1.0f);

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/engine_system.h"
 #include "platform/render/quality.h"
@@ -23,6 +25,8 @@ class GpuMesh;
 class Terrain;
 class TerrainCollider;
 struct FrameUniforms;
+struct FrameView;
+struct SeeThrough;
 class UiPainter;
 class WindowBackend;
 
@@ -65,6 +69,28 @@ private:
     FontLibrary& fonts(Engine& engine);
     void draw_widgets(Engine& engine, FontLibrary& fonts);
 
+    // The steps of render(), in the order it takes them.
+    struct DetailBatches {
+        std::vector<float> plants, rocks;  // x y z scale yaw per instance
+    };
+    struct Pose {
+        glm::vec4 sway{0.0f};
+        glm::vec4 limbs{0.0f};
+        float stride_phase = 0.0f;
+    };
+    std::optional<FrameView> clear_and_view(Engine& engine);  // nothing: only the clear colour
+    void draw_meshes(Engine& engine, const FrameView& view, std::vector<SeeThrough>& see_through);
+    void draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details);
+    void draw_details(Engine& engine, const FrameView& view, const DetailBatches& details);
+    void draw_sky(const FrameView& view);
+    void draw_water(const FrameView& view);
+    void draw_sea_life(const FrameView& view);
+    void draw_see_through(const FrameView& view, std::vector<SeeThrough>& see_through);
+    void draw_particles(Engine& engine, const FrameView& view);
+    GlProgram& lit_program(const FrameView& view);
+    float vanishing(const Object& object, bool visible, float dt);
+    Pose pose_of(const Object& object, const GpuMesh& mesh, bool skinned, const FrameView& view);
+
     Engine& m_engine_ref;
     WindowBackend& m_window;
     GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water,
@@ -78,8 +104,6 @@ private:
     std::uint64_t m_mesh_revision = ~std::uint64_t(0);
     std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
     std::filesystem::path m_pending_capture;
-    void draw_sea_life(const RenderQuality& quality, const FrameUniforms& frame,
-                       const Frustum& frustum);
     unsigned m_instances[2] = {0, 0};
     unsigned m_sea_instances[2] = {0, 0};  // marine snow, light shafts
     unsigned m_puff_instances = 0;

@@ -2,8 +2,10 @@
 
 namespace fintide::shaders {
 
-// Light, fog and the water's look, shared by both stages: with VERTEX_LIGHTING (the fast
-// level) the vertex stage shades and the fragment stage only writes the colour.
+// Light, fog and the water's look, shared by both stages. Every level lights and fogs per
+// vertex (bodies are smooth and the ground's cells small, so per pixel it looks the same and
+// costs a software rasterizer most of its frame); with CAUSTICS the pixels add only what is
+// finer than a triangle: the moving light on lit things, the ripples of the surface.
 const char* const scene_shade = R"(
 uniform vec4 u_color;
 uniform vec3 u_camera;
@@ -15,28 +17,41 @@ uniform float u_water_level;  // world y of the surface
 uniform float u_unlit;        // 1: no shading (effects)
 uniform float u_soft;         // 1: see-through puffs whose rims fade (clouds)
 
-float caustic(vec2 q, float t) {
-    float c = sin(q.x + t * 0.9) + sin(q.y * 1.3 - t * 0.7 + sin(q.x * 0.7)) +
-              sin((q.x + q.y) * 0.8 + t * 1.1);
-    return pow(clamp(1.0 - abs(c) * 0.5, 0.0, 1.0), 6.0);
+// sin(2π p) as two parabolas: a sine per pixel is dear in software, this is five operations.
+vec3 wave(vec3 p) {
+    vec3 f = fract(p + 0.5) - 0.5;
+    return 8.0 * f * (1.0 - 2.0 * abs(f));
+}
+
+// The moving light: three travelling waves, bright where they cancel. Their phases (in
+// turns) are all but linear across a triangle, so the vertex stage works them out.
+vec3 caustic_phases(vec2 q, float t) {
+    return vec3(q.x + t * 0.9, q.y * 1.3 - t * 0.7 + sin(q.x * 0.7), (q.x + q.y) * 0.8 + t * 1.1) *
+           0.15915494;
+}
+float caustic(vec3 phases) {
+    vec3 w = wave(phases);
+    float c = clamp(1.0 - abs(w.x + w.y + w.z) * 0.5, 0.0, 1.0);
+    float c2 = c * c;
+    return c2 * c2 * c2;
 }
 
 // Wind-blown ripples: a warped sine across the floor with a sharper second crest, faded out
 // before it would shimmer in the distance. Only under water, so the island's grass stays flat.
-// The slow parts (the warp, the fade) change little across a cell of the ground, so the
-// vertex stage works them out and the pixels only add the crests.
+// The vertex stage works out the phase (in turns) and the depth of the crests; the pixels
+// only fold the phase into a crest.
 vec2 ripple_field(vec3 world) {
     float fade = clamp(1.0 - length(world - u_camera) / 45.0, 0.0, 1.0) *
                  step(world.y, u_water_level - 1.0);
     vec2 q = world.xz;
     float warp = sin(q.x * 0.21 + q.y * 0.13) * 1.7 + sin(q.y * 0.37 - q.x * 0.09) * 0.9;
-    return vec2(warp, fade * 0.1);
+    return vec2(dot(q, vec2(0.61, 0.41)) + warp * 0.159, fade * 0.1);
 }
 
-// No sines per pixel (they are dear in software): each ripple is a parabola, round on the
-// crest and creased in the trough, as wind-blown sand lies.
-float sand_ripple(vec3 world, vec2 field) {
-    float t = fract(dot(world.xz, vec2(0.61, 0.41)) + field.x * 0.159);
+// Each ripple is a parabola, round on the crest and creased in the trough, as wind-blown sand
+// lies.
+float sand_ripple(vec2 field) {
+    float t = fract(field.x);
     return 1.0 + field.y * (t * (1.0 - t) * 5.0 - 0.6);
 }
 
@@ -49,43 +64,21 @@ vec3 haze(vec3 view) {
     return mix(air, u_fog_color * (1.0 + 0.45 * clamp(view.y, -0.8, 1.0)), below);
 }
 
-vec4 shade(vec3 world, vec3 n, vec4 vertex_color) {
-    vec4 base = vertex_color * u_color;
-    float depth = max(u_water_level - world.y, 0.0);
-    vec3 view = normalize(world - u_camera);
-    float clear = 0.0;  // how much of the haze the surface's bright window cuts through
-#ifdef WATER
-    // The surface seen from below: bright where the sky shows through, rippling.
-    vec2 q = world.xz * 0.08;
-    float ripple = 0.5 + 0.25 * sin(q.x * 3.0 + u_time) + 0.25 * sin(q.y * 2.6 - u_time * 0.8 + q.x);
+float fog_at(vec3 world) {
+    return 1.0 - exp(-length(world - u_camera) * u_fog_density);
+}
+
+// The surface seen from below or above, by its ripple (0..1), before the fog. From below it
+// is dimmer: the deep is what it mirrors.
+vec3 water_colour(float ripple) {
     vec3 col = mix(u_fog_color * 1.6 + vec3(0.05, 0.1, 0.1), vec3(0.75, 0.95, 1.0), ripple * 0.35);
-    // From below, straight up the sky shows through a bright round window; further out the
-    // surface mirrors the deep. Shaded per vertex, the window is the pixels' (it is small).
-    float below = step(u_camera.y, u_water_level);
-    col *= 1.0 - 0.2 * below;
-#ifndef VERTEX_LIGHTING
-    float window = smoothstep(0.6, 0.86, view.y) * below;
-    col = mix(col, vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
-    clear = window * 0.75;
-#endif
-#else
-    float diffuse = max(dot(n, -u_light_dir), 0.0);
-    float light = 0.4 + 0.6 * diffuse;
-    light *= mix(1.0, 0.6, clamp(depth / 60.0, 0.0, 1.0));
-#ifdef CAUSTICS
-    light += caustic(world.xz * 0.22, u_time) * 0.5 * max(n.y, 0.0) * exp(-depth * 0.03);
-#endif
-    vec3 col = base.rgb * light * mix(vec3(1.0), vec3(0.7, 0.9, 1.0), clamp(depth / 30.0, 0.0, 1.0));
-    if (u_unlit > 0.5) {
-        col = base.rgb;
-    }
-#endif
-#ifdef SKY
-    return base;
-#else
-    float fog = (1.0 - exp(-length(world - u_camera) * u_fog_density)) * (1.0 - clear);
-    return vec4(mix(col, haze(view), fog), base.a);
-#endif
+    return col * (1.0 - 0.2 * step(u_camera.y, u_water_level));
+}
+
+// From below, straight up the sky shows through a bright round window; further out the
+// surface mirrors the deep. Per pixel: the window is small beside the surface's cells.
+float surface_window(vec3 world) {
+    return smoothstep(0.6, 0.86, normalize(world - u_camera).y) * step(u_camera.y, u_water_level);
 }
 )";
 
@@ -108,9 +101,16 @@ uniform vec4 u_sway;
 // Limbs: kick amplitude (per metre behind the hip), hip z, stride amplitude (radians), hip y.
 uniform vec4 u_limbs;
 uniform float u_stride_phase;  // radians
+out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
+#if defined(WATER) || defined(SKY)
 out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
+#endif
+#ifdef CAUSTICS
+out vec3 v_phases;  // the caustic's or the surface ripples' phases, in turns
+#if !defined(WATER)
+out vec3 v_caustic;  // how much of the moving light the pixel's colour gains
+#endif
+#endif
 #ifdef RIPPLES
 out vec2 v_ripple;
 #endif
@@ -151,67 +151,110 @@ void main() {
     float c = cos(a_yaw);
     float s = sin(a_yaw);
     vec3 world = vec3(c * p.x + s * p.z, p.y, -s * p.x + c * p.z) * a_instance.w + a_instance.xyz;
-    v_normal = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
+    vec3 normal = vec3(c * n.x + s * n.z, n.y, -s * n.x + c * n.z);
 #else
     vec3 world = (u_model * vec4(p, 1.0)).xyz;
-    v_normal = u_normal_matrix * n;
+    vec3 normal = u_normal_matrix * n;
 #endif
+    vec4 base = colour * u_color;
+    vec3 view = normalize(world - u_camera);
+    float fog = fog_at(world);
+#if defined(WATER) || defined(SKY)
     v_world = world;
-#ifdef VERTEX_LIGHTING
-    // Per vertex: smooth bodies shade smoothly, flat pieces keep their faces' normals.
-    vec3 nn = normalize(v_normal);
-    // Seen from behind (fins, leaves): light the side that faces the camera.
-    if (dot(nn, u_camera - world) < 0.0) {
+#endif
+#if defined(SKY)
+    v_color = base;
+#elif defined(WATER)
+    vec2 q = world.xz * 0.08;
+    vec2 ripple_phases = vec2(q.x * 3.0 + u_time, q.y * 2.6 - u_time * 0.8 + q.x);
+#ifdef CAUSTICS
+    v_phases = vec3(ripple_phases * 0.15915494, 0.0);
+    v_color = vec4(haze(view), fog);
+#else
+    float ripple = 0.5 + 0.25 * sin(ripple_phases.x) + 0.25 * sin(ripple_phases.y);
+    v_color = vec4(mix(water_colour(ripple), haze(view), fog), base.a);
+#endif
+#else
+    // Smooth bodies shade smoothly, flat pieces keep their faces' normals. Seen from behind
+    // (fins, leaves): light the side that faces the camera.
+    vec3 nn = normalize(normal);
+    if (dot(nn, view) > 0.0) {
         nn = -nn;
     }
-    v_color = shade(world, nn, colour);
-#else
-    v_color = colour;
+    float depth = max(u_water_level - world.y, 0.0);
+    float light = (0.4 + 0.6 * max(dot(nn, -u_light_dir), 0.0)) *
+                  mix(1.0, 0.6, clamp(depth / 60.0, 0.0, 1.0));
+    vec3 tinted = base.rgb * mix(vec3(1.0), vec3(0.7, 0.9, 1.0), clamp(depth / 30.0, 0.0, 1.0));
+    vec3 col = mix(tinted * light, base.rgb, u_unlit);
+    v_color = vec4(mix(col, haze(view), fog), base.a);
+#ifdef CAUSTICS
+    v_phases = caustic_phases(world.xz * 0.22, u_time);
+    v_caustic = tinted * (0.5 * max(nn.y, 0.0) * exp(-depth * 0.03) * (1.0 - fog) * (1.0 - u_unlit));
+#endif
 #endif
 #if !defined(RIPPLES) && (!defined(INSTANCED) || defined(PARTICLES))
     // Puffs of a cloud fade towards their rims, so the cloud has no hard edges.
-    vec3 to_eye = normalize(u_camera - world);
-    v_color.a *= mix(1.0, pow(clamp(abs(dot(normalize(v_normal), to_eye)), 0.0, 1.0), 1.5), u_soft);
+    v_color.a *= mix(1.0, pow(clamp(abs(dot(normalize(normal), view)), 0.0, 1.0), 1.5), u_soft);
 #endif
 #ifdef RIPPLES
     v_ripple = ripple_field(world);
 #endif
     gl_Position = u_view_proj * vec4(world, 1.0);
+#ifdef SKY
+    // On the far plane: drawn last, it fills only what nothing else covered.
+    gl_Position.z = gl_Position.w;
+#endif
 }
 )";
 
 const char* const scene_fragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec4 v_color;
+#if defined(WATER) || defined(SKY)
+in vec3 v_world;
+#endif
+#ifdef CAUSTICS
+in vec3 v_phases;
+#if !defined(WATER)
+in vec3 v_caustic;
+#endif
+#endif
 #ifdef RIPPLES
 in vec2 v_ripple;
 #endif
 out vec4 o_color;
 
 void main() {
-#ifdef VERTEX_LIGHTING
     o_color = v_color;
-#else
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) {
-        n = -n;
-    }
-    o_color = shade(v_world, n, v_color);
+#if defined(WATER) && defined(CAUSTICS)
+    // The bright window cuts through the haze as well.
+    vec3 w = wave(v_phases);
+    float ripple = 0.5 + 0.25 * (w.x + w.y);
+    float window = surface_window(v_world);
+    vec3 col = mix(water_colour(ripple), vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
+    o_color = vec4(mix(col, v_color.rgb, v_color.a * (1.0 - window * 0.75)), u_color.a);
+#elif defined(WATER)
+    o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), surface_window(v_world) * 0.9);
+#elif defined(CAUSTICS)
+    o_color.rgb += caustic(v_phases) * v_caustic;
 #endif
 #ifdef RIPPLES
-    o_color.rgb *= sand_ripple(v_world, v_ripple);
-#endif
-#if defined(WATER) && defined(VERTEX_LIGHTING)
-    float window = smoothstep(0.6, 0.86, normalize(v_world - u_camera).y) *
-                   step(u_camera.y, u_water_level);
-    o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), window * 0.9);
+    o_color.rgb *= sand_ripple(v_ripple);
 #endif
 #ifdef SKY
     {
-        // The sun: a hot disc in a wide glow, where the light comes from.
-        float toward = max(dot(normalize(v_world - u_camera), -u_light_dir), 0.0);
-        o_color.rgb += vec3(1.0, 0.95, 0.8) * (pow(toward, 900.0) * 0.9 + pow(toward, 24.0) * 0.25);
+        // The sun: a hot disc in a wide glow, where the light comes from. Powers by squaring:
+        // x^896 and x^24 without a pow per pixel.
+        float x = max(dot(normalize(v_world - u_camera), -u_light_dir), 0.0);
+        float x8 = x * x;
+        x8 *= x8;
+        x8 *= x8;
+        float x16 = x8 * x8;
+        float x128 = x16 * x16;
+        x128 *= x128;
+        x128 *= x128;
+        float x256 = x128 * x128;
+        float x512 = x256 * x256;
+        o_color.rgb += vec3(1.0, 0.95, 0.8) * (x512 * x256 * x128 * 0.9 + x16 * x8 * 0.25);
     }
 #endif
 }
