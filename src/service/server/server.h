@@ -41,6 +41,7 @@ public:
     void tick(std::int64_t now_ms) override;
     bool sends_at_once() const override { return m_config.send_rate == 0; }
     std::uint64_t packets_sent() const override { return m_stats.packets_out; }
+    std::int64_t next_send_ms() const override { return m_next_send_ms; }
     // Tells every client why, then closes every connection.
     void shutdown();
 

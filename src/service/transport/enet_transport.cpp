@@ -121,6 +121,7 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     // what does not fit. The kernel caps this at its own maximum.
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, socket_buffer_bytes);
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, socket_buffer_bytes);
+    m_batch = std::make_unique<SocketBatch>(m_host->socket);
     // Bigger packets are dropped by ENet before they cost us reassembly memory. Smaller ones
     // over the server's own limit arrive, so that their sender is told (the server's rule).
     m_host->maximumPacketSize = transport_packet_bytes;
@@ -222,23 +223,30 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     }
     // Datagrams wait in the socket's buffer meanwhile; a pass takes all of them.
     // Sending each message at once promises low latency: then a pass waits for nothing
-    // while messages flow and 1 ms when they do not. Batching has a send tick's slack: the
-    // gap doubles with each pass that saw no message, up to idle_pass_max_ms, so that on a
-    // quiet server one pass takes the acks of many peers' pings, while sparse traffic keeps
-    // its passes close.
+    // while messages flow and 1 ms when they do not. Batching has a send tick's slack: while
+    // messages flow, what a pass reads waits for its peer's phase of the send tick anyway, so
+    // one pass per phase reads it in time and visits ENet's peers a fifth as often as passes
+    // 1 ms apart. When no message came, the gap doubles with each such pass, up to
+    // idle_pass_max_ms, so that on a quiet server one pass takes the acks of many peers'
+    // pings, while sparse traffic keeps its passes close.
     const bool at_once = server.sends_at_once();
-    std::int64_t gap_ms = 0;
-    if (at_once) {
-        gap_ms = m_last_pass_busy ? 0 : 1;
+    const std::int64_t send_due_ns = m_start_ns + server.next_send_ms() * 1'000'000LL;
+    std::int64_t wake_ns = m_last_pass_ns;
+    if (m_more_waiting) {
+        m_idle_passes = 0;
+    } else if (at_once) {
+        wake_ns += m_last_pass_busy ? 0 : 1'000'000LL;
+    } else if (m_last_pass_busy) {
+        m_idle_passes = 0;
+        wake_ns = send_due_ns;
     } else {
-        m_idle_passes = m_last_pass_busy ? 0 : std::min(m_idle_passes + 1, 6);
-        gap_ms = std::min<std::int64_t>(std::int64_t{1} << m_idle_passes,
-                                        idle_pass_max_ms);
+        m_idle_passes = std::min(m_idle_passes + 1, 6);
+        wake_ns += std::min<std::int64_t>(std::int64_t{1} << m_idle_passes, idle_pass_max_ms) *
+                   1'000'000LL;
     }
-    const std::int64_t gap_ns = gap_ms * 1'000'000LL;
-    if (const std::int64_t wait = m_last_pass_ns + gap_ns - steady_ns(); wait > 0) {
+    if (const std::int64_t wait = wake_ns - steady_ns(); wait > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-    } else if (gap_ns == 0) {
+    } else {
         // Shards that share a core take turns pass by pass; without this each keeps the core
         // for the scheduler's whole slice while the other's datagrams wait, milliseconds.
         std::this_thread::yield();
@@ -247,10 +255,17 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     const std::uint64_t sent_before = server.packets_sent();
     bool busy = false;
     // The wait is ours, not ENet's: given a timeout, enet_host_service makes a whole pass for
-    // every datagram that arrives within it.
-    if (wait_ms > 0) {
+    // every datagram that arrives within it. It ends in time for the next phase of the send
+    // tick.
+    std::int64_t wait = wait_ms;
+    if (!at_once) {
+        wait = std::clamp<std::int64_t>((send_due_ns - m_last_pass_ns) / 1'000'000LL, 0, wait);
+    }
+    // All the socket calls of a pass go in batches; what it reads ahead is taken next pass.
+    SocketBatch::Scope batched(*m_batch);
+    if (wait > 0 && !m_batch->reads_waiting()) {
         pollfd fd{m_host->socket, POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(wait_ms));
+        ::poll(&fd, 1, static_cast<int>(wait));
     }
     t_screening = this;
     ENetEvent event;
@@ -279,9 +294,15 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
         }
     }
     t_screening = nullptr;
-    if (round == max_reads_per_pass || full_reads >= max_full_reads_per_pass) {
-        busy = true;  // more is waiting: no pause before the next pass
+    // More is waiting: no pause before the next pass.
+    m_more_waiting = round == max_reads_per_pass || full_reads >= max_full_reads_per_pass ||
+                     m_batch->reads_waiting();
+    if (const std::uint64_t oversized = m_batch->oversized(); oversized != m_oversized_seen) {
+        m_stats.datagrams_in += oversized - m_oversized_seen;
+        m_stats.stray_datagrams += oversized - m_oversized_seen;
+        m_oversized_seen = oversized;
     }
+    busy = busy || m_more_waiting;
     const std::int64_t now = now_ms();
     drop_silent(server);
     if (now >= m_next_sweep_ms) {
@@ -407,6 +428,7 @@ void EnetServerHost::drop_silent(HostedServer& server) {
 
 void EnetServerHost::flush() {
     if (m_host) {
+        SocketBatch::Scope batched(*m_batch);
         enet_host_flush(m_host);
     }
 }

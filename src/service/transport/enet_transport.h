@@ -9,6 +9,7 @@
 
 #include "service/transport/address_guard.h"
 #include "service/transport/link.h"
+#include "service/transport/socket_batch.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -64,8 +65,8 @@ public:
     std::uint16_t port() const { return m_port; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
     // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
-    // batching, 1 ms apart while messages flow and up to 50 ms while only ENet's pings and
-    // acks do; sending at once, not at all and 1 ms.
+    // batching, one per phase of the send tick while messages flow and up to 50 ms apart
+    // while only ENet's pings and acks do; sending at once, not at all and 1 ms.
     void service(HostedServer& server, std::uint32_t wait_ms);
     void flush();
 
@@ -89,6 +90,8 @@ private:
         std::int64_t since_ms = -1;  // -1: not half-open at the last sweep
     };
     ENetHost* m_host = nullptr;
+    std::unique_ptr<SocketBatch> m_batch;  // on m_host's socket
+    std::uint64_t m_oversized_seen = 0;    // of m_batch->oversized(), counted as stray
     std::uint16_t m_port = 0;
     EnetTimeouts m_timeouts;
     std::unordered_map<PeerId, ENetPeer*> m_peers;
@@ -96,7 +99,8 @@ private:
     std::int64_t m_start_ns = 0;
     std::int64_t m_last_pass_ns = 0;
     bool m_last_pass_busy = true;
-    int m_idle_passes = 0;  // passes in a row that saw no message
+    bool m_more_waiting = false;  // the last pass stopped reading with datagrams left
+    int m_idle_passes = 0;        // passes in a row that saw no message
     std::int64_t m_next_silence_check_ms = 0;
     std::int64_t m_next_sweep_ms = 0;
     std::int64_t m_next_guard_sweep_ms = 0;

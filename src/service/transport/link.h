@@ -48,6 +48,9 @@ public:
     virtual void tick(std::int64_t now_ms) = 0;
     // True when each message leaves at once, in its own packet (no send ticks to wait for).
     virtual bool sends_at_once() const = 0;
+    // When sending in ticks: the time of the next send step, when what is queued for some
+    // peers leaves.
+    virtual std::int64_t next_send_ms() const = 0;
     // Packets sent since start: a host that sees it move has something to flush.
     virtual std::uint64_t packets_sent() const = 0;
 };
@@ -56,8 +59,8 @@ public:
 // gives them (ServerConfig::host_limits).
 struct HostLimits {
     std::size_t max_sessions = 0;
-    std::size_t max_connections_per_address = 0;  // 0: no limit
-    std::int64_t half_open_timeout_ms = 0;        // a handshake not finished by then is dropped
+    std::size_t max_connections_per_address = 0;     // 0: no limit
+    std::int64_t half_open_timeout_ms = 0;           // a handshake not finished by then is dropped
     std::uint32_t address_datagrams_per_second = 0;  // 0: no limit
     std::uint32_t address_connects_per_second = 0;   // 0: no limit
 };
