@@ -1,7 +1,9 @@
 #include "platform/window/gl_terrain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/physics/collider.h"
 
@@ -13,6 +15,11 @@ constexpr int kCellsPerChunk = 16;
 constexpr float kTargetCells = 160.0f;  // across the longer side
 constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
 constexpr float kMinCell = 1.0f;        // metres
+// Further than this from the camera a chunk is drawn with cells twice as wide, and twice that
+// again beyond twice the distance: far off, under fog, they are a few pixels each, and a
+// software rasterizer pays for every vertex and every triangle's edge.
+constexpr float kLevelDistance = 90.0f;  // metres, at least
+constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
 
 float hash01(int x, int z, unsigned salt) {
     unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
@@ -102,6 +109,9 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
     };
 
     std::vector<float> vertices;
+    auto emit = [&](Vec3 p, Vec3 n, glm::vec3 col) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});
+    };
     auto emit_triangle = [&](Vec3 a, Vec3 b, Vec3 c, float jitter) {
         Vec3 n = glm::cross(b - a, c - a);
         n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
@@ -112,29 +122,59 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
         const glm::vec3 col =
             ground_colour(surface, middle, water_level, 1.0f - n.y, lo, hi, jitter);
         for (const Vec3& p : {a, b, c}) {
-            vertices.insert(vertices.end(),
-                            {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});
+            emit(p, n, col);
         }
     };
+    m_chunks_x = (nx + kCellsPerChunk - 1) / kCellsPerChunk;
+    m_level_distance = std::max(kLevelDistance, kLevelCells * cell);
     for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
         for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
+            const int ix = std::min(cx + kCellsPerChunk, nx), jz = std::min(cz + kCellsPerChunk, nz);
             Chunk chunk;
-            chunk.first = GLint(vertices.size() / 10);
             chunk.lo = Vec3(1e9f);
             chunk.hi = Vec3(-1e9f);
-            for (int j = cz; j < std::min(cz + kCellsPerChunk, nz); ++j) {
-                for (int i = cx; i < std::min(cx + kCellsPerChunk, nx); ++i) {
-                    const Vec3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1),
-                               d = point(i, j + 1);
-                    emit_triangle(a, c, b, hash01(i, j, 1));
-                    emit_triangle(a, d, c, hash01(i, j, 2));
-                    for (const Vec3& p : {a, b, c, d}) {
-                        chunk.lo = glm::min(chunk.lo, p);
-                        chunk.hi = glm::max(chunk.hi, p);
-                    }
+            for (int j = cz; j <= jz; ++j) {
+                for (int i = cx; i <= ix; ++i) {
+                    chunk.lo = glm::min(chunk.lo, point(i, j));
+                    chunk.hi = glm::max(chunk.hi, point(i, j));
                 }
             }
-            chunk.count = GLsizei(vertices.size() / 10) - chunk.first;
+            for (int level = 0; level < kLevels; ++level) {
+                // Cells of `step` × `step`, their heights sampled at the corners.
+                const int step = 1 << level;
+                Lod& lod = chunk.levels[std::size_t(level)];
+                lod.first = GLint(vertices.size() / 10);
+                for (int j = cz; j < jz; j += step) {
+                    for (int i = cx; i < ix; i += step) {
+                        const int i1 = std::min(i + step, ix), j1 = std::min(j + step, jz);
+                        const Vec3 a = point(i, j), b = point(i1, j), c = point(i1, j1),
+                                   d = point(i, j1);
+                        emit_triangle(a, c, b, hash01(i, j, 1));
+                        emit_triangle(a, d, c, hash01(i, j, 2));
+                    }
+                }
+                lod.surface = GLsizei(vertices.size() / 10) - lod.first;
+                // A skirt round the edge, facing out and hanging below the chunk: where the
+                // neighbour is drawn coarser or finer, their edges part and the skirt fills
+                // the crack. The loop runs so that each quad faces away from the chunk.
+                std::vector<std::array<int, 2>> edge;
+                for (int i = cx; i < ix; i += step) edge.push_back({i, cz});
+                for (int j = cz; j < jz; j += step) edge.push_back({ix, j});
+                for (int i = ix; i > cx; i -= step) edge.push_back({i, jz});
+                for (int j = jz; j > cz; j -= step) edge.push_back({cx, j});
+                for (std::size_t k = 0; k < edge.size(); ++k) {
+                    const auto [i0, j0] = edge[k];
+                    const auto [i1, j1] = edge[(k + 1) % edge.size()];
+                    const Vec3 p0 = point(i0, j0), p1 = point(i1, j1);
+                    const Vec3 q0(p0.x, chunk.lo.y - 1.0f, p0.z), q1(p1.x, chunk.lo.y - 1.0f, p1.z);
+                    const glm::vec3 col = ground_colour(surface, (p0 + p1) * 0.5f, water_level,
+                                                        0.0f, lo, hi, 0.5f);
+                    for (const Vec3& p : {p0, p1, q1, p0, q1, q0}) {
+                        emit(p, Vec3(0, 1, 0), col);
+                    }
+                }
+                lod.with_skirt = GLsizei(vertices.size() / 10) - lod.first;
+            }
             // Detail spots of this chunk's area, on a jittered grid.
             chunk.first_spot = m_spots.size();
             const int sx0 = int(std::floor((chunk.lo.x - m_origin.x) / kSpotSpacing));
@@ -188,16 +228,43 @@ GlTerrain::~GlTerrain() {
     glDeleteVertexArrays(1, &m_vao);
 }
 
+int GlTerrain::level_of(const Chunk& chunk, Vec3 camera, float far,
+                        const Frustum& frustum) const {
+    const float distance = glm::length(glm::clamp(camera, chunk.lo, chunk.hi) - camera);
+    if (distance > far || !frustum.box_visible(chunk.lo, chunk.hi)) {
+        return -1;
+    }
+    return std::min(int(distance / m_level_distance), kLevels - 1);
+}
+
 int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
     glBindVertexArray(m_vao);
+    std::vector<int> levels(m_chunks.size());
+    for (std::size_t k = 0; k < m_chunks.size(); ++k) {
+        levels[k] = level_of(m_chunks[k], camera, far, frustum);
+    }
+    const int columns = m_chunks_x, rows = int(m_chunks.size()) / std::max(columns, 1);
+    auto level_at = [&](int x, int z, int own) {
+        // Off the edge or out of view: nothing there to part from.
+        if (x < 0 || z < 0 || x >= columns || z >= rows) {
+            return own;
+        }
+        const int l = levels[std::size_t(z * columns + x)];
+        return l < 0 ? own : l;
+    };
     int triangles = 0;
-    for (const Chunk& chunk : m_chunks) {
-        const Vec3 nearest = glm::clamp(camera, chunk.lo, chunk.hi);
-        if (glm::length(nearest - camera) > far || !frustum.box_visible(chunk.lo, chunk.hi)) {
+    for (std::size_t k = 0; k < m_chunks.size(); ++k) {
+        const int level = levels[k];
+        if (level < 0) {
             continue;
         }
-        glDrawArrays(GL_TRIANGLES, chunk.first, chunk.count);
-        triangles += chunk.count / 3;
+        const int x = int(k) % columns, z = int(k) / columns;
+        const bool parts = level_at(x - 1, z, level) != level || level_at(x + 1, z, level) != level ||
+                           level_at(x, z - 1, level) != level || level_at(x, z + 1, level) != level;
+        const Lod& lod = m_chunks[k].levels[std::size_t(level)];
+        const GLsizei count = parts ? lod.with_skirt : lod.surface;
+        glDrawArrays(GL_TRIANGLES, lod.first, count);
+        triangles += count / 3;
     }
     return triangles;
 }

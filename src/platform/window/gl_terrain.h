@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct DetailSpot {
 };
 
 // The ground of one TerrainCollider as flat-shaded chunks, built once from its height
-// function, and the detail spots on it. Colours follow height: sand below, grass above the
+// function at three levels of detail, and the detail spots on it. Colours follow height: sand below, grass above the
 // surface on islands, rock where it is steep.
 class GlTerrain {
 public:
@@ -57,13 +58,22 @@ public:
     Vec3 built_size() const { return m_size; }
 
 private:
-    struct Chunk {
+    static constexpr int kLevels = 3;  // of detail: cells 1, 2 and 4 wide
+    struct Lod {
         GLint first = 0;
-        GLsizei count = 0;
+        GLsizei surface = 0;     // vertices of the ground alone
+        GLsizei with_skirt = 0;  // and of the skirt round its edge
+    };
+    struct Chunk {
+        std::array<Lod, kLevels> levels;
         Vec3 lo{0.0f}, hi{0.0f};
         std::size_t first_spot = 0, spot_count = 0;
     };
-    std::vector<Chunk> m_chunks;
+    // The level of detail to draw `chunk` at; -1: out of view or too far.
+    int level_of(const Chunk& chunk, Vec3 camera, float far, const Frustum& frustum) const;
+    std::vector<Chunk> m_chunks;  // row by row, m_chunks_x to a row
+    int m_chunks_x = 1;
+    float m_level_distance = 0.0f;
     std::vector<DetailSpot> m_spots;
     GLuint m_vao = 0, m_vbo = 0;
     Vec3 m_origin{0.0f}, m_size{0.0f};
