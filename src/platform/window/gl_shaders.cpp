@@ -291,21 +291,19 @@ out vec4 o_color;
 uniform sampler2D u_atlas;
 
 void main() {
-    int mode = int(v_params.w + 0.5);
-    float alpha = 1.0;
-    if (mode == 0) {  // rounded rectangle
-        vec2 q = abs(v_local) - v_params.xy + v_params.z;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else if (mode == 1) {  // glyph: 8-bit coverage in the atlas's red channel
-        alpha = texture(u_atlas, v_uv).r;
-    } else if (mode == 2) {  // ring: radius z, half thickness x
-        float d = abs(length(v_local) - v_params.z) - v_params.x;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    } else {  // vignette: clear in the middle, full at the corners
-        float r = length(v_local / v_params.xy);
-        alpha = smoothstep(0.35, 1.25, r);
-    }
+    // KIND, one program each: rounded rectangle, glyph, ring, vignette.
+#if KIND == 0
+    vec2 q = abs(v_local) - v_params.xy + v_params.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
+    float alpha = clamp(0.5 - d, 0.0, 1.0);
+#elif KIND == 1
+    float alpha = texture(u_atlas, v_uv).r;  // 8-bit coverage in the atlas's red channel
+#elif KIND == 2
+    float d = abs(length(v_local) - v_params.z) - v_params.x;  // radius z, half thickness x
+    float alpha = clamp(0.5 - d, 0.0, 1.0);
+#else
+    float alpha = smoothstep(0.35, 1.25, length(v_local / v_params.xy));  // clear in the middle
+#endif
     o_color = vec4(v_color.rgb, v_color.a * alpha);
 }
 )";

@@ -9,7 +9,8 @@ extern const char* const scene_vertex;
 // stage with VERTEX_LIGHTING, else the fragment stage).
 extern const char* const scene_shade;
 extern const char* const scene_fragment;
-// Screen-space quads of the widget kit: rounded rectangles, coverage glyphs, rings, vignette.
+// Screen-space quads of the widget kit, one program per KIND (0..3): rounded rectangles,
+// coverage glyphs, rings, vignette.
 extern const char* const ui_vertex;
 extern const char* const ui_fragment;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/window/gl_shaders.h"
 
@@ -26,8 +27,11 @@ UiPainter::~UiPainter() {
 }
 
 bool UiPainter::init() {
-    if (!m_program.build("ui", shaders::ui_vertex, shaders::ui_fragment)) {
-        return false;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (!m_programs[kind].build("ui", shaders::ui_vertex, shaders::ui_fragment,
+                                    "#define KIND " + std::to_string(kind) + "\n")) {
+            return false;
+        }
     }
     glGenTextures(1, &m_glyphs);
     glBindTexture(GL_TEXTURE_2D, m_glyphs);
@@ -82,11 +86,13 @@ void UiPainter::quad(float x, float y, float w, float h, float hw, float hh, flo
                       radius,     mode,       u0 + fx * (u1 - u0), v0 + fy * (v1 - v0), c.r, c.g,
                       c.b,        c.a};
     };
-    if (m_batches.empty() || !(m_batches.back().clip == m_clip)) {
+    const int kind = int(mode);
+    if (m_batches.empty() || !(m_batches.back().clip == m_clip) || m_batches.back().kind != kind) {
         if (!m_batches.empty() && m_batches.back().first == m_vertices.size()) {
             m_batches.back().clip = m_clip;  // nothing drawn with the last one
+            m_batches.back().kind = kind;
         } else {
-            m_batches.push_back({m_vertices.size(), m_clip});
+            m_batches.push_back({m_vertices.size(), m_clip, kind});
         }
     }
     const Vertex a = vertex(0, 0), b = vertex(1, 0), d = vertex(1, 1), e = vertex(0, 1);
@@ -157,9 +163,11 @@ void UiPainter::end() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m_program.use();
-    glUniform2f(m_program.uniform("u_screen"), float(m_width), float(m_height));
-    glUniform1i(m_program.uniform("u_atlas"), 0);
+    for (GlProgram& program : m_programs) {
+        program.use();
+        glUniform2f(program.uniform("u_screen"), float(m_width), float(m_height));
+        glUniform1i(program.uniform("u_atlas"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_glyphs);
     glBindVertexArray(m_vao);
@@ -180,6 +188,7 @@ void UiPainter::end() {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        m_programs[batch.kind].use();
         glDrawArrays(GL_TRIANGLES, GLint(batch.first), GLsizei(end - batch.first));
     }
     glDisable(GL_SCISSOR_TEST);

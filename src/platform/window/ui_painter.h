@@ -15,8 +15,9 @@ namespace fintide {
 
 // Batches the screen's 2D shapes and text into one buffer and draws them in order, on top of
 // the scene. Coordinates are pixels, y down. Call begin(), the shapes, upload_glyphs(), then
-// end() each frame. Text comes from a FontLibrary's glyph atlas, held in one texture that the
-// shapes share, so only a change of clip rect starts a new draw call; keep those few.
+// end() each frame. Text comes from a FontLibrary's glyph atlas, held in one texture. Each kind
+// of shape has its own program (a software rasterizer would run every kind's code for every
+// pixel of one), so a change of kind or of clip rect starts a new draw call, in order.
 class UiPainter {
 public:
     UiPainter() = default;
@@ -61,13 +62,15 @@ private:
         int x = 0, y = 0, w = 0, h = 0;  // GL scissor: from the bottom left
         bool operator==(const Clip&) const = default;
     };
-    // A run of vertices drawn with one clip.
+    // A run of vertices of one kind drawn with one clip.
     struct Batch {
         std::size_t first = 0;
         Clip clip;
+        int kind = 0;
     };
+    static constexpr int kKinds = 4;  // rounded rectangle, glyph, ring, vignette
 
-    GlProgram m_program;
+    GlProgram m_programs[kKinds];
     GLuint m_vao = 0, m_vbo = 0;
     GLuint m_glyphs = 0;  // 8-bit coverage, FontLibrary::kAtlasSize² once uploaded
     // What the texture holds: a library's pixels at a version (two libraries count alike).
