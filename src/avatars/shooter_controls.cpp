@@ -7,9 +7,11 @@
 #include "avatars/PlayerDamage.h"
 #include "avatars/PlayerNetworkController.h"
 #include "avatars/explosive_barrel.h"
+#include "avatars/gun_effects.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
@@ -123,7 +125,41 @@ void ShooterWeapons::hold(int index) {
     current = std::clamp(index, 0, int(weapons.size()) - 1);
     if (controller) {
         controller->currentWeaponName = weapons[std::size_t(current)].name;
+        // The other copies switch their models as they hear of it; the owner's in his hand.
+        if (Object* models = controller->thirdPersonWeapons.get()) {
+            for (Object* model : models->children()) {
+                model->set_active(model->name() == weapons[std::size_t(current)].name);
+            }
+        }
     }
+    if (m_rounds < 0) {
+        m_rounds = 0;
+        for (const ShooterWeapon& w : weapons) {
+            m_rounds = std::max(m_rounds, w.magazine);
+        }
+    }
+    show_ammo();
+}
+
+bool ShooterWeapons::reloading() const {
+    return m_loaded_at >= 0.0;
+}
+
+void ShooterWeapons::start_reload() {
+    const ShooterWeapon& w = weapons[std::size_t(current)];
+    if (w.magazine > 0 && !reloading() && m_rounds < w.magazine) {
+        m_loaded_at = engine().game_time() + double(std::max(w.reload, 0.0f));
+        show_ammo();
+    }
+}
+
+void ShooterWeapons::show_ammo() {
+    Label* label = ammo.get();
+    if (!label || weapons.empty()) {
+        return;
+    }
+    const ShooterWeapon& w = weapons[std::size_t(current)];
+    label->set_text(w.magazine <= 0 ? "" : reloading() ? "..." : std::to_string(m_rounds));
 }
 
 void ShooterWeapons::on_update() {
@@ -138,14 +174,31 @@ void ShooterWeapons::on_update() {
     } else if (input->key_down("q")) {
         hold((current + 1) % int(weapons.size()));
     }
-    const bool firing = input->key_held("space") || input->key_down("space");
+    const double now = engine().game_time();
+    const ShooterWeapon& w = weapons[std::size_t(current)];
+    if (reloading() && now >= m_loaded_at) {
+        m_loaded_at = -1.0;
+        m_rounds = w.magazine;
+        show_ammo();
+    }
+    if (input->key_down("r") || (w.magazine > 0 && m_rounds <= 0)) {
+        start_reload();
+    }
+    const bool empty = w.magazine > 0 && (reloading() || m_rounds <= 0);
+    const bool firing = (input->key_held("space") || input->key_down("space")) && !empty;
     if (controller) {
         controller->strileni = firing;
     }
-    const double now = engine().game_time();
     if (firing && now >= m_next_attack) {
-        m_next_attack = now + weapons[std::size_t(current)].cooldown;
+        m_next_attack = now + w.cooldown;
         attack();
+        if (w.magazine > 0) {
+            --m_rounds;
+            show_ammo();
+            if (m_rounds <= 0) {
+                start_reload();
+            }
+        }
     }
 }
 
@@ -220,6 +273,9 @@ PlayerDamage* ShooterWeapons::attack() {
         } else {
             controller->syncMachineGun(0.0f);
         }
+    }
+    if (GunEffects* shot = effects.get(); shot && !w.melee) {
+        shot->fired();
     }
     if (hit_object && blocked(engine(), origin, dir, best, self, *hit_object)) {
         target = nullptr;  // the shot hits the cover

@@ -142,6 +142,7 @@ ShooterGrenade* ShooterGrenades::spawn(Vec3 origin, Vec3 velocity, bool remote, 
         }
         return nullptr;
     }
+    m_thrown_at = engine().game_time();
     g->velocity = velocity;
     g->isRemote = remote;
     g->id = id;

@@ -59,6 +59,8 @@ public:
     // Owner only: throws one now when the cooldown allows. Returns it, or null.
     ShooterGrenade* Throw();
     bool ready() const;
+    // Game time this copy last showed a throw; < 0: none yet.
+    double thrown_at() const { return m_thrown_at; }
     // Remote calls. GrenadeThrown: [id (int), origin (vector3), velocity (vector3)];
     // GrenadeBurst: [id (int), position (vector3)].
     void GrenadeThrown(const Value& args);
@@ -71,6 +73,7 @@ private:
     bool from_owner() const;
     ShooterGrenade* spawn(Vec3 origin, Vec3 velocity, bool remote, int id);
     double m_next_throw = 0.0;
+    double m_thrown_at = -1.0;
     int m_next_id = 1;
     std::map<int, Ref<ShooterGrenade>> m_flying;  // remote copies in the air, by id
 };

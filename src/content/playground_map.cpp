@@ -50,8 +50,40 @@ MeshLibrary::Builder built(F f) {
     };
 }
 
+// One side of the lawn's picket fence along x, centred on the origin, standing on y = 0:
+// pointed white pickets on two rails, a stouter post every few metres.
+MeshData fence_side() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour paint{0.96f, 0.95f, 0.9f, 1}, post{0.85f, 0.83f, 0.78f, 1};
+    const Colour rail{0.8f, 0.78f, 0.72f, 1};
+    const float half = kLawn, w = 0.06f, d = 0.025f;
+    for (float y : {0.28f, 0.7f}) {
+        add_box(b, {-half, y, -0.06f}, {half, y + 0.08f, -0.02f}, rail);
+    }
+    for (float x = -half; x <= half + 0.01f; x += 0.3f) {
+        add_box(b, {x - w, 0.0f, -d}, {x + w, 0.86f, d}, paint);
+        // The point: a wedge over the picket, front and back, and its two slopes.
+        for (float z : {d, -d}) {
+            const Vec3 l(x - w, 0.86f, z), r(x + w, 0.86f, z), t(x, 1.0f, z);
+            if (z > 0.0f) {
+                b.triangle(l, t, r, paint);
+            } else {
+                b.triangle(r, t, l, paint);
+            }
+        }
+        b.quad({x - w, 0.86f, -d}, {x, 1.0f, -d}, {x, 1.0f, d}, {x - w, 0.86f, d}, paint);
+        b.quad({x + w, 0.86f, d}, {x, 1.0f, d}, {x, 1.0f, -d}, {x + w, 0.86f, -d}, paint);
+    }
+    for (float x = -half; x <= half + 0.01f; x += half / 8.0f) {
+        add_box(b, {x - 0.07f, 0.0f, -0.1f}, {x + 0.07f, 1.05f, 0.04f}, post);
+    }
+    return m;
+}
+
 void register_playground_meshes(MeshLibrary& lib) {
     const Colour white{1, 1, 1, 1};
+    lib.add("pg_fence", fence_side);
     lib.add("pg_box", built([=](MeshBuilder& b) { add_box(b, Vec3(-0.5f), Vec3(0.5f), white); }));
     lib.add("pg_ball",
             built([=](MeshBuilder& b) { b.ellipsoid(Vec3(0.0f), Vec3(0.5f), white, 8, 12); }));
@@ -178,7 +210,9 @@ Object& make_pet(Engine& engine) {
     edge.half_size = {kLawn - 0.5f, 0.0f, kLawn - 0.5f};
     edge.soft = 4.0f;
     Object& look = engine.create_object("mesh", &pet);
-    look.add<MeshRenderer>().mesh = "pg_kitten";
+    auto& kitten = look.add<MeshRenderer>();
+    kitten.mesh = "pg_kitten";
+    kitten.shadow = 1.1f;
     Object& board = engine.create_object("board", &pet);
     board.add<MeshRenderer>().mesh = "pg_board";
     board.set_active(false);
@@ -290,6 +324,7 @@ Object& make_food_item(Engine& engine, const char* name, Colour colour, Vec3 sca
     auto& r = look.add<MeshRenderer>();
     r.mesh = "pg_ball";
     r.material.color = colour;
+    r.shadow = 0.9f;
     return item;
 }
 
@@ -310,10 +345,13 @@ void build_playground(Engine& engine) {
     for (int side = 0; side < 4; ++side) {
         const bool along_x = side % 2 == 0;
         const float at = side < 2 ? kLawn : -kLawn;
-        Object& fence = prop(engine, &world, "fence " + std::to_string(side + 1), "pg_box",
-                             along_x ? Vec3(0, 0.5f, at) : Vec3(at, 0.5f, 0),
-                             along_x ? Vec3(2 * kLawn, 1, 0.3f) : Vec3(0.3f, 1, 2 * kLawn),
-                             {0.95f, 0.95f, 0.9f, 1});
+        Object& fence = prop(engine, &world, "fence " + std::to_string(side + 1), "pg_fence",
+                             along_x ? Vec3(0, 0.5f, at) : Vec3(at, 0.5f, 0), Vec3(1.0f),
+                             {1, 1, 1, 1});
+        // The mesh stands on the ground, its rails on the lawn's side.
+        Object& look = *fence.children().front();
+        look.set_local_position({0.0f, -0.5f, 0.0f});
+        look.set_local_rotation(glm::angleAxis(kTwoPi * 0.25f * float(side), Vec3(0, 1, 0)));
         auto& wall = fence.add<BoxCollider>();
         wall.size = along_x ? Vec3(2 * kLawn, 1, 0.3f) : Vec3(0.3f, 1, 2 * kLawn);
     }
@@ -335,6 +373,7 @@ void build_playground(Engine& engine) {
     Object& ball =
         prop(engine, &play, "ball", "pg_ball", {4, 0.6f, 4}, Vec3(1.2f), {1.0f, 0.85f, 0.1f, 1});
     ball.set_tag("Ball");
+    ball.get_in_children<MeshRenderer>()->shadow = 1.4f;
     ball.add<SphereCollider>().radius = 0.6f;  // solid: its reward is a collision
     Object& reach = engine.create_object("ball reach", &ball);
     reach.set_local_position(Vec3(0.0f));
@@ -347,6 +386,7 @@ void build_playground(Engine& engine) {
         Object& g = prop(engine, &play, "gnome " + std::to_string(i + 1), "pg_gnome", gnomes[i],
                          Vec3(1.6f), {1, 1, 1, 1});
         g.set_tag("gnome");
+        g.get_in_children<MeshRenderer>()->shadow = 1.0f;
         trigger(g, 0.8f, {0, 0.8f, 0});
     }
     // Away from the spawn points, so no pet is paid for arriving.

@@ -6,7 +6,9 @@
 #include "avatars/DrawPlayerName.h"
 #include "avatars/PlayerDamage.h"
 #include "avatars/PlayerNetworkController.h"
+#include "avatars/avatar_pose.h"
 #include "avatars/explosive_barrel.h"
+#include "avatars/gun_effects.h"
 #include "avatars/shooter_controls.h"
 #include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
@@ -25,6 +27,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/pose.h"
 #include "platform/render/terrain.h"
 #include "platform/spline/spline_follower.h"
 
@@ -121,7 +124,10 @@ Object& make_shooter(Engine& engine) {
     sense.center = {0.0f, 0.9f, 0.0f};
 
     Object& body = engine.create_object("body", &avatar);
-    body.add<MeshRenderer>().mesh = "shooter_figure";
+    auto& figure = body.add<MeshRenderer>();
+    figure.mesh = "shooter_figure";
+    figure.shadow = 1.0f;
+    auto& pose = body.add<Posture>();
     Object& marks = engine.create_object("team marks", &body);
     marks.add<MeshRenderer>().mesh = "shooter_team_marks";
 
@@ -147,10 +153,16 @@ Object& make_shooter(Engine& engine) {
 
     Object& weapons = engine.create_object("third person weapons", &avatar);
     weapons.set_local_position({0.35f, 1.1f, 0.35f});
+    // A new child keeps its world place (the origin): put the models in the hand.
     Object& machete = engine.create_object(kShooterMelee, &weapons);
+    machete.set_local_position(Vec3(0.0f));
     machete.add<MeshRenderer>().mesh = "machete";
     Object& gun = engine.create_object(kShooterGun, &weapons);
+    gun.set_local_position(Vec3(0.0f));
     gun.add<MeshRenderer>().mesh = "gun";
+    auto& shots = gun.add<GunEffects>();
+    shots.shooter = avatar.ref();
+    shots.eye = eye.ref();
     Object& arms = engine.create_object("arms", &avatar);
     auto& arm_clip = arms.add<Animation>();
     arm_clip.clip = "idlemp5";
@@ -169,11 +181,16 @@ Object& make_shooter(Engine& engine) {
     make_label(engine, hud, "crosshair", {0.5f, 0.5f, 0.0f}, {-20.0f, -165.0f, 0.0f},
                {40.0f, 40.0f, 0.0f}, 30, "+")
         .align = Label::Align::center;
-    make_label(engine, hud, "life caption", {0.5f, 1.0f, 0.0f}, {-130.0f, -60.0f, 0.0f},
+    make_label(engine, hud, "life caption", {0.5f, 1.0f, 0.0f}, {-250.0f, -60.0f, 0.0f},
                {120.0f, 40.0f, 0.0f}, 26, "LIFE")
         .align = Label::Align::right;
     Label& hit_points = make_label(engine, hud, "zivoty", {0.5f, 1.0f, 0.0f},
-                                   {10.0f, -60.0f, 0.0f}, {120.0f, 40.0f, 0.0f}, 26, "100");
+                                   {-110.0f, -60.0f, 0.0f}, {100.0f, 40.0f, 0.0f}, 26, "100");
+    make_label(engine, hud, "ammo caption", {0.5f, 1.0f, 0.0f}, {10.0f, -60.0f, 0.0f},
+               {120.0f, 40.0f, 0.0f}, 26, "AMMO")
+        .align = Label::Align::right;
+    Label& rounds = make_label(engine, hud, "ammo", {0.5f, 1.0f, 0.0f}, {150.0f, -60.0f, 0.0f},
+                               {100.0f, 40.0f, 0.0f}, 26, "30");
 
     auto& damage = avatar.add<PlayerDamage>();
     damage.hp = 100.0f;
@@ -190,10 +207,13 @@ Object& make_shooter(Engine& engine) {
     motor.mover = avatar.get_ref<CharacterMover>();
     auto& hands = avatar.add<ShooterWeapons>();
     // The machete: 35 a blow, four blows a life. The gun: the hit box's damage.
+    // The gun: 30 rounds a load, 4.5 s of fire, 1.5 s to load again.
     hands.weapons = {{kShooterMelee, true, 350.0f, 2.2f, 0.6f},
-                     {kShooterGun, false, 1.0f, 45.0f, 0.15f}};
+                     {kShooterGun, false, 1.0f, 45.0f, 0.15f, 30, 1.5f}};
     hands.current = 1;
     hands.eye = eye.ref();
+    hands.effects = gun.get_ref<GunEffects>();
+    hands.ammo = rounds.object().get_ref<Label>();
     // Kept on every copy: the other copies show its throws.
     auto& grenades = avatar.add<ShooterGrenades>();
     grenades.grenade = Template{kShooterGrenade};
@@ -209,6 +229,10 @@ Object& make_shooter(Engine& engine) {
     sync.remoteScriptsToDeactivate = {Ref<Behaviour>(avatar.weak_from_this(), &motor),
                                       Ref<Behaviour>(avatar.weak_from_this(), &hands)};
     hands.controller = avatar.get_ref<PlayerNetworkController>();
+    auto& posing = avatar.add<AvatarPose>();
+    posing.controller = avatar.get_ref<PlayerNetworkController>();
+    posing.grenades = avatar.get_ref<ShooterGrenades>();
+    posing.pose = Ref<Posture>(body.weak_from_this(), &pose);
     auto& colours = avatar.add<TeamColours>();
     colours.controller = avatar.get_ref<PlayerNetworkController>();
     colours.marks = marks.get_ref<MeshRenderer>();
@@ -222,6 +246,7 @@ Object& make_ragdoll(Engine& engine) {
     body.set_local_position({0.0f, 0.15f, 0.9f});
     body.set_local_rotation(glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
     body.add<MeshRenderer>().mesh = "shooter_figure";
+    body.add<Posture>().fallen = true;
     Object& camera = engine.create_object("ragdoll camera", &ragdoll);
     camera.set_tag("MainCamera");
     camera.set_local_position({0.0f, 6.0f, -6.0f});

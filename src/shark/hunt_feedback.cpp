@@ -36,6 +36,29 @@ void HuntFeedback::play(const SoundClip& clip) {
     }
 }
 
+// Where the teeth go in: a puff of blood and a few bubbles thrown out of the water.
+void HuntFeedback::burst_at(Vec3 at) {
+    Renderer* renderer = engine().find_service<Renderer>();
+    if (!renderer || !renderer->draws_effects()) {
+        return;
+    }
+    Spray blood;
+    blood.at = at;
+    blood.count = 14;
+    blood.speed = 2.5f;
+    blood.lifetime = 0.9f;
+    blood.size = 0.16f;
+    blood.colour = {0.72f, 0.05f, 0.05f, 0.85f};
+    renderer->spray(blood);
+    Spray bubbles = blood;
+    bubbles.count = 10;
+    bubbles.speed = 3.5f;
+    bubbles.lifetime = 1.2f;
+    bubbles.size = 0.06f;
+    bubbles.colour = {0.85f, 0.95f, 1.0f, 0.6f};
+    renderer->spray(bubbles);
+}
+
 // Puts a widget's middle on the screen point of `world`, `rise` reference pixels higher.
 void HuntFeedback::place_over(Label& label, Vec3 world, float rise) {
     const Camera* camera = Camera::main(engine());
@@ -75,6 +98,7 @@ void HuntFeedback::on_late_update() {
             if (before != m_life.end() && p->zivoty < before->second) {
                 m_bitten = const_cast<Object*>(prey)->ref();
                 m_bitten_at = now;
+                burst_at(prey->position());
             }
         }
         std::erase_if(m_full, [&](const auto& e) { return !life.contains(e.first); });

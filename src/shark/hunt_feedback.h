@@ -33,6 +33,7 @@ public:
 
 private:
     void place_over(Label& label, Vec3 world, float rise);
+    void burst_at(Vec3 at);
     void play(const SoundClip& clip);
 
     std::unordered_map<const Object*, int> m_life;  // task prey's life in the last frame

@@ -102,22 +102,110 @@ void flukes(MeshBuilder& b, float z, float y, float span, float sweep, Colour c)
     }
 }
 
+// Opens a mouth in the body lofted from vertex `base` and index `first_index` on (`rings`
+// rings of `segments`): ahead of `hinge_z`, ring rows `lo` to `hi` (round under the belly)
+// follow the `jaw` bone. The lip rows are doubled, the upper lip's for the head and the lower
+// one's for the jaw, so the shut mouth shows no seam and the open one a real gap.
+void cut_jaw(MeshData& m, std::uint32_t base, std::uint32_t first_index, std::uint32_t rings,
+             std::uint32_t segments, float hinge_z, std::uint32_t lo, std::uint32_t hi,
+             std::uint8_t jaw) {
+    m.bones.resize(m.positions.size(), 0);
+    const std::uint32_t ring_end = base + rings * segments;
+    std::vector<std::uint32_t> twin(rings * segments, 0);
+    for (std::uint32_t r = 0; r < rings; ++r) {
+        if (m.positions[base + r * segments].z <= hinge_z) {
+            continue;
+        }
+        for (std::uint32_t row = lo; row <= hi; ++row) {
+            const std::uint32_t v = base + r * segments + row;
+            if (row == lo || row == hi) {
+                twin[v - base] = std::uint32_t(m.positions.size());
+                m.positions.push_back(m.positions[v]);
+                m.normals.push_back(m.normals[v]);
+                m.colors.push_back(m.colors[v]);
+                m.bones.push_back(jaw);
+            } else {
+                m.bones[v] = jaw;
+            }
+        }
+    }
+    for (std::size_t t = first_index; t + 2 < m.indices.size(); t += 3) {
+        const auto in_jaw = [&](std::uint32_t v) {
+            return v >= base && v < ring_end && (v - base) % segments >= lo &&
+                   (v - base) % segments <= hi;
+        };
+        if (!in_jaw(m.indices[t]) || !in_jaw(m.indices[t + 1]) || !in_jaw(m.indices[t + 2])) {
+            continue;
+        }
+        for (std::size_t k = t; k < t + 3; ++k) {
+            if (const std::uint32_t other = twin[m.indices[k] - base]; other != 0) {
+                m.indices[k] = other;
+            }
+        }
+    }
+}
+
 MeshData shark() {
     MeshData m;
     MeshBuilder b(m);
     const Colour back = rgb(0.36f, 0.43f, 0.5f);
     const Colour belly = rgb(0.93f, 0.93f, 0.9f);
     // Deepest a third back from the snout, a slim tail stock, a pointed conical snout.
-    b.loft(profile({{-1.3f, 0.02f, 0.04f, 0.06f},
-                    {-1.05f, 0.06f, 0.1f, 0.04f},
-                    {-0.55f, 0.17f, 0.24f, 0.01f},
-                    {0.05f, 0.29f, 0.36f, 0.0f},
-                    {0.6f, 0.27f, 0.31f, -0.01f},
-                    {1.0f, 0.19f, 0.2f, 0.0f},
-                    {1.3f, 0.09f, 0.09f, 0.01f},
-                    {1.46f, 0.015f, 0.02f, 0.0f}},
-                   back, belly),
-           16);
+    const std::vector<Section> body = profile({{-1.3f, 0.02f, 0.04f, 0.06f},
+                                               {-1.05f, 0.06f, 0.1f, 0.04f},
+                                               {-0.55f, 0.17f, 0.24f, 0.01f},
+                                               {0.05f, 0.29f, 0.36f, 0.0f},
+                                               {0.6f, 0.27f, 0.31f, -0.01f},
+                                               {1.0f, 0.19f, 0.2f, 0.0f},
+                                               {1.3f, 0.09f, 0.09f, 0.01f},
+                                               {1.46f, 0.015f, 0.02f, 0.0f}},
+                                              back, belly);
+    constexpr std::uint8_t kJaw = 1;
+    constexpr float kHingeZ = 0.92f;
+    const auto body_base = std::uint32_t(m.positions.size());
+    const auto body_index = std::uint32_t(m.indices.size());
+    b.loft(body, 16);
+    cut_jaw(m, body_base, body_index, std::uint32_t(body.size()), 16, kHingeZ, 9, 15, kJaw);
+    // Inside the mouth: a dark gullet in the head, a tongue on the jaw, and teeth along both
+    // lips, all hidden while it is shut.
+    const Colour gullet = rgb(0.32f, 0.08f, 0.1f), tooth = rgb(0.97f, 0.96f, 0.9f);
+    b.ellipsoid({0.0f, -0.05f, 1.02f}, {0.1f, 0.055f, 0.22f}, gullet, 4, 8);
+    std::size_t first = m.positions.size();
+    b.ellipsoid({0.0f, -0.115f, 1.08f}, {0.08f, 0.02f, 0.17f}, rgb(0.55f, 0.2f, 0.22f), 3, 8);
+    for (float side : {1.0f, -1.0f}) {
+        for (int i = 0; i < 6; ++i) {
+            const float z = 1.02f + 0.05f * float(i);
+            const float x = side * (0.125f - 0.018f * float(i));
+            const float y = -0.1f + 0.006f * float(i);
+            b.double_triangle({x, y, z - 0.018f}, {x, y, z + 0.018f}, {x * 0.93f, y + 0.045f, z}, tooth);
+        }
+    }
+    m.assign_bone(first, kJaw);
+    // The mouth's inside along the midline, from the upper lip to the lower: a sliver in the
+    // head while it is shut, a dark wall behind the teeth once the jaw drops.
+    const Colour inside = rgb(0.26f, 0.06f, 0.08f);
+    for (int i = 0; i < 6; ++i) {
+        const float z0 = 0.95f + 0.05f * float(i), z1 = z0 + 0.05f;
+        const float u0 = -0.07f + 0.006f * float(i), u1 = u0 + 0.006f;
+        const std::size_t at = m.positions.size();
+        b.double_triangle({0.0f, u0, z0}, {0.0f, u1, z1}, {0.0f, u0 - 0.03f, z0}, inside);
+        b.double_triangle({0.0f, u1, z1}, {0.0f, u1 - 0.03f, z1}, {0.0f, u0 - 0.03f, z0}, inside);
+        // Its lower corners ride the jaw.
+        m.bones.resize(m.positions.size(), 0);
+        for (std::size_t v = at; v < m.positions.size(); ++v) {
+            const float top = m.positions[v].z < z0 + 0.025f ? u0 : u1;
+            m.bones[v] = m.positions[v].y < top - 0.015f ? kJaw : 0;
+        }
+    }
+    for (float side : {1.0f, -1.0f}) {
+        for (int i = 0; i < 6; ++i) {
+            const float z = 1.02f + 0.05f * float(i);
+            const float x = side * (0.13f - 0.019f * float(i));
+            const float y = -0.07f + 0.008f * float(i);
+            b.double_triangle({x, y, z - 0.018f}, {x * 0.93f, y - 0.045f, z}, {x, y, z + 0.018f}, tooth);
+        }
+    }
+    m.bones.resize(m.positions.size(), 0);
     // Tall dorsal fin with a swept, curved trailing edge: the silhouette everyone knows.
     fin(b, {{0.0f, 0.28f, 0.42f}, {0.0f, 0.62f, 0.15f}, {0.0f, 0.88f, -0.12f}, {0.0f, 0.95f, -0.24f},
             {0.0f, 0.8f, -0.18f}, {0.0f, 0.52f, -0.16f}, {0.0f, 0.3f, -0.26f}},
@@ -140,7 +228,7 @@ MeshData shark() {
         back);
     fin(b, {{0.0f, -0.11f, -0.68f}, {0.0f, -0.09f, -0.84f}, {0.0f, -0.2f, -0.86f}, {0.0f, -0.26f, -0.86f}},
         back);
-    // Gill slits along each flank and the dark line of the mouth under the snout.
+    // Gill slits along each flank.
     const Colour slit = rgb(0.16f, 0.19f, 0.23f);
     for (float side : {1.0f, -1.0f}) {
         for (int i = 0; i < 5; ++i) {
@@ -150,12 +238,11 @@ MeshData shark() {
                     {x * 0.97f, 0.1f, z + 0.015f}},
                 slit);
         }
-        fin(b, {{side * 0.005f, -0.165f, 1.22f}, {side * 0.13f, -0.12f, 1.06f},
-                {side * 0.13f, -0.105f, 1.05f}, {side * 0.005f, -0.15f, 1.22f}},
-            rgb(0.3f, 0.12f, 0.14f));
     }
     eye(b, {0.155f, 0.06f, 1.1f}, 0.03f);
     eye(b, {-0.155f, 0.06f, 1.1f}, 0.03f);
+    m.bones.resize(m.positions.size(), 0);
+    m.skeleton = {{BoneRole::body, -1, Vec3(0.0f)}, {BoneRole::jaw, 0, {0.0f, -0.08f, kHingeZ}}};
     m.swim_axis_length = 3.0f;
     return m;
 }

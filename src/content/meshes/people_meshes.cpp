@@ -1,8 +1,10 @@
 // The team-match people and what they hold. The figure stands on y = 0 facing +Z, 1.85 m
-// tall, the gun held across the chest at the point where the avatar carries its weapons; its
-// legs stride with its pace (the renderer swings what lies below the hip). Colours are baked
-// in, so the material is left white.
+// tall, the gun held across the chest at the point where the avatar carries its weapons; it
+// is rigged (hips, chest, head, arms and legs in two parts each), and the renderer poses it
+// as it stands, walks, runs, aims, throws and lies dead. Colours are baked in, so the
+// material is left white.
 #include <cmath>
+#include <vector>
 
 #include "content/meshes/box_shape.h"
 #include "content/meshes/meshes.h"
@@ -20,6 +22,48 @@ constexpr Colour rgb(float r, float g, float b) {
 
 constexpr float kHipY = 0.95f;
 
+// The figure's bones, by number.
+enum FigureBone : std::uint8_t {
+    kBody, kHips, kChest, kHead, kUpperArmRight, kForearmRight, kUpperArmLeft, kForearmLeft,
+    kThighRight, kShinRight, kThighLeft, kShinLeft,
+};
+
+const Vec3 kRightShoulder(0.24f, 1.42f, 0.0f), kRightElbow(0.32f, 1.16f, 0.1f),
+    kRightHand(0.33f, 1.1f, 0.3f);
+const Vec3 kLeftShoulder(-0.24f, 1.42f, 0.0f), kLeftElbow(-0.12f, 1.16f, 0.3f),
+    kLeftHand(0.3f, 1.14f, 0.56f);
+Vec3 hip(float side) {
+    return {side * 0.11f, kHipY, 0.0f};
+}
+Vec3 knee(float side) {
+    return {side * 0.12f, 0.52f, 0.03f};
+}
+
+std::vector<Bone> figure_skeleton() {
+    return {
+        {BoneRole::body, -1, Vec3(0.0f)},
+        {BoneRole::hips, kBody, {0.0f, kHipY, 0.0f}},
+        {BoneRole::chest, kHips, {0.0f, 1.05f, 0.0f}},
+        {BoneRole::head, kChest, {0.0f, 1.5f, 0.0f}},
+        {BoneRole::upper_arm_right, kChest, kRightShoulder},
+        {BoneRole::forearm_right, kUpperArmRight, kRightElbow},
+        {BoneRole::upper_arm_left, kChest, kLeftShoulder},
+        {BoneRole::forearm_left, kUpperArmLeft, kLeftElbow},
+        {BoneRole::thigh_right, kHips, hip(1.0f)},
+        {BoneRole::shin_right, kThighRight, knee(1.0f)},
+        {BoneRole::thigh_left, kHips, hip(-1.0f)},
+        {BoneRole::shin_left, kThighLeft, knee(-1.0f)},
+    };
+}
+
+// Builds with `b` into `m`, marking what each step adds as following `bone`.
+template <class F>
+void part(MeshData& m, std::uint8_t bone, F&& build) {
+    const std::size_t first = m.positions.size();
+    build();
+    m.assign_bone(first, bone);
+}
+
 MeshData shooter_figure() {
     MeshData m;
     MeshBuilder b(m);
@@ -30,51 +74,64 @@ MeshData shooter_figure() {
     const Colour boots = rgb(0.14f, 0.12f, 0.1f);
     const Colour helmet = rgb(0.28f, 0.33f, 0.24f);
     for (float side : {1.0f, -1.0f}) {
-        const Vec3 hip(side * 0.11f, kHipY, 0.0f), knee(side * 0.12f, 0.52f, 0.03f),
-            ankle(side * 0.12f, 0.1f, 0.0f);
-        b.limb(hip, knee, 0.085f, 0.07f, trousers);
-        b.limb(knee, ankle, 0.07f, 0.055f, trousers);
-        b.ellipsoid({side * 0.12f, 0.06f, 0.05f}, {0.07f, 0.06f, 0.13f}, boots, 3, 8);
+        const bool right = side > 0.0f;
+        const Vec3 ankle(side * 0.12f, 0.1f, 0.0f);
+        part(m, right ? kThighRight : kThighLeft,
+             [&] { b.limb(hip(side), knee(side), 0.085f, 0.07f, trousers); });
+        part(m, right ? kShinRight : kShinLeft, [&] {
+            b.limb(knee(side), ankle, 0.07f, 0.055f, trousers);
+            b.ellipsoid({side * 0.12f, 0.06f, 0.05f}, {0.07f, 0.06f, 0.13f}, boots, 3, 8);
+        });
     }
-    b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.19f, 0.12f, 0.13f}, trousers, 4, 10);
-    b.ellipsoid({0.0f, 1.12f, 0.0f}, {0.18f, 0.16f, 0.12f}, jacket, 4, 10);
-    b.ellipsoid({0.0f, 1.32f, 0.0f}, {0.23f, 0.2f, 0.14f}, jacket, 5, 12);
-    // A vest over the chest and a belt: the trim that reads as kit rather than a sack.
-    b.ellipsoid({0.0f, 1.3f, 0.01f}, {0.2f, 0.17f, 0.15f}, vest, 4, 10);
-    b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.195f, 0.035f, 0.135f}, boots, 2, 10);
-    b.limb({0.0f, 1.48f, 0.0f}, {0.0f, 1.6f, 0.01f}, 0.055f, 0.05f, skin);
-    b.ellipsoid({0.0f, 1.71f, 0.015f}, {0.105f, 0.125f, 0.115f}, skin, 5, 10);
-    b.ellipsoid({0.0f, 1.77f, 0.0f}, {0.125f, 0.085f, 0.135f}, helmet, 4, 10);
-    for (float side : {1.0f, -1.0f}) {
-        b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f), 2, 5);
-    }
+    part(m, kHips, [&] {
+        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.19f, 0.12f, 0.13f}, trousers, 4, 10);
+        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.195f, 0.035f, 0.135f}, boots, 2, 10);  // the belt
+    });
+    part(m, kChest, [&] {
+        b.ellipsoid({0.0f, 1.12f, 0.0f}, {0.18f, 0.16f, 0.12f}, jacket, 4, 10);
+        b.ellipsoid({0.0f, 1.32f, 0.0f}, {0.23f, 0.2f, 0.14f}, jacket, 5, 12);
+        // A vest over the chest: the trim that reads as kit rather than a sack.
+        b.ellipsoid({0.0f, 1.3f, 0.01f}, {0.2f, 0.17f, 0.15f}, vest, 4, 10);
+    });
+    part(m, kHead, [&] {
+        b.limb({0.0f, 1.48f, 0.0f}, {0.0f, 1.6f, 0.01f}, 0.055f, 0.05f, skin);
+        b.ellipsoid({0.0f, 1.71f, 0.015f}, {0.105f, 0.125f, 0.115f}, skin, 5, 10);
+        b.ellipsoid({0.0f, 1.77f, 0.0f}, {0.125f, 0.085f, 0.135f}, helmet, 4, 10);
+        for (float side : {1.0f, -1.0f}) {
+            b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f), 2, 5);
+        }
+    });
     // Arms bringing the gun up across the chest: the right hand on the grip, the left under
     // the barrel.
-    const Vec3 right_shoulder(0.24f, 1.42f, 0.0f), right_elbow(0.32f, 1.16f, 0.1f),
-        right_hand(0.33f, 1.1f, 0.3f);
-    const Vec3 left_shoulder(-0.24f, 1.42f, 0.0f), left_elbow(-0.12f, 1.16f, 0.3f),
-        left_hand(0.3f, 1.14f, 0.56f);
-    b.limb(right_shoulder, right_elbow, 0.065f, 0.055f, jacket);
-    b.limb(right_elbow, right_hand, 0.055f, 0.045f, jacket);
-    b.limb(left_shoulder, left_elbow, 0.065f, 0.055f, jacket);
-    b.limb(left_elbow, left_hand, 0.055f, 0.045f, jacket);
-    b.ellipsoid(right_hand, Vec3(0.045f), skin, 3, 6);
-    b.ellipsoid(left_hand, Vec3(0.045f), skin, 3, 6);
-    m.stride_hip_y = kHipY;
+    part(m, kUpperArmRight, [&] { b.limb(kRightShoulder, kRightElbow, 0.065f, 0.055f, jacket); });
+    part(m, kForearmRight, [&] {
+        b.limb(kRightElbow, kRightHand, 0.055f, 0.045f, jacket);
+        b.ellipsoid(kRightHand, Vec3(0.045f), skin, 3, 6);
+    });
+    part(m, kUpperArmLeft, [&] { b.limb(kLeftShoulder, kLeftElbow, 0.065f, 0.055f, jacket); });
+    part(m, kForearmLeft, [&] {
+        b.limb(kLeftElbow, kLeftHand, 0.055f, 0.045f, jacket);
+        b.ellipsoid(kLeftHand, Vec3(0.045f), skin, 3, 6);
+    });
+    m.skeleton = figure_skeleton();
     return m;
 }
 
 // What the team colour paints on the figure, white so the material colour shows: a vest
-// over the chest, a band round the helmet and one on each upper arm.
+// over the chest, a band round the helmet and one on each upper arm. Rigged as the figure.
 MeshData shooter_team_marks() {
     MeshData m;
     MeshBuilder b(m);
     const Colour white(1.0f);
-    b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12);
-    b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12);
+    part(m, kChest, [&] { b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12); });
+    part(m, kHead, [&] { b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12); });
     for (float side : {1.0f, -1.0f}) {
-        b.limb({side * 0.255f, 1.37f, 0.013f}, {side * 0.27f, 1.3f, 0.04f}, 0.07f, 0.065f, white, 8);
+        part(m, side > 0.0f ? kUpperArmRight : kUpperArmLeft, [&] {
+            b.limb({side * 0.255f, 1.37f, 0.013f}, {side * 0.27f, 1.3f, 0.04f}, 0.07f, 0.065f,
+                   white, 8);
+        });
     }
+    m.skeleton = figure_skeleton();
     return m;
 }
 

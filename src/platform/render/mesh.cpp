@@ -16,7 +16,26 @@ bool MeshData::valid() const {
     if (normals.size() != n || colors.size() != n || indices.size() % 3 != 0) {
         return false;
     }
+    if (!bones.empty() || !skeleton.empty()) {
+        if (bones.size() != n || skeleton.empty() || skeleton.size() > kMaxBones) {
+            return false;
+        }
+        for (std::size_t i = 0; i < skeleton.size(); ++i) {
+            if (skeleton[i].parent >= int(i) || (i > 0 && skeleton[i].parent < 0)) {
+                return false;
+            }
+        }
+        if (!std::all_of(bones.begin(), bones.end(),
+                         [this](std::uint8_t b) { return b < skeleton.size(); })) {
+            return false;
+        }
+    }
     return std::all_of(indices.begin(), indices.end(), [n](std::uint32_t i) { return i < n; });
+}
+
+void MeshData::assign_bone(std::size_t first, std::uint8_t bone) {
+    bones.resize(positions.size(), 0);
+    std::fill(bones.begin() + std::ptrdiff_t(std::min(first, bones.size())), bones.end(), bone);
 }
 
 float MeshData::max_z() const {

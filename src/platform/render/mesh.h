@@ -12,6 +12,23 @@
 
 namespace fintide {
 
+// What a bone is to the poses the renderer blends: each named role moves its own way.
+enum class BoneRole : std::uint8_t {
+    body,  // the root: never turned by a pose
+    hips, chest, head,
+    upper_arm_right, forearm_right, upper_arm_left, forearm_left,
+    thigh_right, shin_right, thigh_left, shin_left,
+    jaw,
+};
+
+// One bone of a mesh's own small skeleton: it turns about `pivot` (in the mesh's rest pose)
+// after its parent has turned. Parents come before their children.
+struct Bone {
+    BoneRole role = BoneRole::body;
+    int parent = -1;
+    Vec3 pivot{0.0f};
+};
+
 // A triangle mesh in the object's local space: +Z forward (the nose), +Y up, 1 unit a metre.
 // Flat pieces repeat vertices per face so each face keeps its own normal and colour; lofted
 // bodies share theirs, so they shade smoothly.
@@ -22,15 +39,20 @@ struct MeshData {
     // Nose-to-tail length over which the swim sway grows, from 0 at the nose (the largest z)
     // to full at the tail; 0 for meshes that never bend.
     float swim_axis_length = 0.0f;
-    // Limbs that move with the body's beat, by where a vertex lies (no bones: the parts are
-    // told apart by position). A swimmer's legs behind `kick_hip_z` flutter up and down, left
-    // against right; a walker's legs below `stride_hip_y` swing fore and aft with its pace.
-    // 0: no such limbs.
+    // A swimmer's legs behind `kick_hip_z` flutter up and down with the body's beat, left
+    // against right (told apart by where a vertex lies); 0: no such legs.
     float kick_hip_z = 0.0f;
-    float stride_hip_y = 0.0f;
+    // A rigged mesh: the bone each vertex follows (one entry per position) and the skeleton.
+    // Empty: the mesh is one rigid piece.
+    std::vector<std::uint8_t> bones;
+    std::vector<Bone> skeleton;
+    static constexpr std::size_t kMaxBones = 16;
 
-    // Every array has one entry per position, and indices are whole in-range triangles.
+    // Every array has one entry per position, indices are whole in-range triangles, and
+    // every bone named exists, each parent before its child.
     bool valid() const;
+    // Marks the vertices from `first` on as following `bone`.
+    void assign_bone(std::size_t first, std::uint8_t bone);
     std::size_t triangle_count() const { return indices.size() / 3; }
     float max_z() const;  // the nose; 0 for an empty mesh
 };

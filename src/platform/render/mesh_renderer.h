@@ -21,6 +21,8 @@ public:
     std::string mesh;
     Material material;
     bool visible = true;
+    // Metres across of a soft round shadow on dry ground below the object; 0: none.
+    float shadow = 0.0f;
 };
 
 // A mesh that bends with the swim motion of its object's Animation.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/render/effects.h"
+
 namespace fintide {
 
 class Engine;
@@ -23,6 +25,12 @@ public:
     }
     // Writes the last drawn frame as PNG; false (logged) when the file cannot be written.
     virtual bool capture_screenshot(const std::filesystem::path& path);
+
+    // Sights of a moment that nothing in the game reads (flashes, tracers, sparks). Only a
+    // window draws them; callers skip working out what they would show when it does not.
+    virtual bool draws_effects() const { return false; }
+    virtual void spray(const Spray& /*spray*/) {}
+    virtual void streak(const Streak& /*streak*/) {}
 
 protected:
     Engine* m_engine = nullptr;  // outlives its services

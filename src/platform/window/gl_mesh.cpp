@@ -6,17 +6,19 @@ namespace fintide {
 
 GpuMesh::GpuMesh(const MeshData& mesh) {
     std::vector<float> interleaved;
-    interleaved.reserve(mesh.positions.size() * 10);
+    interleaved.reserve(mesh.positions.size() * 11);
     for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
         const Vec3 p = mesh.positions[i], n = mesh.normals[i];
         const glm::vec4 c = mesh.colors[i];
-        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
+        const float bone = i < mesh.bones.size() ? float(mesh.bones[i]) : 0.0f;
+        interleaved.insert(interleaved.end(),
+                           {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, bone});
         m_radius = std::max(m_radius, glm::length(p));
     }
     m_nose_z = mesh.max_z();
     m_swim_length = mesh.swim_axis_length;
     m_kick_hip_z = mesh.kick_hip_z;
-    m_stride_hip_y = mesh.stride_hip_y;
+    m_skeleton = mesh.skeleton;
     m_count = GLsizei(mesh.indices.size());
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
@@ -35,13 +37,15 @@ GpuMesh::GpuMesh(const MeshData& mesh) {
 void GpuMesh::bind_vertex_layout() const {
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    const GLsizei stride = 10 * sizeof(float);
+    const GLsizei stride = 11 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, (void*)(10 * sizeof(float)));
 }
 
 GpuMesh::~GpuMesh() {

@@ -2,12 +2,13 @@
 
 #include <epoxy/gl.h>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/render/mesh.h"
 
 namespace fintide {
 
-// A mesh on the GPU: one interleaved buffer (position, normal, colour) and its indices.
+// A mesh on the GPU: one interleaved buffer (position, normal, colour, bone) and its indices.
 class GpuMesh {
 public:
     explicit GpuMesh(const MeshData& mesh);
@@ -25,7 +26,7 @@ public:
     float nose_z() const { return m_nose_z; }
     float swim_length() const { return m_swim_length; }
     float kick_hip_z() const { return m_kick_hip_z; }
-    float stride_hip_y() const { return m_stride_hip_y; }
+    const std::vector<Bone>& skeleton() const { return m_skeleton; }
     GLsizei triangles() const { return m_count / 3; }
 
 private:
@@ -33,7 +34,8 @@ private:
     GLuint m_instanced_for = 0;
     bool m_instanced_tinted = false;
     GLsizei m_count = 0;
-    float m_radius = 0, m_nose_z = 0, m_swim_length = 0, m_kick_hip_z = 0, m_stride_hip_y = 0;
+    float m_radius = 0, m_nose_z = 0, m_swim_length = 0, m_kick_hip_z = 0;
+    std::vector<Bone> m_skeleton;
     void bind_vertex_layout() const;
 };
 

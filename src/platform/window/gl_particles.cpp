@@ -82,6 +82,22 @@ void ParticleField::add(Vec3 position, Vec3 velocity, float lifetime, float size
     m_particles.push_back(p);
 }
 
+void ParticleField::spray(const Spray& spray) {
+    const int count = std::clamp(spray.count, 0, 64);
+    const float length = glm::length(spray.direction);
+    const Vec3 along = length > 1e-4f ? spray.direction / length : Vec3(0.0f, 1.0f, 0.0f);
+    const float spread = std::clamp(spray.spread, 0.0f, 1.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> share(0.4f, 1.0f);
+    for (int i = 0; i < count; ++i) {
+        Vec3 dir = along + Vec3(unit(m_random), unit(m_random), unit(m_random)) * (2.0f * spread);
+        const float l = glm::length(dir);
+        dir = l > 1e-4f ? dir / l : along;
+        add(spray.at, dir * spray.speed * share(m_random), spray.lifetime * share(m_random),
+            spray.size * share(m_random), spray.colour);
+    }
+}
+
 void ParticleField::forget(const Object& object) {
     m_owed.erase(&object);
 }

@@ -8,6 +8,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/render/effects.h"
 #include "values/value.h"
 
 namespace fintide {
@@ -38,6 +39,8 @@ public:
     void forget(const Object& object);  // its emitter's owed fraction
     // One particle the renderer adds of its own accord (a bubble), within the same cap.
     void add(Vec3 position, Vec3 velocity, float lifetime, float size, glm::vec4 color);
+    // A burst thrown out at once, within the same cap (a muzzle flash, sparks).
+    void spray(const Spray& spray);
     std::size_t size() const { return m_particles.size(); }
 
 private:

@@ -16,11 +16,13 @@
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/blood_overlay.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/png_file.h"
+#include "platform/render/pose.h"
 #include "platform/render/quality.h"
 #include "platform/render/terrain.h"
 #include "platform/window/frustum.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kVanishSeconds = 0.45f;
+constexpr float kHardBeat = 6.0f;  // an animation speed this high is a lunge
 const glm::vec4 kWeedColour{0.16f, 0.5f, 0.25f, 1.0f};
 const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
 const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
@@ -51,10 +54,20 @@ public:
     bool capture_screenshot(const std::filesystem::path& path) override {
         return m_gl.capture_screenshot(path);
     }
+    bool draws_effects() const override { return m_gl.draws_effects(); }
+    void spray(const Spray& spray) override { m_gl.spray(spray); }
+    void streak(const Streak& streak) override { m_gl.streak(streak); }
 
 private:
     GlRenderer& m_gl;
 };
+
+const Posture* posture_of(const Object& object) {
+    if (const auto* p = object.get<Posture>()) {
+        return p;
+    }
+    return object.parent() ? object.parent()->get<Posture>() : nullptr;
+}
 
 Animation* animation_of(const Object& object) {
     if (auto* a = object.get<Animation>()) {
@@ -169,7 +182,7 @@ void set_frame_uniforms(GlProgram& p, const FrameUniforms& f) {
     glUniform1f(p.uniform("u_water_level"), f.water_level);
     glUniform4f(p.uniform("u_sway"), 0, 0, 0, 0);
     glUniform4f(p.uniform("u_limbs"), 0, 0, 0, 0);
-    glUniform1f(p.uniform("u_stride_phase"), 0.0f);
+    glUniform1f(p.uniform("u_rigged"), 0.0f);
     glUniform1f(p.uniform("u_unlit"), 0.0f);
     glUniform1f(p.uniform("u_soft"), 0.0f);
     glUniform4f(p.uniform("u_color"), 1, 1, 1, 1);
@@ -219,6 +232,9 @@ GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
     glGenBuffers(2, m_instances);
     glGenBuffers(2, m_sea_instances);
     glGenBuffers(1, &m_puff_instances);
+    glGenBuffers(1, &m_shadow_instances);
+    m_bolt = std::make_unique<GpuMesh>(bolt_mesh());
+    m_blob = std::make_unique<GpuMesh>(blob_mesh());
     m_mote = std::make_unique<GpuMesh>(mote_mesh());
     m_shaft = std::make_unique<GpuMesh>(shaft_mesh());
     m_sky = std::make_unique<GpuMesh>(sky_mesh());
@@ -233,6 +249,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(2, m_instances);
     glDeleteBuffers(2, m_sea_instances);
     glDeleteBuffers(1, &m_puff_instances);
+    glDeleteBuffers(1, &m_shadow_instances);
     if (!m_pending_capture.empty()) {
         write_capture();  // asked for in the last frame, which never reached its GUI phase
     }
@@ -248,6 +265,7 @@ int GlRenderer::screen_height() const {
 void GlRenderer::object_destroyed(Object& object) {
     m_particles.forget(object);
     m_strides.erase(&object);
+    m_lunges.erase(&object);
     m_vanishing.erase(&object);
     if (auto* collider = object.get<TerrainCollider>()) {
         m_terrains.erase(collider);
@@ -331,6 +349,7 @@ void GlRenderer::render(Engine& engine) {
     DetailBatches details;
     draw_terrain(engine, *view, details);
     draw_details(engine, *view, details);
+    draw_shadows(*view);
     glDisable(GL_CULL_FACE);
     if (!view->has_sea) {
         draw_sky(*view);
@@ -343,6 +362,7 @@ void GlRenderer::render(Engine& engine) {
     if (view->under_water) {
         draw_sea_life(*view);
     }
+    add_streaks(*view, see_through);
     draw_see_through(*view, see_through);
     draw_particles(engine, *view);
     glBindVertexArray(0);
@@ -432,28 +452,56 @@ float GlRenderer::vanishing(const Object& object, bool visible, float dt) {
     return v.age / kVanishSeconds;
 }
 
-// How a mesh bends this frame: walkers stride at the pace they cover the ground, swimmers
-// sway with their Animation (a hard beat under water trails bubbles from the mouth).
+// How a mesh bends this frame: rigged figures stride at the pace they cover the ground and
+// take the poses their Posture asks for, a rigged jaw opens through a lunge; swimmers sway
+// with their Animation (a hard beat under water trails bubbles from the mouth).
 GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, bool skinned,
                                      const FrameView& view) {
     Pose pose;
     const float dt = view.dt;
-    if (mesh.stride_hip_y() > 0.0f) {
+    const bool timed = std::isfinite(dt) && dt > 1e-4f;
+    Animation* animation = skinned ? animation_of(object) : nullptr;
+    float lunge = -1.0f;
+    if (animation) {
+        float& beat = m_lunges.try_emplace(&object, -1.0f).first->second;
+        if (!(std::isfinite(animation->speed) && animation->speed >= kHardBeat)) {
+            beat = -1.0f;
+        } else if (beat < 0.0f) {
+            beat = 0.0f;
+        } else if (timed) {
+            beat += dt;
+        }
+        lunge = beat;
+    }
+    if (!mesh.skeleton().empty()) {
         // However they are moved.
         Stride& s = m_strides[&object];
         const Vec3 at = object.position();
-        if (s.seen && std::isfinite(dt) && dt > 1e-4f) {
+        if (s.seen && timed) {
             const float speed = std::min(std::hypot(at.x - s.last.x, at.z - s.last.z) / dt, 12.0f);
             s.pace += (speed - s.pace) * std::min(dt * 8.0f, 1.0f);
             s.phase = std::fmod(s.phase + s.pace * dt * 2.4f, 2.0f * kPi);
         }
         s.last = at;
         s.seen = true;
-        pose.limbs.z = 0.55f * std::clamp(s.pace / 4.0f, 0.0f, 1.0f);
-        pose.limbs.w = mesh.stride_hip_y();
-        pose.stride_phase = s.phase;
+        PoseState state;
+        state.pace = s.pace;
+        state.stride = s.phase;
+        state.time = view.uniforms.time;
+        if (const Posture* posture = posture_of(object)) {
+            if (timed) {
+                s.aim += ((posture->aiming ? 1.0f : 0.0f) - s.aim) * std::min(dt * 10.0f, 1.0f);
+            }
+            state.aim = s.aim;
+            state.fallen = posture->fallen ? 1.0f : 0.0f;
+            if (posture->thrown_at >= 0.0) {
+                state.throw_age = float(m_engine_ref.game_time() - posture->thrown_at);
+            }
+        }
+        state.jaw = jaw_opening(lunge);
+        skin_matrices(mesh.skeleton(), pose_rotations(mesh.skeleton(), state), m_bone_matrices);
+        pose.rigged = true;
     }
-    Animation* animation = skinned ? animation_of(object) : nullptr;
     if (!animation) {
         return pose;
     }
@@ -468,10 +516,10 @@ GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, 
     // A faster beat bends the body further: cruising is a gentle wave, a lunge a hard flex.
     const float speed =
         std::isfinite(animation->speed) ? std::clamp(animation->speed, 0.0f, 10.0f) : 1.0f;
-    const float bend = 0.05f + 0.011f * speed;
+    const float bend = (0.05f + 0.011f * speed) * lunge_flex(lunge);
     pose.sway = {bend * mesh.swim_length(), 2.0f * animation->phase, mesh.nose_z(),
                  mesh.swim_length()};
-    if (speed >= 6.0f && view.under_water && std::isfinite(dt)) {
+    if (speed >= kHardBeat && view.under_water && std::isfinite(dt)) {
         m_bubble_owed += dt * 45.0f;
         const Vec3 mouth = object.position() + object.rotation() *
                                                    Vec3(0.0f, 0.0f, mesh.nose_z() * 0.8f) *
@@ -495,6 +543,8 @@ void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
                              std::vector<SeeThrough>& see_through) {
     GlProgram& lit = lit_program(view);
     set_frame_uniforms(lit, view.uniforms);
+    m_shadows.clear();
+    const PhysicsWorld* ground = view.has_sea ? nullptr : engine.find_service<PhysicsWorld>();
     for (Object* object : engine.objects()) {
         if (!object->active_in_hierarchy() || object->is_destroyed()) {
             continue;
@@ -525,6 +575,9 @@ void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
             if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
                 continue;
             }
+            if (renderer->shadow > 0.0f && ground) {
+                add_shadow(*ground, position, renderer->shadow * (1.0f - vanish));
+            }
             glm::mat4 model = glm::translate(glm::mat4(1.0f), position) *
                               glm::mat4_cast(object->rotation()) *
                               glm::scale(glm::mat4(1.0f), scale);
@@ -543,13 +596,76 @@ void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
             glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
             glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
             glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
-            glUniform1f(lit.uniform("u_stride_phase"), pose.stride_phase);
+            glUniform1f(lit.uniform("u_rigged"), pose.rigged ? 1.0f : 0.0f);
+            if (pose.rigged) {
+                glUniformMatrix4fv(lit.uniform("u_bones"), GLsizei(m_bone_matrices.size()),
+                                   GL_FALSE, glm::value_ptr(m_bone_matrices.front()));
+            }
             glUniform1f(lit.uniform("u_unlit"), unlit ? 1.0f : 0.0f);
             mesh->draw();
             ++m_stats.draw_calls;
             m_stats.triangles += mesh->triangles();
         }
     }
+}
+
+// A soft round shadow on the ground under `at`, fainter and wider the higher it is.
+void GlRenderer::add_shadow(const PhysicsWorld& world, Vec3 at, float across) {
+    float ground = 0.0f;
+    if (!world.ground_height(at.x, at.z, ground) || at.y < ground - 0.5f) {
+        return;
+    }
+    const float above = std::max(at.y - ground, 0.0f);
+    const float alpha = 0.4f * std::clamp(1.0f - above / 6.0f, 0.0f, 1.0f);
+    if (alpha > 0.01f) {
+        m_shadows.insert(m_shadows.end(), {at.x, ground + 0.04f, at.z, across * (1.0f + 0.1f * above),
+                                           0.0f, 1.0f, 1.0f, 1.0f, alpha});
+    }
+}
+
+// The shadows, dark and soft, laid over the ground once it is drawn.
+void GlRenderer::draw_shadows(const FrameView& view) {
+    if (m_shadows.empty()) {
+        return;
+    }
+    set_frame_uniforms(m_particle_program, view.uniforms);
+    glUniform1f(m_particle_program.uniform("u_unlit"), 1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, m_shadow_instances);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_shadows.size() * sizeof(float)), m_shadows.data(),
+                 GL_STREAM_DRAW);
+    const auto count = GLsizei(m_shadows.size() / 9);
+    m_blob->draw_instanced(m_shadow_instances, count, true);
+    ++m_stats.draw_calls;
+    m_stats.triangles += m_blob->triangles() * count;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+// Tracers: bright bolts, see-through, sorted with the other see-through things.
+void GlRenderer::add_streaks(const FrameView& view, std::vector<SeeThrough>& see_through) {
+    m_streaks.update(view.dt);
+    m_streaks.for_each([&](Vec3 tail, Vec3 head, float thickness, glm::vec4 colour) {
+        const Vec3 along = head - tail;
+        const float length = glm::length(along);
+        const Vec3 middle = (tail + head) * 0.5f;
+        if (!view.frustum.sphere_visible(middle, length * 0.5f + thickness)) {
+            return;
+        }
+        const Vec3 dir = along / length;
+        const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const glm::mat4 model = glm::translate(glm::mat4(1.0f), tail) *
+                                glm::mat4_cast(glm::quatLookAtLH(dir, up)) *
+                                glm::scale(glm::mat4(1.0f), Vec3(thickness, thickness, length));
+        see_through.push_back({glm::length(middle - view.eye), model, colour, m_bolt.get(), true,
+                               false});
+    });
 }
 
 // The ground, and the spots of its detail objects near the camera into `details`. Ripples are

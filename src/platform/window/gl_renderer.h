@@ -8,12 +8,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "platform/core/engine_system.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 #include "platform/window/frustum.h"
 #include "platform/window/gl_particles.h"
 #include "platform/window/gl_program.h"
+#include "platform/window/gl_streaks.h"
 #include "values/value.h"
 
 namespace fintide {
@@ -22,6 +25,7 @@ class Engine;
 class FontLibrary;
 class GlTerrain;
 class GpuMesh;
+class PhysicsWorld;
 class Terrain;
 class TerrainCollider;
 struct FrameUniforms;
@@ -45,6 +49,9 @@ public:
     // Writes this frame, as drawn by the end of its GUI phase, as PNG (a capture asked for
     // between frames takes the next one). False (logged) when the file cannot be created.
     bool capture_screenshot(const std::filesystem::path& path) override;
+    bool draws_effects() const override { return m_ready; }
+    void spray(const Spray& spray) override { m_particles.spray(spray); }
+    void streak(const Streak& streak) override { m_streaks.add(streak); }
 
     void render(Engine& engine) override;
     void gui(Engine& engine) override;
@@ -76,12 +83,15 @@ private:
     struct Pose {
         glm::vec4 sway{0.0f};
         glm::vec4 limbs{0.0f};
-        float stride_phase = 0.0f;
+        bool rigged = false;  // its bones' matrices are in m_bone_matrices
     };
     std::optional<FrameView> clear_and_view(Engine& engine);  // nothing: only the clear colour
     void draw_meshes(Engine& engine, const FrameView& view, std::vector<SeeThrough>& see_through);
     void draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details);
     void draw_details(Engine& engine, const FrameView& view, const DetailBatches& details);
+    void add_shadow(const PhysicsWorld& world, Vec3 at, float across);
+    void draw_shadows(const FrameView& view);
+    void add_streaks(const FrameView& view, std::vector<SeeThrough>& see_through);
     void draw_sky(const FrameView& view);
     void draw_water(const FrameView& view);
     void draw_sea_life(const FrameView& view);
@@ -100,6 +110,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;
     ParticleField m_particles;
+    StreakField m_streaks;
+    std::unique_ptr<GpuMesh> m_bolt, m_blob;
+    // Soft shadows found by draw_meshes: x y z scale yaw r g b a per instance.
+    std::vector<float> m_shadows;
+    unsigned m_shadow_instances = 0;
     std::unique_ptr<GpuMesh> m_particle_mesh;
     std::uint64_t m_mesh_revision = ~std::uint64_t(0);
     std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
@@ -114,9 +129,13 @@ private:
         Vec3 last{0.0f};
         float pace = 0.0f;   // metres a second, smoothed
         float phase = 0.0f;  // radians
+        float aim = 0.0f;    // 0..1, eased
         bool seen = false;
     };
     std::unordered_map<const Object*, Stride> m_strides;
+    // Seconds into a hard beat (a lunge: the jaw opens and snaps shut); < 0: none.
+    std::unordered_map<const Object*, float> m_lunges;
+    std::vector<glm::mat4> m_bone_matrices;  // of the rigged mesh being drawn
     struct Vanish {
         bool shown = false;  // drawn last frame
         float age = -1.0f;   // seconds since it was hidden; < 0: not going out

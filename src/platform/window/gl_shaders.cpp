@@ -93,14 +93,16 @@ layout(location = 4) in float a_yaw;      // radians about +Y
 #ifdef PARTICLES
 layout(location = 5) in vec4 a_tint;      // each particle's own colour
 #endif
+layout(location = 6) in float a_bone;     // of a rigged mesh's skeleton
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
 // Swim sway: amplitude at the tail (units), phase (radians), nose z, body length (0: rigid).
 uniform vec4 u_sway;
-// Limbs: kick amplitude (per metre behind the hip), hip z, stride amplitude (radians), hip y.
+// Limbs: kick amplitude (per metre behind the hip), hip z.
 uniform vec4 u_limbs;
-uniform float u_stride_phase;  // radians
+uniform float u_rigged;  // 1: each vertex follows its bone
+uniform mat4 u_bones[16];
 out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
 #if defined(WATER) || defined(SKY)
 out vec3 v_world;
@@ -130,13 +132,10 @@ void main() {
         float reach = u_limbs.y - p.z;
         p.y += u_limbs.x * reach * reach * sin(u_sway.y * 1.5 + side);
     }
-    if (u_limbs.z > 0.0 && p.y < u_limbs.w && abs(p.x) > 0.02) {
-        // A stride: each leg turns about its hip, the two in turn.
-        float a = u_limbs.z * sin(u_stride_phase + side);
-        vec2 q = vec2(p.y - u_limbs.w, p.z);
-        p.y = u_limbs.w + q.x * cos(a) - q.y * sin(a);
-        p.z = q.x * sin(a) + q.y * cos(a);
-        n.yz = vec2(n.y * cos(a) - n.z * sin(a), n.y * sin(a) + n.z * cos(a));
+    if (u_rigged > 0.5) {
+        mat4 bone = u_bones[int(a_bone + 0.5)];
+        p = (bone * vec4(p, 1.0)).xyz;
+        n = mat3(bone) * n;
     }
     if (u_sway.w > 0.0) {
         // The nose holds its line; the sway grows towards the tail and travels backwards.

@@ -375,6 +375,9 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
                 case SDL_CONTROLLER_BUTTON_Y:
                     key = "g";  // grenade (a screenshot on the sea maps)
                     break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                    key = "r";  // load the gun again
+                    break;
                 default:
                     break;
             }

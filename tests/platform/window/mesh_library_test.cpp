@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/meshes/meshes.h"
@@ -117,8 +118,22 @@ TEST(ContentMeshes, EachKindHasItsSize) {
     }
     EXPECT_NEAR(lo, 0.0f, 0.05f);
     EXPECT_NEAR(hi, 1.85f, 0.1f);
-    EXPECT_GT(figure->stride_hip_y, lo + 0.5f);
-    EXPECT_LT(figure->stride_hip_y, hi * 0.6f);
+    // Rigged: its legs turn about hips inside it, and the team marks follow the same bones.
+    ASSERT_FALSE(figure->skeleton.empty());
+    const auto thigh = std::find_if(figure->skeleton.begin(), figure->skeleton.end(),
+                                    [](const Bone& b) { return b.role == BoneRole::thigh_left; });
+    ASSERT_NE(thigh, figure->skeleton.end());
+    EXPECT_GT(thigh->pivot.y, lo + 0.5f);
+    EXPECT_LT(thigh->pivot.y, hi * 0.6f);
+    const MeshData* marks = library.find("shooter_team_marks");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(marks->skeleton.size(), figure->skeleton.size());
+    // The shark's jaw hinges under its head, behind the snout.
+    const MeshData* shark = library.find("shark");
+    ASSERT_EQ(shark->skeleton.size(), 2u);
+    EXPECT_EQ(shark->skeleton[1].role, BoneRole::jaw);
+    EXPECT_GT(shark->skeleton[1].pivot.z, 0.5f);
+    EXPECT_LT(shark->skeleton[1].pivot.y, 0.0f);
     for (const char* name : {"blood_cloud", "remains", "rock", "weed", "buoy", "button_round",
                              "grass_tuft", "gun", "machete"}) {
         const MeshData* mesh = library.find(name);

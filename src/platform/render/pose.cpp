@@ -1,0 +1,147 @@
+#include "platform/render/pose.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace fintide {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+const Vec3 kAcross(1.0f, 0.0f, 0.0f), kUp(0.0f, 1.0f, 0.0f), kAlong(0.0f, 0.0f, 1.0f);
+
+// A limb hanging down swings its end forward (towards +Z) by `a`.
+Quat swing(float a) {
+    return glm::angleAxis(-a, kAcross);
+}
+Quat lean(float a) {  // an upright part tips its top forward
+    return glm::angleAxis(a, kAcross);
+}
+Quat twist(float a) {
+    return glm::angleAxis(a, kUp);
+}
+Quat spread(float a) {  // a limb hanging down lifts its end towards +X
+    return glm::angleAxis(a, kAlong);
+}
+
+float smooth(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The overhand throw's arm angle: wound back, over the top, through to hanging again.
+float throw_arm(float age) {
+    if (age < 0.25f) {
+        return 2.2f * smooth(age / 0.25f);
+    }
+    if (age < 0.4f) {
+        return 2.2f + 2.4f * smooth((age - 0.25f) / 0.15f);
+    }
+    return 4.6f + (2.0f * kPi - 4.6f) * smooth((age - 0.4f) / (kThrowSeconds - 0.4f));
+}
+
+}  // namespace
+
+float jaw_opening(float beat) {
+    if (beat < 0.0f) {
+        return 0.0f;
+    }
+    constexpr float kWide = 0.6f;
+    if (beat < 0.45f) {
+        return kWide * smooth(beat / 0.3f);
+    }
+    return kWide * (1.0f - smooth((beat - 0.45f) / 0.07f));
+}
+
+float lunge_flex(float beat) {
+    if (beat < 0.0f) {
+        return 1.0f;
+    }
+    const float d = (beat - 0.5f) / 0.1f;
+    return 1.0f + 0.9f * std::exp(-d * d);
+}
+
+std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseState& s) {
+    std::vector<Quat> out(skeleton.size(), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const float alive = 1.0f - std::clamp(s.fallen, 0.0f, 1.0f);
+    const float fallen = 1.0f - alive;
+    // Walking up to 4 m/s, running beyond: longer strides, higher knees.
+    const float walk = std::clamp(s.pace / 4.0f, 0.0f, 1.3f) * alive;
+    const float aim = std::clamp(s.aim, 0.0f, 1.0f) * alive;
+    const float breath = std::sin(s.time * 1.7f);
+    const bool throwing = s.throw_age >= 0.0f && s.throw_age < kThrowSeconds && alive > 0.5f;
+    const float hurl = throwing ? std::sin(kPi * s.throw_age / kThrowSeconds) : 0.0f;
+    for (std::size_t i = 0; i < skeleton.size(); ++i) {
+        const float phase = s.stride;
+        Quat& q = out[i];
+        switch (skeleton[i].role) {
+            case BoneRole::body:
+                break;
+            case BoneRole::hips:
+                q = twist(0.08f * walk * std::sin(phase));
+                break;
+            case BoneRole::chest:
+                q = twist(-0.14f * walk * std::sin(phase) - 0.35f * hurl) *
+                    lean(0.015f * breath * alive + 0.12f * aim + 0.1f * walk + 0.15f * hurl);
+                break;
+            case BoneRole::head:
+                q = twist(0.12f * std::sin(s.time * 0.45f) * alive * (1.0f - aim) +
+                          0.7f * fallen) *
+                    lean(-0.1f * aim);
+                break;
+            case BoneRole::upper_arm_left:
+                q = throwing ? glm::angleAxis(throw_arm(s.throw_age), kAcross)
+                             : spread(-1.2f * fallen);
+                break;
+            case BoneRole::forearm_left:
+                q = swing(0.9f * hurl + 0.4f * fallen);
+                break;
+            case BoneRole::upper_arm_right:
+                q = spread(1.1f * fallen);
+                break;
+            case BoneRole::forearm_right:
+                q = swing(0.3f * fallen);
+                break;
+            case BoneRole::thigh_right:
+            case BoneRole::thigh_left: {
+                const float side = skeleton[i].role == BoneRole::thigh_right ? 0.0f : kPi;
+                q = swing(0.55f * walk * std::sin(phase + side));
+                if (skeleton[i].role == BoneRole::thigh_left) {
+                    q = q * swing(0.6f * fallen);
+                } else {
+                    q = q * spread(0.25f * fallen);
+                }
+                break;
+            }
+            case BoneRole::shin_right:
+            case BoneRole::shin_left: {
+                const float side = skeleton[i].role == BoneRole::shin_right ? 0.0f : kPi;
+                // The knee bends while the leg swings through, not while it bears weight.
+                const float bend = 1.0f * walk * std::max(0.0f, std::cos(phase + side));
+                q = swing(-bend - (skeleton[i].role == BoneRole::shin_left ? 1.1f * fallen : 0.0f));
+                break;
+            }
+            case BoneRole::jaw:
+                q = glm::angleAxis(std::max(s.jaw, 0.0f), kAcross);
+                break;
+        }
+    }
+    return out;
+}
+
+void skin_matrices(const std::vector<Bone>& skeleton, const std::vector<Quat>& rotations,
+                   std::vector<glm::mat4>& out) {
+    out.assign(skeleton.size(), glm::mat4(1.0f));
+    for (std::size_t i = 0; i < skeleton.size() && i < rotations.size(); ++i) {
+        const Bone& b = skeleton[i];
+        const glm::mat4 own = glm::translate(glm::mat4(1.0f), b.pivot) *
+                              glm::mat4_cast(rotations[i]) *
+                              glm::translate(glm::mat4(1.0f), -b.pivot);
+        out[i] = b.parent >= 0 && std::size_t(b.parent) < i ? out[std::size_t(b.parent)] * own
+                                                              : own;
+    }
+}
+
+}  // namespace fintide

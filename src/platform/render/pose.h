@@ -1,0 +1,47 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/component.h"
+#include "platform/render/mesh.h"
+
+namespace fintide {
+
+// What a rigged figure is doing, on the object of its mesh or that object's parent. The
+// renderer blends its poses from this and from the pace the figure covers the ground at
+// (stand, walk, run). Only a picture: nothing in the game reads it back.
+class Posture : public Component {
+public:
+    bool aiming = false;      // leaning into the gun
+    double thrown_at = -1.0;  // game time a throw began; < 0: none yet
+    bool fallen = false;      // dead: limbs thrown wide
+};
+
+// One moment of a rigged mesh's motion.
+struct PoseState {
+    float pace = 0.0f;         // metres a second over the ground
+    float stride = 0.0f;       // radians through the walk cycle
+    float time = 0.0f;         // seconds, for breathing
+    float aim = 0.0f;          // 0..1
+    float throw_age = -1.0f;   // seconds into a throw; < 0: none
+    float fallen = 0.0f;       // 0..1
+    float jaw = 0.0f;          // radians open
+};
+
+inline constexpr float kThrowSeconds = 0.7f;
+
+// A jaw through a lunge, `beat` seconds into it (< 0: none): it opens wide as the lunge
+// closes in, then snaps shut. Radians.
+float jaw_opening(float beat);
+// How much harder the body flexes at that moment: 1 at rest, more as the jaw snaps.
+float lunge_flex(float beat);
+
+// How far each bone turns for `state`, by its role (the root never turns).
+std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseState& state);
+// Each bone's matrix in the mesh's space: its parent's, then its own turn about its pivot.
+void skin_matrices(const std::vector<Bone>& skeleton, const std::vector<Quat>& rotations,
+                   std::vector<glm::mat4>& out);
+
+}  // namespace fintide
