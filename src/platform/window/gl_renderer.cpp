@@ -336,8 +336,9 @@ struct SeeThrough {
 };
 
 // Opaque things nearest first, so that a software rasterizer shades as few hidden pixels as it
-// can: bodies, then the scattered details, then the ground; the sky fills what is left; then
-// the surface and what is see-through, furthest first.
+// can: bodies, the surface when seen from below (it hides the dry land above), the scattered
+// details, the ground; the sky fills what is left; then the surface seen from above and what
+// is see-through, furthest first.
 void GlRenderer::render(Engine& engine) {
     m_stats = {};
     std::optional<FrameView> view = clear_and_view(engine);
@@ -346,6 +347,9 @@ void GlRenderer::render(Engine& engine) {
     }
     std::vector<SeeThrough> see_through;
     draw_meshes(engine, *view, see_through);
+    if (view->under_water) {
+        draw_water(*view);
+    }
     DetailBatches details;
     draw_terrain(engine, *view, details);
     draw_details(engine, *view, details);
@@ -356,7 +360,7 @@ void GlRenderer::render(Engine& engine) {
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (view->has_sea) {
+    if (view->has_sea && !view->under_water) {
         draw_water(*view);
     }
     if (view->under_water) {
@@ -757,7 +761,9 @@ void GlRenderer::draw_sky(const FrameView& view) {
     glDepthFunc(GL_LESS);
 }
 
-// The sea's surface, from below or above, following the camera.
+// The sea's surface, following the camera, both sides. From below it is opaque (the shader
+// mixes in the clear colour that would show through): only that and dry land lie behind it,
+// and blending a third of the screen is not free in software. From above it is see-through.
 void GlRenderer::draw_water(const FrameView& view) {
     const Vec3 eye = view.eye;
     if (std::abs(eye.y - water_level) >= view.far) {
@@ -767,17 +773,15 @@ void GlRenderer::draw_water(const FrameView& view) {
     set_frame_uniforms(water, view.uniforms);
     set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
                          glm::scale(glm::mat4(1.0f), Vec3(view.far, 1.0f, view.far)));
-    // From below at the fast level it is opaque: only the clear colour is behind it, and
-    // blending a third of the screen is not free in software.
-    const bool opaque = view.under_water && !view.quality.caustics;
-    if (opaque) {
-        glDisable(GL_BLEND);
-    }
     glUniform4f(water.uniform("u_color"), 1, 1, 1,
-                view.under_water ? (opaque ? 1.0f : 0.9f) : 0.55f);
+                view.under_water ? (view.quality.caustics ? 0.9f : 1.0f) : 0.55f);
+    const GLboolean culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     m_water_quad->draw();
+    if (culling) {
+        glEnable(GL_CULL_FACE);
+    }
     ++m_stats.draw_calls;
-    glEnable(GL_BLEND);
 }
 
 // See-through meshes, furthest first, writing no depth.
@@ -850,7 +854,8 @@ void GlRenderer::draw_sea_life(const FrameView& view) {
     const RenderQuality& quality = view.quality;
     const FrameUniforms& frame = view.uniforms;
     const Frustum& frustum = view.frustum;
-    GlProgram& instanced = quality.caustics ? m_instanced_caustics : m_instanced;
+    // Unlit, so the moving light's pixels would add nothing: the plain program at every level.
+    GlProgram& instanced = m_instanced;
     set_frame_uniforms(instanced, frame);
     glUniform1f(instanced.uniform("u_unlit"), 1.0f);
     const Vec3 eye = frame.eye;

@@ -233,6 +233,11 @@ void main() {
     o_color = vec4(mix(col, v_color.rgb, v_color.a * (1.0 - window * 0.75)), u_color.a);
 #elif defined(WATER)
     o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), surface_window(v_world) * 0.9);
+#endif
+#ifdef WATER
+    // From below it is drawn opaque: the clear colour that would show through is mixed in here.
+    o_color = mix(o_color, vec4(mix(u_fog_color, o_color.rgb, o_color.a), 1.0),
+                  step(u_camera.y, u_water_level));
 #elif defined(CAUSTICS)
     o_color.rgb += caustic(v_phases) * v_caustic;
 #endif

@@ -228,21 +228,28 @@ GlTerrain::~GlTerrain() {
     glDeleteVertexArrays(1, &m_vao);
 }
 
-int GlTerrain::level_of(const Chunk& chunk, Vec3 camera, float far,
-                        const Frustum& frustum) const {
+float GlTerrain::distance_in_view(const Chunk& chunk, Vec3 camera, float far,
+                                  const Frustum& frustum) const {
     const float distance = glm::length(glm::clamp(camera, chunk.lo, chunk.hi) - camera);
     if (distance > far || !frustum.box_visible(chunk.lo, chunk.hi)) {
-        return -1;
+        return -1.0f;
     }
-    return std::min(int(distance / m_level_distance), kLevels - 1);
+    return distance;
 }
 
+// Nearest chunks first, so that a hill hides what lies behind it before that is shaded.
 int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
     glBindVertexArray(m_vao);
-    std::vector<int> levels(m_chunks.size());
+    std::vector<int> levels(m_chunks.size(), -1);
+    std::vector<std::pair<float, std::size_t>> order;
     for (std::size_t k = 0; k < m_chunks.size(); ++k) {
-        levels[k] = level_of(m_chunks[k], camera, far, frustum);
+        const float distance = distance_in_view(m_chunks[k], camera, far, frustum);
+        if (distance >= 0.0f) {
+            levels[k] = std::min(int(distance / m_level_distance), kLevels - 1);
+            order.emplace_back(distance, k);
+        }
     }
+    std::sort(order.begin(), order.end());
     const int columns = m_chunks_x, rows = int(m_chunks.size()) / std::max(columns, 1);
     auto level_at = [&](int x, int z, int own) {
         // Off the edge or out of view: nothing there to part from.
@@ -253,11 +260,8 @@ int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
         return l < 0 ? own : l;
     };
     int triangles = 0;
-    for (std::size_t k = 0; k < m_chunks.size(); ++k) {
+    for (const auto& [distance, k] : order) {
         const int level = levels[k];
-        if (level < 0) {
-            continue;
-        }
         const int x = int(k) % columns, z = int(k) / columns;
         const bool parts = level_at(x - 1, z, level) != level || level_at(x + 1, z, level) != level ||
                            level_at(x, z - 1, level) != level || level_at(x, z + 1, level) != level;

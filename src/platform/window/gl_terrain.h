@@ -69,8 +69,8 @@ private:
         Vec3 lo{0.0f}, hi{0.0f};
         std::size_t first_spot = 0, spot_count = 0;
     };
-    // The level of detail to draw `chunk` at; -1: out of view or too far.
-    int level_of(const Chunk& chunk, Vec3 camera, float far, const Frustum& frustum) const;
+    // From the camera to the chunk's nearest point; -1: out of view or further than `far`.
+    float distance_in_view(const Chunk& chunk, Vec3 camera, float far, const Frustum& frustum) const;
     std::vector<Chunk> m_chunks;  // row by row, m_chunks_x to a row
     int m_chunks_x = 1;
     float m_level_distance = 0.0f;
