@@ -70,12 +70,12 @@ void Outbox::emit(PeerId peer, Pending& p, Channel channel) {
 }
 
 void Outbox::flush(PeerId peer) {
-    auto it = m_pending.find(peer);
-    if (it == m_pending.end()) {
+    Pending* p = m_pending.find(peer);
+    if (!p) {
         return;
     }
-    emit(peer, it->second, Channel::reliable);
-    emit(peer, it->second, Channel::unreliable);
+    emit(peer, *p, Channel::reliable);
+    emit(peer, *p, Channel::unreliable);
 }
 
 void Outbox::flush_all() {
@@ -89,10 +89,10 @@ void Outbox::flush_slot(std::uint32_t slot) {
         return;
     }
     for (PeerId peer : m_dirty[slot]) {
-        if (auto it = m_pending.find(peer); it != m_pending.end()) {
-            emit(peer, it->second, Channel::reliable);
-            emit(peer, it->second, Channel::unreliable);
-            it->second.listed = false;
+        if (Pending* p = m_pending.find(peer)) {
+            emit(peer, *p, Channel::reliable);
+            emit(peer, *p, Channel::unreliable);
+            p->listed = false;
         }
     }
     m_dirty[slot].clear();

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "service/transport/link.h"
+#include "service/transport/peer_map.h"
 
 namespace fintide::net {
 
@@ -50,7 +50,7 @@ private:
     ServerLink& m_link;
     bool m_batching;
     std::size_t m_datagram_bytes;
-    std::unordered_map<PeerId, Pending> m_pending;
+    PeerMap<Pending> m_pending;
     std::vector<std::vector<PeerId>> m_dirty;  // by slot: peers with something queued, once each
     std::uint64_t m_packets = 0;
 };

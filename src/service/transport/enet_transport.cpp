@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include "service/protocol/limits.h"
+#include "service/transport/enet_memory.h"
 
 namespace fintide::net {
 namespace {
@@ -65,7 +66,10 @@ bool enet_ready() {
     static std::once_flag once;
     static bool ok = false;
     std::call_once(once, [] {
-        ok = enet_initialize() == 0;
+        ENetCallbacks callbacks{};
+        callbacks.malloc = [](size_t size) { return enet_pool_alloc(size); };
+        callbacks.free = [](void* memory) { enet_pool_free(memory); };
+        ok = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
         if (ok) {
             std::atexit(enet_deinitialize);
         }
@@ -95,6 +99,7 @@ bool parse_host_port(const std::string& text, std::string& host, std::uint16_t& 
 
 EnetServerHost::~EnetServerHost() {
     if (m_host) {
+        m_host->peerCount = m_peer_slots;  // ENet frees what it counts
         enet_host_flush(m_host);
         enet_host_destroy(m_host);
     }
@@ -139,6 +144,8 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     m_guard = AddressGuard(budget);
     m_half_open_ms = limits.half_open_timeout_ms;
     m_handshakes.assign(peers, Handshake{});
+    m_peer_slots = peers;
+    fit_peer_range();
     ENetAddress bound{};
     if (enet_socket_get_address(m_host->socket, &bound) == 0) {
         m_port = bound.port;
@@ -192,6 +199,9 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
         if (!m_guard.allow_connect(address, now)) {
             ++m_stats.connects_refused;
             return false;
+        }
+        if (m_host->peerCount < m_peer_slots) {
+            ++m_host->peerCount;  // a free slot in range for it, however many come at once
         }
         return true;
     }
@@ -308,6 +318,7 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     if (now >= m_next_sweep_ms) {
         m_next_sweep_ms = now + 100;
         sweep_half_open(now);
+        fit_peer_range();
     }
     if (now >= m_next_guard_sweep_ms) {
         m_next_guard_sweep_ms = now + 1000;
@@ -328,7 +339,7 @@ void EnetServerHost::sweep_half_open(std::int64_t now) {
     // ENet retransmits its handshake answer for up to 30 s to a connect that is never
     // acknowledged, holding a slot all that time; our own limit is much shorter.
     std::uint64_t half_open = 0;
-    for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+    for (std::size_t i = 0; i < m_peer_slots; ++i) {
         ENetPeer& peer = m_host->peers[i];
         Handshake& h = m_handshakes[i];
         if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
@@ -347,6 +358,20 @@ void EnetServerHost::sweep_half_open(std::int64_t now) {
         ++half_open;
     }
     m_stats.half_open = half_open;
+}
+
+void EnetServerHost::fit_peer_range() {
+    // ENet visits every peer it counts on every pass, and most of a host's 4,095 slots are
+    // free: it counts only up to the last slot in use, plus spares. It gives a connect the
+    // lowest free slot, so slots in use stay low; screen() widens the range for each connect.
+    std::size_t used = 0;
+    for (std::size_t i = m_peer_slots; i > 0; --i) {
+        if (m_host->peers[i - 1].state != ENET_PEER_STATE_DISCONNECTED) {
+            used = i;
+            break;
+        }
+    }
+    m_host->peerCount = std::min(m_peer_slots, used + enet_spare_peers);
 }
 
 void EnetServerHost::read_kernel_drops() {
@@ -388,7 +413,7 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
         case ENET_EVENT_TYPE_DISCONNECT: {
             const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
             event.peer->data = nullptr;
-            if (id != 0 && m_peers.erase(id) > 0) {
+            if (id != 0 && m_peers.erase(id)) {
                 server.peer_disconnected(id, now_ms());
             }
             break;
@@ -409,18 +434,17 @@ void EnetServerHost::drop_silent(HostedServer& server) {
     m_next_silence_check_ms = now + 250;
     const enet_uint32 limit = m_timeouts.ping_interval_ms + m_timeouts.timeout_max_ms;
     const enet_uint32 clock = enet_time_get();
-    std::vector<PeerId> silent;
-    for (const auto& [id, peer] : m_peers) {
+    // The peers that carry an id are the server's (m_peers), all within ENet's range.
+    for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+        ENetPeer& peer = m_host->peers[i];
+        const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer.data));
         // A receive stamped after `clock` wraps the difference: ENet's own rule says "none".
-        const enet_uint32 since = clock - peer->lastReceiveTime;
-        if (since > limit && since < 86'400'000) {
-            silent.push_back(id);
+        const enet_uint32 since = clock - peer.lastReceiveTime;
+        if (id == 0 || since <= limit || since >= 86'400'000) {
+            continue;
         }
-    }
-    for (PeerId id : silent) {
-        ENetPeer* peer = m_peers[id];
-        peer->data = nullptr;
-        enet_peer_reset(peer);
+        peer.data = nullptr;
+        enet_peer_reset(&peer);
         m_peers.erase(id);
         server.peer_disconnected(id, now);
     }
@@ -434,12 +458,12 @@ void EnetServerHost::flush() {
 }
 
 void EnetServerHost::send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
-    auto it = m_peers.find(peer);
-    if (it == m_peers.end()) {
+    ENetPeer** to = m_peers.find(peer);
+    if (!to) {
         return;
     }
     ENetPacket* packet = make_packet(channel, bytes);
-    if (enet_peer_send(it->second, channel == Channel::reliable ? 0 : 1, packet) != 0) {
+    if (enet_peer_send(*to, channel == Channel::reliable ? 0 : 1, packet) != 0) {
         enet_packet_destroy(packet);
     }
 }
@@ -448,14 +472,14 @@ void EnetServerHost::send_many(std::span<const PeerId> peers, Channel channel,
                                std::span<const std::uint8_t> bytes) {
     ENetPacket* packet = nullptr;
     for (PeerId peer : peers) {
-        auto it = m_peers.find(peer);
-        if (it == m_peers.end()) {
+        ENetPeer** to = m_peers.find(peer);
+        if (!to) {
             continue;
         }
         if (!packet && !(packet = make_packet(channel, bytes))) {
             return;
         }
-        enet_peer_send(it->second, channel == Channel::reliable ? 0 : 1, packet);
+        enet_peer_send(*to, channel == Channel::reliable ? 0 : 1, packet);
     }
     // No peer took it (all gone, or each refused it): nobody else will free it.
     if (packet && packet->referenceCount == 0) {
@@ -464,13 +488,14 @@ void EnetServerHost::send_many(std::span<const PeerId> peers, Channel channel,
 }
 
 void EnetServerHost::disconnect(PeerId peer) {
-    auto it = m_peers.find(peer);
-    if (it == m_peers.end()) {
+    ENetPeer** to = m_peers.find(peer);
+    if (!to) {
         return;
     }
-    it->second->data = nullptr;  // its disconnect event is not the server's news
-    enet_peer_disconnect_later(it->second, 0);
-    m_peers.erase(it);
+    ENetPeer* gone = *to;
+    m_peers.erase(peer);
+    gone->data = nullptr;  // its disconnect event is not the server's news
+    enet_peer_disconnect_later(gone, 0);
 }
 
 // --- client link ---

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "service/transport/address_guard.h"
 #include "service/transport/link.h"
+#include "service/transport/peer_map.h"
 #include "service/transport/socket_batch.h"
 
 typedef struct _ENetHost ENetHost;
@@ -90,11 +90,12 @@ private:
         std::int64_t since_ms = -1;  // -1: not half-open at the last sweep
     };
     ENetHost* m_host = nullptr;
+    std::size_t m_peer_slots = 0;          // ENet's peers allocated; it visits peerCount of them
     std::unique_ptr<SocketBatch> m_batch;  // on m_host's socket
     std::uint64_t m_oversized_seen = 0;    // of m_batch->oversized(), counted as stray
     std::uint16_t m_port = 0;
     EnetTimeouts m_timeouts;
-    std::unordered_map<PeerId, ENetPeer*> m_peers;
+    PeerMap<ENetPeer*> m_peers;  // the server's; each one's `data` holds its id
     PeerId m_next = 1;
     std::int64_t m_start_ns = 0;
     std::int64_t m_last_pass_ns = 0;
@@ -111,6 +112,7 @@ private:
     TransportStats m_stats;
     void drop_silent(HostedServer& server);
     void sweep_half_open(std::int64_t now);
+    void fit_peer_range();
     void read_kernel_drops();
     void handle(HostedServer& server, _ENetEvent& event);
 };

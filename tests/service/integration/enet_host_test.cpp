@@ -146,8 +146,8 @@ TEST(EnetServerHost, AFullServerSaysSoItselfOverENet) {
     std::vector<std::unique_ptr<Client>> clients;
     std::vector<Listener> heard(3);
     for (int i = 0; i < 3; ++i) {
-        clients.push_back(std::make_unique<Client>(
-            std::make_unique<EnetClientLink>("127.0.0.1", h.host.port())));
+        clients.push_back(
+            std::make_unique<Client>(std::make_unique<EnetClientLink>("127.0.0.1", h.host.port())));
         clients.back()->connect("1", "x");
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -164,4 +164,31 @@ TEST(EnetServerHost, AFullServerSaysSoItselfOverENet) {
     EXPECT_TRUE(heard[1].connected);
     EXPECT_EQ(heard[2].failed, ErrorCode::server_full);
     EXPECT_EQ(h.server.stats().server_full, 1u);
+}
+
+TEST(EnetServerHost, ABurstOfConnectsBeyondTheSpareSlotsGetsSlotsAll) {
+    // ENet visits only the slots in use and a few spare; a burst must still find room.
+    ServerConfig config;
+    config.max_connections_per_address = 0;
+    config.address_connects_per_second = 0;
+    config.address_datagrams_per_second = 0;
+    config.half_open_timeout_ms = 300;
+    Host h(config);
+    ASSERT_TRUE(h.opened);
+    constexpr std::size_t burst = 3 * enet_spare_peers;
+    std::vector<std::unique_ptr<Stranger>> strangers;
+    for (std::size_t i = 0; i < burst; ++i) {
+        strangers.push_back(std::make_unique<Stranger>("127.0.0.6", h.host.port()));
+        const ConnectDatagram d = connect_datagram(static_cast<enet_uint32>(100 + i));
+        strangers.back()->send(&d, sizeof d);
+    }
+    h.serve_for(150);
+    EXPECT_EQ(h.host.stats().half_open, burst);
+    h.serve_for(450);
+    EXPECT_EQ(h.host.stats().half_open_expired, burst);
+    // The freed slots are out of the range now; the next connect still gets one.
+    const ConnectDatagram d = connect_datagram(7);
+    strangers.back()->send(&d, sizeof d);
+    h.serve_for(150);
+    EXPECT_EQ(h.host.stats().half_open, 1u);
 }
