@@ -1,5 +1,9 @@
 #include "avatars/gun_effects.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "avatars/PlayerDamage.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -34,22 +38,51 @@ struct Impact {
     bool body = false;
 };
 
-// Where a shot along `dir` first meets something solid that is not the shooter's.
-Impact first_solid(Engine& engine, Vec3 origin, Vec3 dir, float range, const Object& self) {
-    const auto* world = engine.find_service<PhysicsWorld>();
-    if (!world) {
-        return {range};
-    }
-    constexpr float kStep = 0.3f;
-    for (float t = kStep; t < range; t += kStep) {
-        for (Collider* c : world->overlap_sphere(origin + dir * t, 0.05f)) {
-            if (c->is_trigger || within(c->object(), self)) {
-                continue;
+// Distance along the ray to the box, or a negative number when it misses.
+float ray_box(Vec3 origin, Vec3 dir, const Bounds& b) {
+    float t0 = 0.0f;
+    float t1 = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(dir[i]) < 1e-6f) {
+            if (origin[i] < b.min[i] || origin[i] > b.max[i]) {
+                return -1.0f;
             }
-            return {t, true, on_a_body(c->object())};
+            continue;
+        }
+        float a = (b.min[i] - origin[i]) / dir[i];
+        float c = (b.max[i] - origin[i]) / dir[i];
+        if (a > c) {
+            std::swap(a, c);
+        }
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) {
+            return -1.0f;
         }
     }
-    return {range};
+    return t0;
+}
+
+// Where a shot along `dir` first meets the box round something solid that is not the
+// shooter's: one query for the line's reach, then a box test each (close enough for a spark).
+Impact first_solid(Engine& engine, Vec3 origin, Vec3 dir, float range, const Object& self) {
+    Impact hit{range};
+    const auto* world = engine.find_service<PhysicsWorld>();
+    if (!world) {
+        return hit;
+    }
+    const Vec3 end = origin + dir * range;
+    const Bounds reach{glm::min(origin, end) - Vec3(0.05f), glm::max(origin, end) + Vec3(0.05f)};
+    for (Collider* c : world->solids_in(reach)) {
+        if (within(c->object(), self)) {
+            continue;
+        }
+        const float t = ray_box(origin, dir, c->bounds());
+        if (t > 0.0f && t < hit.distance) {
+            hit = {t, true, on_a_body(c->object())};
+        }
+    }
+    return hit;
 }
 
 }  // namespace
