@@ -92,17 +92,15 @@ MeshData water_plane() {
     return m;
 }
 
-// A mote of marine snow: a tiny diamond, pale, drawn unlit.
+// A mote of marine snow: a tiny pale diamond facing +Z, drawn unlit and turned to face the
+// camera (flat and of one colour, it looks the solid one it was at an eighth of the triangles).
 MeshData mote_mesh() {
     MeshData m;
     MeshBuilder b(m);
     const glm::vec4 c(0.85f, 0.92f, 0.95f, 1.0f);
-    const Vec3 top(0, 0.5f, 0), bottom(0, -0.5f, 0);
-    const Vec3 ring[4] = {{0.5f, 0, 0}, {0, 0, 0.5f}, {-0.5f, 0, 0}, {0, 0, -0.5f}};
-    for (int i = 0; i < 4; ++i) {
-        b.triangle(top, ring[(i + 1) % 4], ring[i], c);
-        b.triangle(bottom, ring[i], ring[(i + 1) % 4], c);
-    }
+    const Vec3 top(0, 0.5f, 0), right(0.5f, 0, 0), bottom(0, -0.5f, 0), left(-0.5f, 0, 0);
+    b.triangle(top, right, bottom, c);
+    b.triangle(top, bottom, left, c);
     return m;
 }
 
@@ -880,7 +878,8 @@ void GlRenderer::draw_sea_life(const FrameView& view) {
             !frustum.sphere_visible(p, 0.1f)) {
             continue;
         }
-        motes.insert(motes.end(), {p.x, p.y, p.z, 0.05f + 0.05f * h(6), 6.28f * h(7)});
+        motes.insert(motes.end(),
+                     {p.x, p.y, p.z, 0.05f + 0.05f * h(6), std::atan2(eye.x - p.x, eye.z - p.z)});
     }
     if (!motes.empty()) {
         glUniform4f(instanced.uniform("u_color"), 0.75f, 0.85f, 0.85f, 1.0f);
