@@ -9,8 +9,6 @@
 #include "content/shark_body.h"
 #include "content/widget_builders.h"
 #include "match/food_path.h"
-#include "creatures/prenosinfa2.h"
-#include "creatures/skriptnaMP.h"
 #include "match/RoomMultiplayerMenu.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -25,6 +23,8 @@
 #include "platform/spline/spline_follower.h"
 #include "shark/destroy.h"
 #include "shark/jidlo.h"
+#include "shark/prenosinfa2.h"
+#include "shark/skriptnaMP.h"
 #include "shark/zralok.h"
 
 namespace fintide {

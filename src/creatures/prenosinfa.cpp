@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "creatures/score_transfer.h"
+#include "shark/score_transfer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"

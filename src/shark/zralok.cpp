@@ -23,8 +23,8 @@
 #include "shark/jidlo.h"
 #include "shark/lunge.h"
 #include "shark/map_quality.h"
+#include "shark/prenosinfa2.h"
 #include "shark/rating_prompt.h"
-#include "shark/shark_score.h"
 
 namespace fintide {
 
@@ -299,7 +299,7 @@ void zralok::eat(Object& prey, jidlo& food) {
     }
     food.vypniMP();
     // The online score transfer sits beside this behaviour on the shark.
-    if (auto* transfer = object().get<SharkScoreTransfer>()) {
+    if (auto* transfer = object().get<prenosinfa2>()) {
         transfer->prenos(engine().random().range_int(kMealPointsMin, kMealPointsEnd));
     } else {
         log::error("online shark \"{}\" has no prenosinfa2", object().name());

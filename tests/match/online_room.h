@@ -47,6 +47,14 @@ struct OnlineRoom : MemoryRoom<OnlineGame> {
         }
         frames(20);
     }
+    // Everyone meets and swims as a shark of TEAM A.
+    void meet_as_sharks(int round_seconds) {
+        meet(round_seconds);
+        for (auto& g : games) {
+            g->room()->JoinTeam("TEAM A", "battle");
+        }
+        frames(10);
+    }
 };
 
 }  // namespace fintide::test

@@ -1,6 +1,6 @@
-#include "creatures/prenosinfa2.h"
+#include "shark/prenosinfa2.h"
 
-#include "creatures/score_transfer.h"
+#include "shark/score_transfer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 

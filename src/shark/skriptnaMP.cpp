@@ -1,4 +1,4 @@
-#include "creatures/skriptnaMP.h"
+#include "shark/skriptnaMP.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@ namespace fintide {
 
 class NetworkBehaviour;
 
-// The creatures' score transfer: "doSkore" to all with (points, the local player). Only the
+// The online score transfer of the shark and of the pet (prenosinfa): "doSkore" to all with (points, the local player). Only the
 // owner's copy, hearing its own player's transfer as stamped by the service, may act on it,
 // so nothing another player sends can change this player's score.
 void send_score_transfer(NetworkBehaviour& creature, int skore);

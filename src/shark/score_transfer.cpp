@@ -1,4 +1,4 @@
-#include "creatures/score_transfer.h"
+#include "shark/score_transfer.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
