@@ -23,6 +23,7 @@
 #include "platform/spline/spline_follower.h"
 #include "shark/destroy.h"
 #include "shark/jidlo.h"
+#include "shark/lunge.h"
 #include "shark/prenosinfa2.h"
 #include "shark/skriptnaMP.h"
 #include "shark/zralok.h"
@@ -81,7 +82,7 @@ Object& make_online_shark(Engine& engine) {
     Object& controls = engine.create_object("controls", &shark);
     auto& joystick = controls.add<VirtualJoystick>();
     joystick.controlled = shark.ref();
-    joystick.axisY.speed = 8.5f;
+    joystick.axisY.speed = kSwimSpeed;
     joystick.axisX.speed = 110.0f;
     // A player with only a mouse or a finger bites with it, as in single player.
     make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})

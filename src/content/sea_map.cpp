@@ -24,6 +24,7 @@
 #include "shark/hints.h"
 #include "shark/hunt_feedback.h"
 #include "shark/hunger_warning.h"
+#include "shark/lunge.h"
 #include "shark/lunge_aim.h"
 #include "shark/map_edge.h"
 #include "shark/prey_marker.h"
@@ -186,7 +187,7 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     Object& shark = make_shark_body(engine, "shark", &single);
     shark.set_position({0.0f, layout.floor_height(0.0f, 0.0f) + 0.8f, 0.0f});
     joystick.controlled = shark.ref();
-    joystick.axisY.speed = 8.5f;
+    joystick.axisY.speed = kSwimSpeed;
     joystick.axisX.speed = 110.0f;
 
     auto& z = shark.add<zralok>();
