@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,16 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--settings", settings_file,
                    "a settings file; its [server] directory is used unless --directory is given");
+    int web_port = 0;
+    std::string web_root;
+    app.add_option("--web-port", web_port,
+                   "TCP port of the first shard's HTTP and WebSocket clients; shard i listens on "
+                   "web-port + i (0: none)")
+        ->check(CLI::Range(0, 65535))
+        ->capture_default_str();
+    app.add_option("--web-root", web_root,
+                   "folder of the browser game's files served on --web-port (default: "
+                   FINTIDE_WEB_ROOT ")");
     app.add_option("--stats", stats_every, "print statistics every N seconds (0: never)")
         ->check(CLI::Range(0, 86400));
     app.add_option("--app-id", config.app_id, "application id clients must present")
@@ -190,6 +201,25 @@ int main(int argc, char** argv) {
                      port);
         return 2;
     }
+    if (web_port > 0 && web_port + threads - 1 > 65535) {
+        std::fprintf(stderr, "fintide-server: %d shards from web port %d run past 65535\n",
+                     threads, web_port);
+        return 2;
+    }
+    const bool web_root_given = !web_root.empty();
+    if (!web_root_given) {
+        web_root = FINTIDE_WEB_ROOT;
+    }
+    std::error_code fs_error;
+    if (web_port > 0 && !std::filesystem::is_directory(web_root, fs_error)) {
+        if (web_root_given) {
+            std::fprintf(stderr, "fintide-server: --web-root %s is not a folder\n",
+                         web_root.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "fintide-server: no web folder at %s: file requests get 404 "
+                             "(see --web-root)\n", web_root.c_str());
+    }
     ShardOptions options;
     options.host = host;
     options.port = static_cast<std::uint16_t>(port);
@@ -200,6 +230,9 @@ int main(int argc, char** argv) {
     options.timeouts = timeouts;
     options.directory = directory;
     options.directory_ttl_ms = directory_ttl_ms;
+    options.web = web_port > 0;
+    options.web_port = static_cast<std::uint16_t>(web_port);
+    options.web_root = web_root;
     ShardSet shards;
     std::string error;
     if (!shards.start(options, error)) {
@@ -209,6 +242,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fintide-server: listening on %s:%u-%u, %zu shards (app \"%s\")\n",
                  host.c_str(), shards.port(0), shards.port(shards.size() - 1), shards.size(),
                  config.app_id.c_str());
+    if (options.web) {
+        std::fprintf(stderr, "fintide-server: web clients on %s:%u-%u (files from %s)\n",
+                     host.c_str(), shards.web_port(0), shards.web_port(shards.size() - 1),
+                     web_root.c_str());
+    }
     if (!directory.empty()) {
         std::string ignored;
         std::fprintf(stderr, "fintide-server: server \"%s\" in the directory %s\n",

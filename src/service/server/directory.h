@@ -30,6 +30,7 @@ struct DirectoryEntry {
 struct ServerAddress {
     std::string host;  // empty: the host the client already reaches us on
     std::uint16_t port = 0;
+    std::uint16_t web_port = 0;  // its WebSocket clients' port; 0: it takes none
 };
 
 // Rooms live on one server each; the list, the counts and "which server holds it" sit behind

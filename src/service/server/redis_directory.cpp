@@ -245,14 +245,32 @@ std::optional<DirectoryEntry> decode_entry(const std::string& name, std::string_
     return e;
 }
 
+// "HOST\nPORT", and "\nWEB_PORT" when the server takes WebSocket clients.
+std::string encode_address(const ServerAddress& address) {
+    if (address.web_port == 0) {
+        return fmt::format("{}\n{}", address.host, address.port);
+    }
+    return fmt::format("{}\n{}\n{}", address.host, address.port, address.web_port);
+}
+
 std::optional<ServerAddress> decode_address(std::string_view value) {
     const auto nl = value.find('\n');
-    std::uint64_t port = 0;
-    if (nl == std::string_view::npos || nl > max_name_bytes ||
-        !to_u64(value.substr(nl + 1), port) || port == 0 || port > 65535) {
+    if (nl == std::string_view::npos || nl > max_name_bytes) {
         return std::nullopt;
     }
-    return ServerAddress{std::string(value.substr(0, nl)), static_cast<std::uint16_t>(port)};
+    std::string_view ports = value.substr(nl + 1);
+    const auto second = ports.find('\n');
+    std::uint64_t port = 0;
+    std::uint64_t web_port = 0;
+    if (!to_u64(ports.substr(0, second), port) || port == 0 || port > 65535) {
+        return std::nullopt;
+    }
+    if (second != std::string_view::npos &&
+        (!to_u64(ports.substr(second + 1), web_port) || web_port == 0 || web_port > 65535)) {
+        return std::nullopt;
+    }
+    return ServerAddress{std::string(value.substr(0, nl)), static_cast<std::uint16_t>(port),
+                         static_cast<std::uint16_t>(web_port)};
 }
 
 std::int64_t steady_ms() {
@@ -525,7 +543,7 @@ bool RedisDirectory::sync_server(redisContext& ctx, const std::string& id) {
     }
     const std::string& P = m_options.prefix;
     Reply hb = eval(ctx, heartbeat_script, "",
-                    {P, id, fmt::format("{}\n{}", address.host, address.port),
+                    {P, id, encode_address(address),
                      std::to_string(m_options.ttl_ms)});
     if (!hb) {
         return false;
@@ -556,7 +574,7 @@ bool RedisDirectory::heartbeat(redisContext& ctx) {
     const std::string& P = m_options.prefix;
     for (const auto& [id, address] : servers) {
         Reply r = eval(ctx, heartbeat_script, "",
-                       {P, id, fmt::format("{}\n{}", address.host, address.port),
+                       {P, id, encode_address(address),
                         std::to_string(m_options.ttl_ms)});
         if (!r) {
             return false;
@@ -626,7 +644,7 @@ bool RedisDirectory::refresh(redisContext& ctx) {
         alive.size() != m_alive.size() ||
         !std::equal(alive.begin(), alive.end(), m_alive.begin(), [](const auto& a, const auto& b) {
             return a.first == b.first && a.second.host == b.second.host &&
-                   a.second.port == b.second.port;
+                   a.second.port == b.second.port && a.second.web_port == b.second.web_port;
         });
     std::set<std::string> names;
     for (const auto& [v, view] : views) {
@@ -929,7 +947,7 @@ void RedisDirectory::add_server(const std::string& server_id, ServerAddress addr
     const auto ttl = std::to_string(m_options.ttl_ms);
     push([P, server_id, address, ttl](redisContext& ctx) {
         return eval(ctx, heartbeat_script, "",
-                    {P, server_id, fmt::format("{}\n{}", address.host, address.port), ttl}) !=
+                    {P, server_id, encode_address(address), ttl}) !=
                nullptr;
     });
 }

@@ -782,11 +782,14 @@ void Server::close_room_if_empty(Room& room) {
 
 bool Server::redirect(Session& s, const DirectoryEntry& entry, Operation op) {
     const auto address = m_directory.server_address(entry.server_id);
-    if (!address) {
+    // A browser can follow only to a server that takes WebSocket clients, on that port.
+    const std::uint16_t port = is_web_peer(s.peer) ? (address ? address->web_port : 0)
+                                                   : (address ? address->port : 0);
+    if (port == 0) {
         return false;
     }
     ++m_stats.redirects;
-    answer(s.peer, Redirect{address->host, address->port, op, entry.name});
+    answer(s.peer, Redirect{address->host, port, op, entry.name});
     return true;
 }
 

@@ -13,7 +13,10 @@ std::string ServerStats::format() const {
         "buffered_bytes={} rate_limited={} limit_disconnects={} handshake_timeouts={} bad_hellos={} server_full={} "
         "address_full={} versions={} new_versions={} actors_reused={} redirects={} datagrams={} "
         "stray={} flood_dropped={} "
-        "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={}",
+        "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={} "
+        "web_sessions={} web_connections={} http_requests={} http_refused={} "
+        "web_connects_refused={} web_half_open_expired={} web_flood_closed={} web_oversized={} "
+        "web_slow_closed={} web_unreliable_dropped={}",
         sessions, connections, rooms, messages_in, bytes_in, messages_out, bytes_out, packets_out,
         malformed, refused, foreign_property_writes, foreign_destroys, unknown_views, stale_streams,
         oversized, oversized_out, rooms_refused, buffer_refusals, join_data_refusals,
@@ -21,7 +24,9 @@ std::string ServerStats::format() const {
         address_full, versions, new_versions, actors_reused, redirects, transport.datagrams_in,
         transport.stray_datagrams, transport.flood_dropped, transport.connects_refused,
         transport.half_open, transport.half_open_expired, transport.kernel_drops,
-        transport.addresses);
+        transport.addresses, web.open, web.connections, web.http_requests, web.http_refused,
+        web.connects_refused, web.half_open_expired, web.flood_closed, web.oversized,
+        web.slow_closed, web.unreliable_dropped);
 }
 
 TransportStats& TransportStats::operator+=(const TransportStats& other) {
@@ -33,6 +38,20 @@ TransportStats& TransportStats::operator+=(const TransportStats& other) {
     kernel_drops += other.kernel_drops;
     half_open += other.half_open;
     addresses += other.addresses;
+    return *this;
+}
+
+WebTransportStats& WebTransportStats::operator+=(const WebTransportStats& other) {
+    connections += other.connections;
+    open += other.open;
+    http_requests += other.http_requests;
+    http_refused += other.http_refused;
+    connects_refused += other.connects_refused;
+    half_open_expired += other.half_open_expired;
+    flood_closed += other.flood_closed;
+    oversized += other.oversized;
+    slow_closed += other.slow_closed;
+    unreliable_dropped += other.unreliable_dropped;
     return *this;
 }
 
@@ -68,6 +87,7 @@ ServerStats& ServerStats::operator+=(const ServerStats& other) {
     actors_reused += other.actors_reused;
     redirects += other.redirects;
     transport += other.transport;
+    web += other.web;
     return *this;
 }
 

@@ -40,6 +40,7 @@ struct ServerStats {
     std::uint64_t actors_reused = 0;  // joins given the number of a player gone for good
     std::uint64_t redirects = 0;      // clients sent to the server that holds (or gets) their room
     TransportStats transport;         // what the transport dropped before the server saw it
+    WebTransportStats web;            // the WebSocket clients' and file requests' share
 
     std::string format() const;
     // Sums every counter: the figures of several shards as one service's.

@@ -1,5 +1,6 @@
 #include "service/server/shards.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -8,11 +9,15 @@
 
 #include "service/server/redis_directory.h"
 #include "service/server/server.h"
+#include "service/transport/link_router.h"
+#include "service/transport/websocket_server.h"
 
 namespace fintide::net {
 
 struct ShardSet::Shard {
     EnetServerHost host;
+    std::unique_ptr<WebSocketServerHost> web;  // with web clients only
+    std::unique_ptr<LinkRouter> router;        // the server's link when there are two hosts
     std::unique_ptr<Server> server;
     std::thread thread;
     mutable std::mutex stats_mutex;
@@ -22,6 +27,26 @@ struct ShardSet::Shard {
         std::lock_guard lock(stats_mutex);
         stats = server->stats();
         stats.transport = host.stats();
+        if (web) {
+            stats.web = web->stats();
+        }
+    }
+
+    // One wait for both sockets, then each host's pass: a WebSocket message waits no longer
+    // than a datagram. The wait is bounded as the ENet host bounds its own: none while it has
+    // datagrams left, and never past the next send tick.
+    void service() {
+        if (!web) {
+            host.service(*server, 5);
+            return;
+        }
+        const std::int64_t now = host.now_ms();
+        std::int64_t wait = host.more_waiting() ? 0 : 5;
+        if (!server->sends_at_once()) {
+            wait = std::clamp<std::int64_t>(server->next_send_ms() - now, 0, wait);
+        }
+        web->service(*server, now, static_cast<int>(wait));
+        host.service(*server, 0);
     }
 };
 
@@ -73,14 +98,30 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
             error = fmt::format("cannot bind {}:{}", options.host, port);
             return false;
         }
+        if (options.web) {
+            shard->web = std::make_unique<WebSocketServerHost>();
+            WebHostOptions web_options;
+            web_options.host = options.host;
+            web_options.port = static_cast<std::uint16_t>(options.web_port == 0 ? 0 : options.web_port + i);
+            web_options.root = options.web_root;
+            std::string web_error;
+            if (!shard->web->open(web_options, options.config.host_limits(), web_error)) {
+                error = fmt::format("cannot listen on {}:{}: {}", options.host, web_options.port, web_error);
+                return false;
+            }
+            shard->web->watch_readable(shard->host.socket_fd());
+            shard->router = std::make_unique<LinkRouter>(shard->host, *shard->web);
+        }
         ServerConfig config = options.config;
         if (count > 1) {
             config.server_id = fmt::format("{}/{}", options.config.server_id, i);
         }
         if (shared) {
-            directory->add_server(config.server_id, {options.public_host, shard->host.port()});
+            directory->add_server(config.server_id, {options.public_host, shard->host.port(),
+                                                     shard->web ? shard->web->port() : std::uint16_t{0}});
         }
-        shard->server = std::make_unique<Server>(config, shard->host, *directory);
+        ServerLink& link = shard->router ? static_cast<ServerLink&>(*shard->router) : shard->host;
+        shard->server = std::make_unique<Server>(config, link, *directory);
         shards.push_back(std::move(shard));
     }
     m_directory = std::move(directory);
@@ -91,7 +132,7 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
         s->thread = std::thread([this, s] {
             std::int64_t next_publish = 0;
             while (!m_stop.load(std::memory_order_relaxed)) {
-                s->host.service(*s->server, 5);
+                s->service();
                 if (const std::int64_t now = s->host.now_ms(); now >= next_publish) {
                     s->publish();
                     next_publish = now + 100;
@@ -99,6 +140,9 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
             }
             s->server->shutdown();
             s->host.flush();
+            if (s->web) {
+                s->web->drain(500);
+            }
             s->publish();
         });
     }
@@ -116,6 +160,10 @@ void ShardSet::stop() {
 
 std::uint16_t ShardSet::port(std::size_t shard) const {
     return shard < m_shards.size() ? m_shards[shard]->host.port() : 0;
+}
+
+std::uint16_t ShardSet::web_port(std::size_t shard) const {
+    return shard < m_shards.size() && m_shards[shard]->web ? m_shards[shard]->web->port() : 0;
 }
 
 ServerStats ShardSet::stats() const {

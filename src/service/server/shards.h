@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct ShardOptions {
     // memory. With one, every shard registers there, its server id unique to the process.
     std::string directory;
     std::int64_t directory_ttl_ms = 3000;
+    // HTTP and WebSocket clients too: shard i on TCP port web_port + i (0: any free ones),
+    // serving the files below web_root.
+    bool web = false;
+    std::uint16_t web_port = 0;
+    std::filesystem::path web_root;
 };
 
 class ShardSet {
@@ -47,6 +53,8 @@ public:
 
     std::size_t size() const { return m_shards.size(); }
     std::uint16_t port(std::size_t shard) const;
+    // The shard's HTTP and WebSocket port; 0 without web clients.
+    std::uint16_t web_port(std::size_t shard) const;
     // The sum over shards, as of at most 100 ms ago. Any thread.
     ServerStats stats() const;
 

@@ -157,6 +157,10 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     return true;
 }
 
+int EnetServerHost::socket_fd() const {
+    return m_host ? static_cast<int>(m_host->socket) : -1;
+}
+
 std::int64_t EnetServerHost::now_ms() const {
     return (steady_ns() - m_start_ns) / 1'000'000;
 }

@@ -63,6 +63,10 @@ public:
     bool open(const std::string& host, std::uint16_t port, const HostLimits& limits,
               EnetTimeouts timeouts = {});
     std::uint16_t port() const { return m_port; }
+    // The UDP socket, for a wait shared with another transport; -1 before open().
+    int socket_fd() const;
+    // The last pass left datagrams to read: the next one should not wait.
+    bool more_waiting() const { return m_more_waiting; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
     // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
     // batching, one per phase of the send tick while messages flow and up to 50 ms apart
