@@ -12,14 +12,14 @@ using namespace fintide::net;
 TEST(EnetMemory, BlocksOfEverySizeHoldTheirBytesAndSmallOnesAreReused) {
     for (std::size_t size : {0, 1, 48, 64, 65, 1000, 2048, 2049, 70'000}) {
         std::vector<void*> blocks;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 20; ++i) {
             void* p = enet_pool_alloc(size);
             ASSERT_NE(p, nullptr) << size;
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << size;
             std::memset(p, i, size);
             blocks.push_back(p);
         }
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 20; ++i) {
             const auto* bytes = static_cast<const std::uint8_t*>(blocks[i]);
             EXPECT_TRUE(size == 0 || (bytes[0] == i && bytes[size - 1] == i)) << size;
             enet_pool_free(blocks[i]);

@@ -11,7 +11,7 @@ constexpr std::size_t header_bytes = 16;
 constexpr std::size_t class_count = 6;
 constexpr std::size_t class_bytes[class_count] = {64, 128, 256, 512, 1024, 2048};
 constexpr std::uint32_t large = class_count;
-constexpr std::size_t kept_bytes_per_class = 256 * 1024;
+constexpr std::size_t kept_bytes_per_class = 64 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;

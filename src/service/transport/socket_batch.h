@@ -19,10 +19,10 @@ namespace fintide::net {
 // usual one call per datagram. Same thread as the scope's owner.
 class SocketBatch {
 public:
-    static constexpr std::size_t send_slots = 256;
+    static constexpr std::size_t send_slots = 64;
     // ENet's datagrams fit its MTU of 1,392 bytes; a longer one is sent alone.
     static constexpr std::size_t send_slot_bytes = 1500;
-    static constexpr std::size_t read_slots = 64;
+    static constexpr std::size_t read_slots = 32;
     // ENet's largest datagram; a longer one is dropped and counted.
     static constexpr std::size_t datagram_max_bytes = 4096;
 
