@@ -21,6 +21,10 @@ bool Behaviour::has_remote_operation(const std::string& name) {
     return table().remote(name);
 }
 
+std::vector<std::string> Behaviour::operation_names() {
+    return table().names();
+}
+
 bool Behaviour::call(const std::string& name, const Value& arg) {
     const OperationTable& ops = table();
     if (!ops.has(name)) {

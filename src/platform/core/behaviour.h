@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/operation_table.h"
@@ -40,6 +41,7 @@ public:
     // Operations by name on this behaviour.
     bool has_operation(const std::string& name);
     bool has_remote_operation(const std::string& name);  // added with add_remote()
+    std::vector<std::string> operation_names();             // sorted
     // False when there is no such operation; an EngineError inside is logged, not thrown.
     bool call(const std::string& name, const Value& arg = {});
 

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/routine.h"
 #include "values/value.h"
@@ -51,6 +52,8 @@ public:
 
     bool has(const std::string& name) const { return m_calls.contains(name); }
     bool remote(const std::string& name) const { return m_remote.contains(name); }
+    // Every name, sorted.
+    std::vector<std::string> names() const;
     // Returns false when there is no such operation.
     bool call(Behaviour& self, const std::string& name, const Value& arg) const;
 
