@@ -16,13 +16,15 @@ trap 'rm -rf "$work"' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # shot NAME ARGS...: one run of the game in its own data folder, its last frame to NAME.png.
+# The window is opened at the screen's size: without a settings file it would keep its own.
 shot() {
     name=$1
     shift
     data=$work/$name
     mkdir -p "$data"
+    printf '[window]\nwidth = %s\nheight = %s\n' "${size%x*}" "${size#*x}" >"$data/window.toml"
     xvfb-run -a -s "-screen 0 ${size}x24" "$game" --data-dir "$data" --log warn \
-        --screenshot "$out/$name.png" "$@" >/dev/null
+        --settings "$data/window.toml" --screenshot "$out/$name.png" "$@" >/dev/null
     echo "$out/$name.png"
 }
 
@@ -39,10 +41,9 @@ for quality in 3 5; do
     shot "island_q$quality" --frames 150 --quality "$quality" --scene "island scene"
 done
 # A close-up of the seeded hunt's first bite: the middle of a frame drawn at twice the size.
-printf '[window]\nwidth = 2560\nheight = 1440\n' >"$work/big.toml"
 size_before=$size
 size=2560x1440
-shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1 --settings "$work/big.toml"
+shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1
 size=$size_before
 convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu

@@ -10,6 +10,8 @@ namespace fintide {
 
 namespace {
 const Color kHalfWhite{1, 1, 1, 0.7f};
+constexpr float kBoardLeft = 10, kBoardWidth = 270;       // the scoreboard's column
+constexpr float kScoreBoxTop = 41, kScoreBoxHeight = 48;  // the team scores' row
 
 // The value of an int property, or nothing when absent or of another type.
 std::optional<int> int_of(const NetworkPlayer& p, const char* key) {
@@ -110,8 +112,13 @@ void RoomMultiplayerMenu::draw_hud() {
     const float height = std::floor(screen.y);
     const int lang = language();
 
+    // The scoreboard at the left; on a screen too narrow for it beside TEAM A's score box it
+    // starts below the box.
+    const bool beside_score_box =
+        gameMode != "TDM" || std::floor(width / 3) - 100 - 4 >= kBoardLeft + kBoardWidth;
+    const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
     const std::vector<NetworkPlayer> players = with_own_row(allPlayers, network());
-    gui.begin_area({10, 0, 270, 500});
+    gui.begin_area({kBoardLeft, board_top, kBoardWidth, 500});
     for (const NetworkPlayer& p : players) {
         if (team_of(p).value_or("") == kSpectators) {
             continue;
@@ -146,7 +153,7 @@ void RoomMultiplayerMenu::draw_hud() {
                 left = std::max(left, clock_right + 6);
             }
             // As tall as its text needs and its margins around it, so nothing is cut.
-            gui.begin_area({left - 4, 41, right - left + 8, 48});
+            gui.begin_area({left - 4, kScoreBoxTop, right - left + 8, kScoreBoxHeight});
             gui.begin_horizontal("box", fixed_width(right - left));
             gui.set_color(colours[i]);
             gui.label(teams[i]->teamName + ":");

@@ -1,9 +1,33 @@
 // The kill feed's drawing: one row per notice at the right edge, oldest on top.
+#include <algorithm>
+#include <cmath>
+
 #include "match/WhoKilledWho.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 
 namespace fintide {
+
+namespace {
+constexpr float kGaps = 5 + 5 + 10;  // the spaces around the middle text and after the row
+
+// The width a notice's row needs, its margins included: the feed widens to the longest one so
+// that two players' full names are never cut at the screen's edge.
+float row_width(Gui& gui, const Style& row, const WhoKillWho& n) {
+    const Style& label = gui.skin().style("label");
+    Font font = label.font.value_or(gui.skin().font);
+    if (label.bold) {
+        font = gui.fonts().bold(font);
+    }
+    const float size = label.font_size > 0.0f ? label.font_size : gui.skin().font_size;
+    float width = row.margin.horizontal() + row.padding.horizontal() + kGaps;
+    for (const std::string* text : {&n.killer, &n.middleText, &n.killed}) {
+        width += gui.fonts().measure(font, size, *text) + label.padding.horizontal() +
+                 label.margin.horizontal();
+    }
+    return std::ceil(width);
+}
+}  // namespace
 
 void WhoKilledWho::on_gui() {
     Gui* gui = engine().find_service<Gui>();
@@ -18,7 +42,12 @@ void WhoKilledWho::on_gui() {
     Style row = gui->skin().style("box");
     row.padding = {4, 4, 1, 1};
     row.margin = {4, 4, 2, 2};
-    gui->begin_area({width - width / 3.5f, 85, width / 3.5f, 400});
+    float feed_width = width / 3.5f;
+    for (const WhoKillWho& n : whoKillWho) {
+        feed_width = std::max(feed_width, row_width(*gui, row, n));
+    }
+    feed_width = std::min(feed_width, width);
+    gui->begin_area({width - feed_width, 85, feed_width, 400});
     for (const WhoKillWho& n : whoKillWho) {
         gui->set_color({1, 1, 1, 0.6f});
         gui->begin_horizontal(row);

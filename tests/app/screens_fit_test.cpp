@@ -117,7 +117,8 @@ TEST(ScreensFit, TheLobbyAndABeach) {
 TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
     for (int language = 0; language < kLanguages; ++language) {
         SCOPED_TRACE(language);
-        ShooterRoom room(2);
+        // Six players: a full scoreboard beside the team scores, and a kill feed of joins.
+        ShooterRoom room(6);
         for (auto& g : room.games) {
             add_gui(*g);
             g->prefs->set_int("language", language);
@@ -131,12 +132,30 @@ TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
         room[0].connect()->createRoom = true;
         expect_fits("connect window, new room", room[0].engine, frames, "CONTINUE");
 
-        room[0].connect()->join_room("FIGHT");
+        for (std::size_t i = 0; i < room.games.size(); ++i) {
+            if (i != 1) {
+                room[i].connect()->join_room("FIGHT");
+            }
+        }
         room.seconds(1.6);
         ASSERT_NE(room[0].room(), nullptr);
         expect_fits("team match, pause window", room[0].engine, frames, "TEAM B");
-        room.join({"TEAM A", "TEAM B"});
-        room[0].room()->isPaused = false;
+        // The others are in their teams before him, so his scoreboard lists them all.
+        for (std::size_t i = 1; i < room.games.size(); ++i) {
+            const char* team = i % 2 ? "TEAM B" : "TEAM A";
+            room[i].room()->JoinTeam(team, team);
+        }
+        room.frames(15);
+        room[0].room()->JoinTeam("TEAM A", "TEAM A");
+        room.frames(15);
+        ASSERT_FALSE(room[0].room()->isPaused);
+        // Kills between players of the connect window's default names fill the feed.
+        std::vector<WhoKillWho>& feed = room[0].feed()->whoKillWho;
+        feed.clear();
+        for (int i = 0; i < 5; ++i) {
+            feed.emplace_back("PLAYER 983", "PLAYER 600", "killed", room[0].room()->team_1_Color,
+                              room[0].room()->team_2_Color, 30.0f);
+        }
         // His own row stays on the board after he chose his team.
         expect_fits("team match", room[0].engine, frames, "Ann");
     }

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "avatars/DrawPlayerName.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/screen_layout.h"
@@ -66,6 +67,8 @@ std::vector<std::string> audit_screen(Engine& engine) {
             if (c.visible.width < c.rect.width - kSlack || !inside(c.visible, screen)) {
                 faults.push_back(name + " is cut at the side of its scroll view " + where(c.rect));
             }
+        } else if (c.depth == DrawPlayerName::kDepth) {
+            continue;  // a name tag follows its avatar, to the screen's edges and past them
         } else if (!inside(c.rect, screen)) {
             faults.push_back(name + " lies outside the screen " + where(c.rect));
         } else if (!inside(c.rect, c.visible)) {
@@ -74,10 +77,16 @@ std::vector<std::string> audit_screen(Engine& engine) {
     }
     int owner = 0;
     std::vector<Rect> panels;
+    struct Panel {
+        Rect seen;
+        int depth, layer;
+    };
+    std::vector<Panel> filled;
     for (const DrawCommand& d : gui.draw_list().commands()) {
         if (d.kind == DrawCommand::Kind::rect && d.color.a >= 0.3f && d.rect.width > 4 &&
             d.rect.height > 4) {
             panels.push_back(d.rect.intersect(d.clip));
+            filled.push_back({panels.back(), d.depth, d.layer});
         }
         if (d.kind != DrawCommand::Kind::text) {
             continue;
@@ -146,6 +155,20 @@ std::vector<std::string> audit_screen(Engine& engine) {
             texts.push_back({std::string(line.text), body(box), true, owner});
         }
         ++owner;
+    }
+
+    // Boxes of one depth and layer that cover part of each other; one inside the other is a
+    // layout, and a window or a deeper control lies over the rest by design.
+    for (std::size_t i = 0; i < filled.size(); ++i) {
+        for (std::size_t j = i + 1; j < filled.size(); ++j) {
+            const Panel& a = filled[i];
+            const Panel& b = filled[j];
+            if (a.depth == b.depth && a.layer == b.layer && overlap(a.seen, b.seen) &&
+                !inside(a.seen, b.seen) && !inside(b.seen, a.seen)) {
+                faults.push_back(fmt::format("panels {} and {} cover each other", where(a.seen),
+                                             where(b.seen)));
+            }
+        }
     }
 
     for (std::size_t i = 0; i < texts.size(); ++i) {

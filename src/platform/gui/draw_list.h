@@ -43,6 +43,9 @@ struct DrawCommand {
     float size = 0.0f;    // pixels per em
     Vec2 origin{0.0f};    // whole pixels
     std::string texture;  // a procedural image's name
+    // What it belongs to: the GUI depth and the layer (0 plain controls, windows above).
+    int depth = 0;
+    int layer = 0;
 };
 
 // The GUI's output for one pass, in drawing order (back to front): sorted by GUI depth (larger

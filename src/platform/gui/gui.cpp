@@ -344,6 +344,8 @@ void Gui::end_pass() {
     });
     m_draw_list.clear();
     for (Emitted& e : emitted) {
+        e.command.depth = e.depth;
+        e.command.layer = e.layer;
         m_draw_list.push(std::move(e.command));
     }
 
