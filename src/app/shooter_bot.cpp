@@ -9,6 +9,7 @@
 #include "avatars/shooter_grenades.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
@@ -206,7 +207,7 @@ void ShooterBot::in_map(Engine& engine) {
         return;
     }
     m_next_action = now + 1.0;
-    if (room->local_team() != RoomMultiplayerMenu::kSpectators) {
+    if (room->local_team() != kSpectators) {
         return;  // dead or swapping: the ragdoll brings it back
     }
     if (room->gameMode == "TDM") {

@@ -1,40 +1,25 @@
 #include "match/RoomMultiplayerMenu.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <fmt/format.h>
-
-#include "match/food_path.h"
+#include "match/avatar_spawn.h"
+#include "match/food_drops.h"
+#include "match/leader_board.h"
+#include "match/room_properties.h"
+#include "match/room_screens.h"
+#include "match/round_clock.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
-#include "platform/physics/character_mover.h"
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
-#include "platform/spline/spline.h"
-#include "platform/spline/spline_follower.h"
 
 namespace fintide {
 
 namespace {
-
-constexpr const char* kTeamA = "TEAM A";
-constexpr const char* kTeamB = "TEAM B";
-const Quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
-
-// Kills of a player, or nothing when the player has none. A value of another type throws:
-// the step that asked is abandoned.
-std::optional<int> kills_of(const NetworkPlayer& p) {
-    auto it = p.properties.find("Kills");
-    if (it == p.properties.end()) {
-        return std::nullopt;
-    }
-    return it->second.as_int();
-}
-
+constexpr double kRespawnDelay = 0.2;     // seconds between the old avatar's removal and the new
+constexpr double kLoadFadeSeconds = 1.0;  // the fade before a scene load
 }  // namespace
 
 RoomMultiplayerMenu::RoomMultiplayerMenu() {
@@ -44,7 +29,6 @@ RoomMultiplayerMenu::RoomMultiplayerMenu() {
     polePrekladu4 = {"PLAYER LIST", "список игроков:", "Jugadores", "Jugadores"};
     polePrekladu7 = {"JOIN", "ПРИСОЕДИНИТЬСЯ", "UNIRSE", "JUNTE-SE"};
     polePrekladu6 = {"RESUME", "ПРОДОЛЖИТЬ", "CURRÍCULUM", "CURRÍCULO"};
-    m_sort = [](const NetworkPlayer& a, const NetworkPlayer& b) { return SortPlayers(a, b) < 0; };
 }
 
 void RoomMultiplayerMenu::operations(OperationTable& table) {
@@ -70,22 +54,22 @@ int RoomMultiplayerMenu::language() const {
 
 bool RoomMultiplayerMenu::begin_round() {
     Network& net = network();
-    set_own("Kills", Value(0));
-    set_own("Deaths", Value(0));
+    set_own(room_key::kKills, Value(0));
+    set_own(room_key::kDeaths, Value(0));
     if (!net.is_master_client()) {
         return false;
     }
     referenceTime = static_cast<float>(net.server_time());
-    set_room("RefTime", Value(referenceTime));
-    set_room("Team1Score", Value(0));
-    set_room("Team2Score", Value(0));
-    m_counted_scores = std::array<int, 2>{0, 0};
+    set_room(room_key::kRefTime, Value(referenceTime));
+    set_room(room_key::kTeam1Score, Value(0));
+    set_room(room_key::kTeam2Score, Value(0));
+    m_counted_scores.restart();
     return true;
 }
 
 std::string RoomMultiplayerMenu::local_team() const {
     const ValueTable& own = network().local_player_properties();
-    auto it = own.find("TeamName");
+    auto it = own.find(room_key::kTeamName);
     if (it == own.end() || it->second.type() != ValueType::string) {
         return {};
     }
@@ -127,7 +111,7 @@ void RoomMultiplayerMenu::on_create() {
         return;
     }
     const ValueTable& room = net.room_properties();
-    if (!room.contains("RoundDuration")) {
+    if (!room.contains(room_key::kRoundDuration)) {
         log::warn("room session: the room has no RoundDuration; leaving it");
         net.disconnect();
         if (!net.connected() && !m_loading) {
@@ -136,16 +120,16 @@ void RoomMultiplayerMenu::on_create() {
         return;
     }
     engine().guarded(*this, "room set-up",
-                     [&] { roundDuration = room.at("RoundDuration").as_int(); });
+                     [&] { roundDuration = room.at(room_key::kRoundDuration).as_int(); });
     engine().guarded(*this, "room set-up", [&] {
-        if (auto it = room.find("GameMode"); it != room.end()) {
+        if (auto it = room.find(room_key::kGameMode); it != room.end()) {
             gameMode = it->second.as_string();
         }
     });
-    set_own("TeamName", Value(kSpectators));
+    set_own(room_key::kTeamName, Value(kSpectators));
     if (!begin_round()) {
         engine().guarded(*this, "room set-up", [&] {
-            if (auto it = room.find("RefTime"); it != room.end()) {
+            if (auto it = room.find(room_key::kRefTime); it != room.end()) {
                 referenceTime = it->second.as_float();
             }
         });
@@ -161,7 +145,7 @@ void RoomMultiplayerMenu::on_create() {
 
 Routine RoomMultiplayerMenu::WaitBeforeCheck() {
     delayAction = true;
-    co_await wait_seconds(0.3);
+    co_await wait_seconds(kRoundStartGrace);
     delayAction = false;
 }
 
@@ -175,32 +159,44 @@ void RoomMultiplayerMenu::on_update() {
             isPaused = !isPaused;
         }
         if (input->key_down("p")) {
-            fullScreen = !fullScreen;
-            const std::string resolution =
-                fullScreen && resolutionIndex >= 0 && resolutionIndex < int(resolutions.size())
-                    ? resolutions[std::size_t(resolutionIndex)]
-                    : std::string();
-            engine().trace().emit("fullscreen", {{"on", fullScreen}, {"resolution", resolution}});
-            engine().service<Application>().set_fullscreen(fullScreen, resolution);
+            toggle_fullscreen();
         }
     }
-    const double now = engine().game_time();
-    if (now - updateRate > nextUpdateTime) {
-        nextUpdateTime = now - engine().delta_time();
-    }
-    while (nextUpdateTime < now) {
+    const int due =
+        pings_due(nextUpdateTime, engine().game_time(), engine().delta_time(), updateRate);
+    for (int i = 0; i < due; ++i) {
         if (network().in_room()) {
-            set_own("Ping", Value(static_cast<std::int32_t>(network().rtt_ms())));
+            set_own(room_key::kPing, Value(static_cast<std::int32_t>(network().rtt_ms())));
         }
-        nextUpdateTime += updateRate;
     }
+}
+
+void RoomMultiplayerMenu::toggle_fullscreen() {
+    fullScreen = !fullScreen;
+    const std::string resolution =
+        fullScreen && resolutionIndex >= 0 && resolutionIndex < int(resolutions.size())
+            ? resolutions[std::size_t(resolutionIndex)]
+            : std::string();
+    engine().trace().emit("fullscreen", {{"on", fullScreen}, {"resolution", resolution}});
+    engine().service<Application>().set_fullscreen(fullScreen, resolution);
+}
+
+void RoomMultiplayerMenu::on_gui() {
+    Gui* gui = engine().find_service<Gui>();
+    if (!m_active || !gui) {
+        return;
+    }
+    if (guiSkin) {
+        gui->set_skin(guiSkin);
+    }
+    draw_room_hud(*this, *gui, network(), engine().delta_time());
 }
 
 void RoomMultiplayerMenu::on_physics_step() {
     if (!m_active) {
         return;
     }
-    if (isPaused || gameMode == "DM") {
+    if (isPaused || gameMode == kFreeForAll) {
         engine().guarded(*this, "leader sort", [&] { leader_sort(); });
     }
     if (!delayAction) {
@@ -211,24 +207,9 @@ void RoomMultiplayerMenu::on_physics_step() {
     }
 }
 
-int RoomMultiplayerMenu::SortPlayers(const NetworkPlayer& a, const NetworkPlayer& b) {
-    const std::optional<int> ka = kills_of(a);
-    const std::optional<int> kb = kills_of(b);
-    if (!ka || !kb) {
-        return 0;
-    }
-    return *kb - *ka;
-}
-
 void RoomMultiplayerMenu::leader_sort() {
     std::vector<NetworkPlayer> list = network().players();
-    // Insertion sort: "no kills" compares equal to everybody, which is no strict weak order,
-    // so std::sort could run off the list; this only ever swaps neighbours.
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        for (std::size_t j = i; j > 0 && m_sort(list[j], list[j - 1]); --j) {
-            std::swap(list[j], list[j - 1]);
-        }
-    }
+    sort_by_kills(list);
     allPlayers = std::move(list);
     if (!allPlayers.empty()) {
         leadingPlayer = allPlayers.front().name;
@@ -237,7 +218,7 @@ void RoomMultiplayerMenu::leader_sort() {
 
 void RoomMultiplayerMenu::round_timer() {
     const float now = static_cast<float>(network().server_time());
-    const float remaining = static_cast<float>(roundDuration) - (now - referenceTime);
+    const float remaining = round_time_left(roundDuration, referenceTime, now);
     if (remaining > 0.0f) {
         currentRoundTime = remaining;
         return;
@@ -251,39 +232,24 @@ void RoomMultiplayerMenu::round_timer() {
 }
 
 void RoomMultiplayerMenu::team_score_refresh() {
-    const ValueTable& room = network().room_properties();
-    auto a = room.find("Team1Score");
-    auto b = room.find("Team2Score");
-    if (a == room.end() || b == room.end()) {
-        return;
+    if (const auto scores = room_team_scores(network().room_properties())) {
+        team1Score = (*scores)[0];
+        team2Score = (*scores)[1];
     }
-    const int first = a->second.as_int();
-    const int second = b->second.as_int();
-    team1Score = first;
-    team2Score = second;
 }
 
 Routine RoomMultiplayerMenu::RoundEnded() {
     const ValueTable& room = network().room_properties();
-    if (auto it = room.find("GameMode");
+    if (auto it = room.find(room_key::kGameMode);
         it != room.end() && it->second.type() == ValueType::string) {
         gameMode = it->second.as_string();
     } else if (it != room.end()) {
         log::error("room session: GameMode is not a string; keeping \"{}\"", gameMode);
     }
-    if (gameMode == "TDM") {
-        if (team1Score == team2Score) {
-            finalText = "Draw... Restarting";
-        } else if (team1Score > team2Score) {
-            finalText = team_1.teamName + " Won... Restarting";
-        } else {
-            finalText = team_2.teamName + " Won... Restarting";
-        }
-    } else {
-        finalText = leadingPlayer + " is Winner... Restarting";
-    }
+    finalText = round_result(gameMode == kTeamMatch, team1Score, team2Score, team_1.teamName,
+                             team_2.teamName, leadingPlayer);
     engine().trace().emit("round_end", {{"text", finalText}});
-    co_await wait_seconds(5.0);
+    co_await wait_seconds(kResultSeconds);
     start_routine(Restart(), "Restart");
 }
 
@@ -292,7 +258,7 @@ Routine RoomMultiplayerMenu::Restart() {
     if (!begin_round()) {
         for (;;) {
             const ValueTable& room = net.room_properties();
-            auto it = room.find("RefTime");
+            auto it = room.find(room_key::kRefTime);
             if (it != room.end() && it->second.type() == ValueType::float32 &&
                 it->second.as_float() != referenceTime) {
                 referenceTime = it->second.as_float();
@@ -304,7 +270,7 @@ Routine RoomMultiplayerMenu::Restart() {
     if (Player) {
         net.destroy(*Player);
     }
-    co_await wait_seconds(0.2);
+    co_await wait_seconds(kRespawnDelay);
     const std::string team = local_team();
     if (!team.empty() && team != kSpectators) {
         SpawnPlayer(team);
@@ -322,30 +288,19 @@ void RoomMultiplayerMenu::SpawnPlayer(const std::string& teamName) {
         net.destroy(*Player);
         Player = nullptr;
     }
-    set_own("TeamName", Value(teamName));
+    set_own(room_key::kTeamName, Value(teamName));
     const std::string me = net.nickname();
-    if (teamName == team_1.teamName && gameMode != "TDM") {
+    Object* avatar = nullptr;
+    if (teamName == team_1.teamName && gameMode != kTeamMatch) {
         if (allSpawnPoints.empty()) {
             log::error("room session: no spawn points for a free-for-all spawn");
             return;
         }
-        const int index = engine().random().range_int(0, int(allSpawnPoints.size()));
-        Object* avatar = net.spawn(playerPrefab.name, Vec3(0.0f), kIdentity, 0);
-        if (!avatar) {
-            return;
-        }
-        Player = avatar->ref();
-        avatar->set_name(me);
-        CharacterMover* mover = avatar->get_in_children<CharacterMover>();
-        Object& body = mover ? mover->object() : *avatar;
-        kocka = body.ref();
-        if (Object* point = allSpawnPoints[std::size_t(index)].get()) {
-            body.set_position(point->position());
-            // The heading of the point's forward: Euler angles would fold a heading past
-            // ±90° back towards the front.
-            const Vec3 ahead = point->local_rotation() * Vec3(0.0f, 0.0f, 1.0f);
-            const float yaw = std::atan2(ahead.x, ahead.z);
-            body.set_local_rotation(glm::angleAxis(yaw, Vec3(0, 1, 0)));
+        const SpawnedAvatar spawned =
+            spawn_at_any_point(net, engine().random(), playerPrefab.name, allSpawnPoints);
+        avatar = spawned.avatar;
+        if (avatar) {
+            kocka = spawned.body->ref();
         }
     } else {
         AllTeams& team = teamName == team_1.teamName ? team_1 : team_2;
@@ -353,16 +308,13 @@ void RoomMultiplayerMenu::SpawnPlayer(const std::string& teamName) {
             log::error("room session: team \"{}\" has no spawn points", team.teamName);
             return;
         }
-        const int index = engine().random().range_int(0, int(team.spawnPoints.size()));
-        Object* point = team.spawnPoints[std::size_t(index)].get();
-        Object* avatar = net.spawn(playerPrefab.name, point ? point->position() : Vec3(0.0f),
-                                   point ? point->rotation() : kIdentity, 0);
-        if (!avatar) {
-            return;
-        }
-        Player = avatar->ref();
-        avatar->set_name(me);
+        avatar = spawn_at_team_point(net, engine().random(), playerPrefab.name, team.spawnPoints);
     }
+    if (!avatar) {
+        return;
+    }
+    Player = avatar->ref();
+    avatar->set_name(me);
     if (roomCamera) {
         roomCamera->set_active(false);
     }
@@ -381,7 +333,7 @@ void RoomMultiplayerMenu::JoinTeam(const std::string& teamName, const std::strin
 }
 
 void RoomMultiplayerMenu::SwapTeams(const std::string& teamName) {
-    set_own("TeamName", Value(teamName));
+    set_own(room_key::kTeamName, Value(teamName));
     if (Player) {
         Player->send_message("SwapTeams", Value(), MessageOptions::require_receiver);
     }
@@ -393,42 +345,13 @@ void RoomMultiplayerMenu::LeaveRoom() {
         return;
     }
     if (net.in_room()) {
-        set_own("TeamName", Value(kSpectators));
+        set_own(room_key::kTeamName, Value(kSpectators));
     }
     net.disconnect();
 }
 
 void RoomMultiplayerMenu::zradlo() {
-    if (lidi.size() < 4 || spliny.empty()) {
-        log::error("room session: food needs four templates in lidi and a path in spliny");
-        return;
-    }
-    if (maxFood > 0 && zvirata) {
-        // Others' copies live under the same parent; only this player's own drops count.
-        const auto& all = zvirata->children();
-        const auto mine = std::count_if(all.begin(), all.end(), [](const Object* o) {
-            const auto* view = o->get<NetworkView>();
-            return view && view->is_mine() && !o->is_destroyed();
-        });
-        if (mine >= maxFood) {
-            return;  // a map where nothing eats the drops
-        }
-    }
-    const int kind = engine().random().range_int(0, 4);
-    Object* food = network().spawn(lidi[std::size_t(kind)].name, Vec3(0.0f), kIdentity, 0);
-    if (!food) {
-        return;
-    }
-    const int path = engine().random().range_int(0, int(spliny.size()));
-    if (auto* follower = food->get<SplineFollower>()) {
-        follower->set_spline(spliny[std::size_t(path)]);
-    }
-    if (zvirata) {
-        food->set_parent(zvirata.get());
-    }
-    if (auto* shared = food->get<FoodPath>()) {
-        shared->announce(path);
-    }
+    drop_food(network(), engine().random(), lidi, spliny, zvirata, maxFood);
 }
 
 void RoomMultiplayerMenu::DestroyZradlo(Object& obj) {
@@ -451,26 +374,17 @@ void RoomMultiplayerMenu::TeamPoint(const std::string& team) {
         log::warn("room session: a team point reached a client that is no longer the master");
         return;
     }
-    const int index = team == team_1.teamName ? 0 : team == team_2.teamName ? 1 : -1;
+    const int index = team_index(team, team_1.teamName, team_2.teamName);
     if (index < 0) {
         log::warn("room session: a team point for \"{}\", which is neither team", team);
         return;
     }
-    if (!m_counted_scores) {
-        const ValueTable& room = net.room_properties();
-        const auto start = [&](const char* key) {
-            auto it = room.find(key);
-            return it != room.end() && it->second.type() == ValueType::int32 ? it->second.as_int()
-                                                                            : 0;
-        };
-        m_counted_scores = std::array<int, 2>{start("Team1Score"), start("Team2Score")};
-    }
-    const int score = ++(*m_counted_scores)[std::size_t(index)];
-    set_room(index == 0 ? "Team1Score" : "Team2Score", Value(score));
+    const int score = m_counted_scores.add_point(index, net.room_properties());
+    set_room(team_score_key(index), Value(score));
 }
 
 void RoomMultiplayerMenu::on_master_client_switched(const NetworkPlayer& /*master*/) {
-    m_counted_scores.reset();  // a new master counts on from the room's values
+    m_counted_scores.forget();
 }
 
 void RoomMultiplayerMenu::on_disconnected(const std::string& reason) {
@@ -512,18 +426,11 @@ void RoomMultiplayerMenu::start_load(const std::string& scene) {
 Routine RoomMultiplayerMenu::LoadMap(std::string sceneName) {
     network().set_message_queue_running(false);
     fadeDir = 1;
-    co_await wait_seconds(1.0);
+    co_await wait_seconds(kLoadFadeSeconds);
     log::info("room session: loading \"{}\"", sceneName);
     engine().load_scene(sceneName);
     co_await next_frame();
     log::info("Loading complete");
-}
-
-std::string RoomMultiplayerMenu::clock_text(float seconds) {
-    const float t = std::ceil(seconds);
-    const int secs = static_cast<int>(std::floor(std::fmod(t, 60.0f)));
-    const int mins = static_cast<int>(std::floor(std::fmod(t / 60.0f, 60.0f)));
-    return fmt::format("{:02}:{:02}", mins, secs);
 }
 
 }  // namespace fintide

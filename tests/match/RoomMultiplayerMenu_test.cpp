@@ -1,4 +1,6 @@
 #include "match/RoomMultiplayerMenu.h"
+#include "match/leader_board.h"
+#include "match/round_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ TEST(RoomSession, ClockText) {
                                                    {60.0f, "01:00"},   {600.0f, "10:00"},
                                                    {3600.0f, "00:00"}, {0.0f, "00:00"}};
     for (const auto& [t, text] : cases) {
-        EXPECT_EQ(RoomMultiplayerMenu::clock_text(t), text) << t;
+        EXPECT_EQ(clock_text(t), text) << t;
     }
 }
 
@@ -42,8 +44,8 @@ TEST(RoomSession, LeaderSortPutsMostKillsFirstAndToleratesMissingKills) {
         }
         return out;
     };
-    EXPECT_GT(RoomMultiplayerMenu::SortPlayers(p("a", 1), p("b", 5)), 0);
-    EXPECT_EQ(RoomMultiplayerMenu::SortPlayers(p("a", std::nullopt), p("b", 5)), 0);
+    EXPECT_GT(kills_difference(p("a", 1), p("b", 5)), 0);
+    EXPECT_EQ(kills_difference(p("a", std::nullopt), p("b", 5)), 0);
 }
 
 // Escape (a gamepad's start, a phone's back key) opened nothing in a room.

@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "match/RoomMultiplayerMenu.h"
+#include "match/leader_board.h"
+#include "match/room_properties.h"
+#include "match/room_screens.h"
+#include "match/round_clock.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/gui_presets.h"
+
+namespace fintide {
+
+namespace {
+const Color kHalfWhite{1, 1, 1, 0.7f};
+constexpr float kBoardLeft = 10, kBoardWidth = 270;       // the scoreboard's column
+constexpr float kScoreBoxTop = 41, kScoreBoxHeight = 48;  // the team scores' row
+}  // namespace
+
+void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
+                     bool named_width, const char* score_caption) {
+    gui.set_color(p.name == net.nickname() ? kYellow : kWhite);
+    gui.begin_horizontal("box");
+    if (named_width) {
+        // The widths give way in the display's narrow list, so the ping stays inside it.
+        LayoutOptions name = fixed_width(150);
+        name.min_width = 90.0f;
+        LayoutOptions score = fixed_width(115);
+        score.min_width = 80.0f;
+        gui.label(p.name, name);
+        if (auto kills = int_property(p, room_key::kKills)) {
+            gui.label(fmt::format("{}{}", score_caption, *kills), score);
+        }
+        if (kills_and_deaths) {
+            if (auto deaths = int_property(p, room_key::kDeaths)) {
+                gui.label(fmt::format("DEATHS: {}", *deaths), fixed_width(115));
+            }
+        }
+    } else {
+        gui.label(p.name);
+    }
+    gui.flexible_space();
+    if (auto ping = int_property(p, room_key::kPing)) {
+        gui.label(fmt::format("PING: {}", *ping));
+    }
+    gui.end_horizontal();
+}
+
+void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, float frame_seconds) {
+    const Vec2 screen = gui.screen_size();
+    const float width = std::floor(screen.x);
+    const float height = std::floor(screen.y);
+    const auto lang = std::size_t(room.language());
+    const bool team_match = room.gameMode == kTeamMatch;
+
+    // The scoreboard at the left; on a screen too narrow for it beside TEAM A's score box it
+    // starts below the box.
+    const bool beside_score_box =
+        !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + kBoardWidth;
+    const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
+    const std::vector<NetworkPlayer> players = with_own_row(room.allPlayers, net);
+    gui.begin_area({kBoardLeft, board_top, kBoardWidth, 500});
+    for (const NetworkPlayer& p : players) {
+        if (team_of(p).value_or("") == kSpectators) {
+            continue;
+        }
+        draw_player_row(gui, net, p, false, true, "SCORE: ");
+    }
+    gui.end_area();
+    gui.set_color(kHalfWhite);
+
+    if (room.isPaused) {
+        gui.set_color(kHalfWhite);
+        gui.window(0, {std::floor(width / 2) - 300, std::floor(height / 2) - 210, 600, 500},
+                   [&](int) { draw_pause_window(room, gui, net); });
+    }
+
+    gui.set_color(kWhite);
+    gui.box({std::floor(width / 2) - 50, 45, 100, 30}, clock_text(room.currentRoundTime));
+    gui.set_color(kHalfWhite);
+
+    if (team_match) {
+        const AllTeams* teams[] = {&room.team_1, &room.team_2};
+        const Color4 colours[] = {room.team_1_Color, room.team_2_Color};
+        const int scores[] = {room.team1Score, room.team2Score};
+        const float xs[] = {std::floor(width / 3) - 100, width - std::floor(width / 3) - 100};
+        // On a narrow screen the boxes would reach under the clock: they stop short of it.
+        const float clock_left = std::floor(width / 2) - 50, clock_right = clock_left + 100;
+        for (int i = 0; i < 2; ++i) {
+            float left = xs[i], right = xs[i] + 200;
+            if (i == 0) {
+                right = std::min(right, clock_left - 6);
+            } else {
+                left = std::max(left, clock_right + 6);
+            }
+            // As tall as its text needs and its margins around it, so nothing is cut.
+            gui.begin_area({left - 4, kScoreBoxTop, right - left + 8, kScoreBoxHeight});
+            gui.begin_horizontal("box", fixed_width(right - left));
+            gui.set_color(colours[i]);
+            gui.label(teams[i]->teamName + ":");
+            gui.space(5);
+            gui.set_color(kWhite);
+            gui.label(std::to_string(scores[i]));
+            gui.end_horizontal();
+            gui.end_area();
+        }
+    } else {
+        gui.set_color(kWhite);
+        gui.box({std::floor(width / 2) - 150, 80, 300, 30},
+                room.polePrekladu2[lang] + room.leadingPlayer);
+    }
+
+    gui.begin_area({width - 170, 20, 200, 43});  // the button and its margins
+    const std::string button_style = room.guiSKin1.empty() ? "button" : room.guiSKin1;
+    if (gui.button(room.polePrekladu1[lang], button_style, fixed_size(150, 35))) {
+        room.isPaused = !room.isPaused;
+    }
+    gui.end_area();
+
+    gui.set_color(kWhite);
+    if (room.roundEnded) {
+        gui.box({std::floor(width / 2) - 200, std::floor(height / 2) - 100, 400, 30},
+                room.finalText);
+    }
+    if (room.fadeDir == 1) {
+        room.fadeValue =
+            std::clamp(room.fadeValue + frame_seconds * kLoadFadePerSecond, 0.0f, 1.0f);
+        gui.set_depth(-100);  // over the pause window and everything else of the pass
+        gui.set_color({1, 1, 1, room.fadeValue});
+        gui.texture({0, 0, width, height}, room.blackScreen);
+        gui.set_color(kWhite);
+        gui.label({std::floor(width / 2) - 75, std::floor(height / 2) - 15, 150, 30}, "Loading...");
+        gui.set_depth(0);
+    }
+}
+
+}  // namespace fintide

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace fintide {
+
+class Gui;
+class Network;
+class RoomMultiplayerMenu;
+struct NetworkPlayer;
+
+constexpr float kLoadFadePerSecond = 15.0f;  // the fade's opacity gained per second
+
+// The room session's screens, drawn from its fields; a press acts through the session.
+// The heads-up display: scoreboard, round clock, team scores or the leader, pause button,
+// the round's result, the fade before a load, and the pause window while paused.
+void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, float frame_seconds);
+// The pause window: the team or join buttons, resume, leave, and the player list.
+void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net);
+// One row of a board: name, score (and deaths), ping; the local player's in yellow.
+void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
+                     bool named_width, const char* score_caption);
+
+}  // namespace fintide
