@@ -1,12 +1,13 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make test` and `make web`.
 BUILD ?= build
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifdef CI
 CMAKE_FLAGS += -DFINTIDE_WERROR=ON
 endif
 
-.PHONY: run test setup build clean
+.PHONY: run test setup build web clean
 
 setup:
 	@scripts/setup
@@ -21,5 +22,14 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The game for the browser: build-web/web/ holds the page that `fintide-server --web-port`
+# serves. Debian's emscripten looks for its Node modules where Debian installs them.
+web:
+	@scripts/setup web
+	@scripts/setup_web $(WEB_BUILD)
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  $(CMAKE_FLAGS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -1,6 +1,8 @@
 #include "app/game_engine.h"
 
+#ifndef __EMSCRIPTEN__
 #include "app/embedded_local_server.h"
+#endif
 #include "content/content.h"
 #include "content/meshes/meshes.h"
 #include "content/sounds/sounds.h"
@@ -68,8 +70,11 @@ EngineBuild make_game_engine(const EngineOptions& options) {
         app.set_setting(key, value);
     }
     engine->service<Audio>().master_volume = options.settings.get_float("audio.volume");
-    OnlineNetwork& network = OnlineNetwork::install(*engine);
+    OnlineNetwork& network = OnlineNetwork::install(*engine, options.links);
+#ifndef __EMSCRIPTEN__
+    // The browser has none: it plays on the server that served its page.
     network.set_local_server(std::make_unique<EmbeddedLocalServer>());
+#endif
     const std::string server = options.settings.get("server.address");
     if (!network.set_server_address(server)) {
         out.error = "server address \"" + server + "\" is not HOST:PORT";
@@ -99,6 +104,9 @@ EngineBuild make_game_engine(const EngineOptions& options) {
             return out;
         }
         store = std::move(opened.prefs);
+        if (options.wrap_store) {
+            store = options.wrap_store(std::move(store));
+        }
     }
     engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
     // The game has no language screen of its own; the setting is how a player chooses.

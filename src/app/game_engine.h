@@ -8,10 +8,12 @@
 #include <string>
 
 #include "app/settings.h"
+#include "platform/network/online_network.h"
 
 namespace fintide {
 
 class Engine;
+class Prefs;
 
 struct EngineOptions {
     std::uint64_t seed = 1;
@@ -25,6 +27,11 @@ struct EngineOptions {
     // Adds the Renderer and Audio services (and anything else of a back end); unset, the
     // silent, invisible headless ones.
     std::function<void(Engine&)> add_back_ends;
+    // A back end's layer over the opened store (the browser's copies each write to its
+    // database); unset, the store as it is.
+    std::function<std::unique_ptr<Prefs>(std::unique_ptr<Prefs>)> wrap_store;
+    // How the game reaches a server (the browser's WebSocket); unset, the network's default.
+    OnlineNetwork::LinkFactory links;
 };
 
 struct EngineBuild {

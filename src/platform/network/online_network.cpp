@@ -8,7 +8,10 @@
 #include "platform/network/away_look.h"
 #include "platform/network/network_behaviour.h"
 #include "service/protocol/limits.h"
+#include "service/transport/host_port.h"
+#ifndef __EMSCRIPTEN__
 #include "service/transport/enet_transport.h"
+#endif
 
 namespace fintide {
 namespace {
@@ -44,11 +47,13 @@ OnlineNetwork& OnlineNetwork::install(Engine& engine, LinkFactory links, Clock c
 
 OnlineNetwork::OnlineNetwork(Engine& engine, LinkFactory links, Clock clock)
     : Network(engine), m_links(std::move(links)), m_clock(std::move(clock)) {
+#ifndef __EMSCRIPTEN__
     if (!m_links) {
         m_links = [](const std::string& host, std::uint16_t port) {
             return std::make_unique<net::EnetClientLink>(host, port);
         };
     }
+#endif
     if (!m_clock) {
         m_clock = steady_ms;
     }
@@ -94,6 +99,10 @@ bool OnlineNetwork::connect(const std::string& game_version) {
 bool OnlineNetwork::start_client(const std::string& version) {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;
+    if (!m_links) {
+        log::error("network: this build has no way to reach a server");
+        return false;
+    }
     if (m_address.empty()) {
         if (!m_local) {
             log::error("network: no server address and no local server");

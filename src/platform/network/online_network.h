@@ -30,7 +30,8 @@ class NetworkBehaviour;
 // room left and the connection closed, and room_loss() says why.
 class OnlineNetwork final : public Network, private net::ClientListener {
 public:
-    // Makes the link to host:port; the default makes an ENet link.
+    // Makes the link to host:port; the default makes an ENet link. The browser has no ENet:
+    // there the factory is given.
     using LinkFactory = std::function<std::unique_ptr<net::ClientLink>(const std::string& host,
                                                                        std::uint16_t port)>;
     // The client's clock in ms; the default is the steady clock.

@@ -35,7 +35,7 @@ GlProgram::~GlProgram() {
 bool GlProgram::build(const char* name, const char* vertex, const char* fragment,
                       const std::string& defines, const char* vertex_prelude,
                       const char* fragment_prelude) {
-    const std::string head = "#version 330 core\n" + defines;
+    const std::string head = kGlslHeader + defines;
     GLuint vs = compile(name, GL_VERTEX_SHADER, head + vertex_prelude + vertex);
     GLuint fs = compile(name, GL_FRAGMENT_SHADER, head + fragment_prelude + fragment);
     if (!vs || !fs) {

@@ -3,11 +3,11 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 namespace fintide {
 
-// A linked GLSL 330 core program with its uniform locations looked up once by name.
+// A linked program (GLSL 330 core on the desktop, 300 es in the browser) with its uniform locations looked up once by name.
 class GlProgram {
 public:
     GlProgram() = default;

@@ -29,9 +29,8 @@
 #include "platform/window/gl_mesh.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_terrain.h"
-#include "platform/window/sdl_audio.h"
 #include "platform/window/ui_painter.h"
-#include "platform/window/window_backend.h"
+#include "platform/window/draw_surface.h"
 
 namespace fintide {
 
@@ -198,8 +197,8 @@ void set_model(GlProgram& p, const glm::mat4& model) {
 
 }  // namespace
 
-GlRenderer::GlRenderer(Engine& engine, WindowBackend& window)
-    : Renderer(engine), m_engine_ref(engine), m_window(window) {
+GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
+    : Renderer(engine), m_engine_ref(engine), m_window(surface) {
     // Every level lights per vertex; the fine levels' programs (CAUSTICS) add the moving
     // light and the surface's ripples per pixel.
     auto build = [&](GlProgram& p, const char* name, const std::string& defines) {
@@ -1022,10 +1021,9 @@ void GlRenderer::write_capture() {
     log::info("screenshot written to {}", path.string());
 }
 
-GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window) {
-    GlRenderer& gl = engine.add_service(std::make_unique<GlRenderer>(engine, window));
+GlRenderer& install_gl_renderer(Engine& engine, DrawSurface& surface) {
+    GlRenderer& gl = engine.add_service(std::make_unique<GlRenderer>(engine, surface));
     engine.add_service<Renderer>(std::make_unique<RendererLink>(gl));
-    engine.add_service<Audio>(std::make_unique<SdlAudio>(engine));
     if (Ads* ads = engine.find_service<Ads>()) {
         ads->present_cards = true;
     }

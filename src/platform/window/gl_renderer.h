@@ -32,16 +32,16 @@ struct FrameUniforms;
 struct FrameView;
 struct SeeThrough;
 class UiPainter;
-class WindowBackend;
+class DrawSurface;
 
 // The OpenGL 3.3 renderer of the window version. In the render phase it draws the main
 // camera's view: terrain with its detail objects, every visible MeshRenderer (swaying with its
 // Animation when skinned), the water surface, fog and light from above; in the GUI phase the
 // widget kit, the on-screen joystick, the blood overlay and the house-ad card, and takes the
-// pointer for widgets. Create it with install_window_back_ends().
+// pointer for widgets. Create it with install_gl_renderer().
 class GlRenderer : public Renderer, public EngineSystem {
 public:
-    GlRenderer(Engine& engine, WindowBackend& window);
+    GlRenderer(Engine& engine, DrawSurface& surface);
     ~GlRenderer() override;
 
     int screen_width() const override;
@@ -102,7 +102,7 @@ private:
     Pose pose_of(const Object& object, const GpuMesh& mesh, bool skinned, const FrameView& view);
 
     Engine& m_engine_ref;
-    WindowBackend& m_window;
+    DrawSurface& m_window;
     GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water,
         m_ground, m_ground_caustics, m_sky_program, m_particle_program, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
@@ -147,9 +147,9 @@ private:
     Stats m_stats;
 };
 
-// Adds the window version's back ends to the engine: the GlRenderer (a frame system, also
-// found as the Renderer service) and SdlAudio as the Audio service. Call once, after the
-// window is open and before the first engine.step(); the window must outlive the engine.
-GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window);
+// Adds the GlRenderer to the engine (a frame system, also found as the Renderer service) and
+// lets the advert card show. Call once, after the surface's GL context is current and before
+// the first engine.step(); the surface must outlive the engine.
+GlRenderer& install_gl_renderer(Engine& engine, DrawSurface& surface);
 
 }  // namespace fintide

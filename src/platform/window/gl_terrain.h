@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 #include "platform/window/frustum.h"
 #include "values/value.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 #include <glm/vec4.hpp>
 
 #include "platform/gui/font.h"

@@ -14,7 +14,7 @@
 #include "platform/gui/screen_layout.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/widget_text.h"
-#include "platform/window/window_backend.h"
+#include "platform/window/draw_surface.h"
 
 namespace fintide {
 

@@ -9,32 +9,15 @@
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
-#include "platform/input/virtual_joystick.h"
+#include "platform/input/touch_feed.h"
+#include "platform/window/gl_renderer.h"
+#include "platform/window/sdl_audio.h"
 
 namespace fintide {
 
 namespace {
 
-constexpr float kStickDeadZone = 0.2f;
-
-// The first enabled joystick on an active object: the one the screen shows.
-VirtualJoystick* active_joystick(Engine& engine) {
-    for (Behaviour* b : engine.behaviours()) {
-        if (auto* j = dynamic_cast<VirtualJoystick*>(b); j && j->is_active_and_enabled()) {
-            return j;
-        }
-    }
-    return nullptr;
-}
-
-float stick_value(Sint16 raw) {
-    const float v = std::max(float(raw) / 32767.0f, -1.0f);
-    if (std::abs(v) < kStickDeadZone) {
-        return 0.0f;
-    }
-    // Rescale past the dead zone so a small push still starts from zero, not from 0.2.
-    return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
-}
+float stick_value(Sint16 raw) { return shaped_stick_axis(float(raw) / 32767.0f); }
 
 }  // namespace
 
@@ -392,55 +375,21 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
 }
 
 void WindowBackend::handle_touch(Engine& engine, Input& input, const SDL_Event& event) {
-    const SDL_FingerID finger = event.tfinger.fingerId;
+    const TouchFeed::Finger finger = event.tfinger.fingerId;
     const Vec3 at{event.tfinger.x * float(m_width), event.tfinger.y * float(m_height), 0.0f};
-    VirtualJoystick* stick = active_joystick(engine);
-    auto deflect = [&] {
-        const float r = std::max(stick->screen_radius, 1.0f);
-        // Screen y grows downwards; pushing up is forward. set_stick clamps each axis.
-        float x = (at.x - stick->screen_center.x) / r;
-        float y = (stick->screen_center.y - at.y) / r;
-        const float length = std::sqrt(x * x + y * y);
-        if (length > 1.0f) {
-            x /= length;
-            y /= length;
-        }
-        stick->set_stick(x, y);
-    };
     if (event.type == SDL_FINGERDOWN) {
-        if (stick && m_stick_finger == kNoFinger) {
-            const Vec3 d = at - stick->screen_center;
-            if (d.x * d.x + d.y * d.y <= stick->screen_radius * stick->screen_radius) {
-                m_stick_finger = finger;
-                deflect();
-                return;
-            }
-        }
-        if (m_pointer_finger == kNoFinger) {
-            m_pointer_finger = finger;
-            input.set_pointer(at);
-            input.set_pointer_button(true);
-        }
-        return;
+        m_touch.down(engine, input, finger, at);
+    } else if (event.type == SDL_FINGERUP) {
+        m_touch.up(engine, input, finger, at);
+    } else {
+        m_touch.move(engine, input, finger, at);
     }
-    if (finger == m_stick_finger) {
-        if (event.type == SDL_FINGERUP || !stick) {
-            if (stick) {
-                stick->release_stick();
-            }
-            m_stick_finger = kNoFinger;
-        } else {
-            deflect();
-        }
-        return;
-    }
-    if (finger == m_pointer_finger) {
-        input.set_pointer(at);
-        if (event.type == SDL_FINGERUP) {
-            input.set_pointer_button(false);
-            m_pointer_finger = kNoFinger;
-        }
-    }
+}
+
+GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window) {
+    GlRenderer& gl = install_gl_renderer(engine, window);
+    engine.add_service<Audio>(std::make_unique<SdlAudio>(engine));
+    return gl;
 }
 
 void WindowBackend::present() {

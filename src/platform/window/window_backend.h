@@ -6,6 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/input/touch_feed.h"
+#include "platform/window/draw_surface.h"
+
 struct SDL_Window;
 typedef void* SDL_GLContext;
 typedef struct _SDL_GameController SDL_GameController;
@@ -15,7 +18,6 @@ namespace fintide {
 
 class Engine;
 class Input;
-class VirtualJoystick;
 
 struct WindowOptions {
     std::string title = "Fintide";
@@ -34,7 +36,7 @@ struct WindowOptions {
 //         window.present();           // shows what was drawn
 //     }
 // Create it before the GlRenderer, which draws into its context, and destroy it after.
-class WindowBackend {
+class WindowBackend final : public DrawSurface {
 public:
     // nullptr (logged) when there is no display or no OpenGL 3.3 core context.
     static std::unique_ptr<WindowBackend> open(const WindowOptions& options);
@@ -46,8 +48,8 @@ public:
     void present();
 
     // The drawable size in pixels (what the renderer draws and the pointer reports).
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
     // Full screen at the display mode closest to width x height, or at the desktop's when
     // they are 0 or no such mode can be set.
     void set_fullscreen(bool on, int width = 0, int height = 0);
@@ -72,12 +74,14 @@ private:
     int m_width = 0, m_height = 0;
     bool m_fullscreen = false;
     bool m_stick_axes_set = false;  // the gamepad stick is overriding the key axes
-
-    // Touch: the finger steering the on-screen stick, and the one acting as the pointer.
-    static constexpr std::int64_t kNoFinger = -1;
-    std::int64_t m_stick_finger = kNoFinger;
-    std::int64_t m_pointer_finger = kNoFinger;
+    TouchFeed m_touch;
 };
+
+class GlRenderer;
+// The window version's back ends: the GlRenderer drawing into `window` and SdlAudio as the
+// Audio service. Call once, after the window is open and before the first engine.step(); the
+// window must outlive the engine.
+GlRenderer& install_window_back_ends(Engine& engine, WindowBackend& window);
 
 // The key name input.h uses for an SDL key code; empty for keys the game does not name.
 std::string key_name(std::int32_t sdl_keycode);

@@ -12,7 +12,7 @@ namespace {
 constexpr unsigned long long unreliable_backlog_bytes = 64 * 1024;
 
 EM_JS(char*, page_websocket_url, (), {
-    const scheme = location.protocol == = "https:" ? "wss://" : "ws://";
+    const scheme = location.protocol == "https:" ? "wss://" : "ws://";
     return stringToNewUTF8(scheme + location.host + "/ws");
 });
 

@@ -1,0 +1,80 @@
+// The browser game's figures: the page's download size as served (gzip), the time from opening
+// the address to the first drawn menu frame on loopback, and the frame rate of a map in headless
+// Chromium with SwiftShader at 1280x720 with vsync and the frame cap off.
+//   taskset -c 0,1 node bench/web/page_figures.mjs [BUILD_WEB_DIR] [RUNS] [FRAMES] [QUALITY] [SCENE]
+// Each run is a fresh browser with an empty profile; the medians are printed.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const webBuild = path.resolve(process.argv[2] || 'build-web');
+const runs = Number(process.argv[3] || 5);
+const frames = Number(process.argv[4] || 300);
+const quality = Number(process.argv[5] || 3);
+const scene = process.argv[6] || 'Hra';
+const root = path.join(webBuild, 'web');
+const { chromium } = await import(path.join(webBuild, 'deps/node_modules/playwright-core/index.mjs'));
+const kLimitMs = 180000;
+
+// Served as fintide-server serves them: the .gz beside a file when the browser takes gzip.
+const files = ['index.html', 'fintide.js', 'fintide.wasm', 'fintide.data'];
+let plain = 0, served = 0;
+for (const f of files) {
+  const body = fs.readFileSync(path.join(root, f));
+  plain += body.length;
+  const gz = path.join(root, f + '.gz');
+  served += fs.existsSync(gz) ? fs.statSync(gz).size : zlib.gzipSync(body, { level: 9 }).length;
+}
+console.log(`download: ${(served / 1e6).toFixed(2)} MB gzip-compressed (${(plain / 1e6).toFixed(2)} MB plain)`);
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
+  const file = path.join(root, name);
+  if (!files.includes(name)) {
+    res.writeHead(404).end();
+    return;
+  }
+  const gzip = /gzip/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz');
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                       ...(gzip ? { 'Content-Encoding': 'gzip' } : {}) });
+  fs.createReadStream(gzip ? file + '.gz' : file).pipe(res);
+});
+await new Promise(r => server.listen(0, '127.0.0.1', r));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+async function run(query, pattern) {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+           '--disable-gpu-vsync', '--disable-frame-rate-limit'],
+  });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+    const line = new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('no figure within the limit')), kLimitMs);
+      page.on('console', m => { const t = m.text(); const f = pattern.exec(t); if (f) resolve(f); });
+    });
+    await page.goto(base + query);
+    return await line;
+  } finally {
+    await browser.close();
+  }
+}
+const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+const first = [];
+for (let i = 0; i < runs; ++i) {
+  first.push(Number((await run('', /first frame drawn (\d+) ms/))[1]));
+}
+console.log(`first menu frame: median ${median(first)} ms after opening (runs: ${first.join(', ')})`);
+
+const fps = [];
+for (let i = 0; i < Math.min(runs, 3); ++i) {
+  const m = await run(`?scene=${encodeURIComponent(scene)}&quality=${quality}&frames=${frames}&seed=1`,
+                      /= ([\d.]+) FPS/);
+  fps.push(Number(m[1]));
+}
+console.log(`"${scene}" quality ${quality} 1280x720: median ${median(fps)} FPS (runs: ${fps.join(', ')})`);
+server.close();

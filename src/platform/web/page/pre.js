@@ -1,0 +1,76 @@
+// Runs before the game's main: the page's address becomes its arguments, and the data folder
+// comes back from the browser's database (IndexedDB), where every write is copied again.
+
+// ?scene=Hra&quality=3 -> --scene Hra --quality 3; the server is the one that served the page.
+Module['arguments'] = Module['arguments'] || [];
+(function () {
+  var query = new URLSearchParams(location.search);
+  query.forEach(function (value, key) {
+    Module['arguments'].push('--' + key);
+    if (value !== '') {
+      Module['arguments'].push(value);
+    }
+  });
+  if (!query.has('server') && location.hostname) {
+    var port = location.port || (location.protocol === 'https:' ? '443' : '80');
+    Module['arguments'].push('--server', location.hostname + ':' + port);
+  }
+})();
+
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('fintide-store');
+  FS.syncfs(true, function (error) {
+    if (error) {
+      // The game still plays; what it stores lasts until the tab closes.
+      console.error('fintide: the stored preferences cannot be read (' + error + ')');
+    }
+    removeRunDependency('fintide-store');
+  });
+});
+
+// One copy at a time; writes made meanwhile go with the next.
+var fintideStore = { busy: false, again: false };
+Module['fintideSyncStore'] = function () {
+  if (fintideStore.busy) {
+    fintideStore.again = true;
+    return;
+  }
+  fintideStore.busy = true;
+  FS.syncfs(false, function (error) {
+    fintideStore.busy = false;
+    if (error) {
+      console.error('fintide: the preferences could not be stored (' + error + ')');
+    }
+    if (fintideStore.again) {
+      fintideStore.again = false;
+      Module['fintideSyncStore']();
+    } else if (!error) {
+      console.log('fintide: preferences stored');
+    }
+  });
+};
+addEventListener('pagehide', function () { Module['fintideSyncStore'](); });
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden') {
+    Module['fintideSyncStore']();
+  }
+});
+
+// Browsers start a page's sound suspended until the player touches it.
+function fintideResumeSound() {
+  if (typeof AL === 'undefined' || !AL.contexts) {
+    return;
+  }
+  for (var id in AL.contexts) {
+    var context = AL.contexts[id];
+    if (context && context.audioCtx && context.audioCtx.state === 'suspended') {
+      context.audioCtx.resume();
+    }
+  }
+}
+['touchend', 'mousedown', 'keydown'].forEach(function (type) {
+  addEventListener(type, fintideResumeSound, true);
+});
