@@ -86,9 +86,23 @@ int load(const Args& args) {
     return 0;
 }
 
+// Messages the server has received, from the last statistics line in `log`.
+std::int64_t messages_in(const std::string& log) {
+    std::ifstream in(log);
+    std::string line;
+    std::int64_t count = -1;
+    while (std::getline(in, line)) {
+        if (const auto at = line.find(" in="); at != std::string::npos) {
+            count = std::strtoll(line.c_str() + at + 4, nullptr, 10);
+        }
+    }
+    return count;
+}
+
 struct Cost {
     double idle = 0;
     double active = 0;
+    double messages_per_s = 0;  // received while active
     std::int64_t sessions = 0;
 };
 
@@ -97,11 +111,13 @@ Cost run(const std::string& kind, int clients, std::int64_t measure_ms) {
     const int port = free_udp_ports(1);
     const int web_port = free_tcp_port();
     const std::string log = temp_path("web-cost-" + kind + ".log");
-    const pid_t pid = spawn({server_binary(), "--host", "127.0.0.1", "--port",
-                             std::to_string(port), "--web-port", std::to_string(web_port),
-                             "--stats", "1", "--max-per-address", "0", "--address-rate", "0",
-                             "--address-connects", "0"},
-                            {0}, log);
+    std::vector<std::string> server_args = {server_binary(), "--host",     "127.0.0.1",
+                                            "--port",        std::to_string(port),
+                                            "--web-port",    std::to_string(web_port),
+                                            "--stats",       "1"};
+    const auto lifted = one_address_load_args();
+    server_args.insert(server_args.end(), lifted.begin(), lifted.end());
+    const pid_t pid = spawn(server_args, {0}, log);
     if (!wait_for_listening(pid, log)) {
         std::exit(1);
     }
@@ -129,15 +145,17 @@ Cost run(const std::string& kind, int clients, std::int64_t measure_ms) {
     sleep_ms(std::max<std::int64_t>(0, active_at + 1000 - mono_ms()));
     cpu0 = cpu_ms(pid);
     t0 = mono_ms();
+    const std::int64_t in0 = messages_in(log);
     sleep_ms(measure_ms);
     cost.active = 100.0 * double(cpu_ms(pid) - cpu0) / double(mono_ms() - t0);
+    cost.messages_per_s = double(messages_in(log) - in0) * 1000.0 / double(mono_ms() - t0);
     wait_for(loader);
     stop(pid);
     std::remove(log.c_str());
     std::printf("%-9s %4lld sessions  idle: server CPU %5.1f %% of one core  active (10 calls/s "
-                "each, rooms of 6): %5.1f %%\n",
+                "each, rooms of 6): %5.1f %%, %.0f messages/s in (stats every 1 s)\n",
                 kind == "web" ? "WebSocket" : "ENet", static_cast<long long>(cost.sessions),
-                cost.idle, cost.active);
+                cost.idle, cost.active, cost.messages_per_s);
     std::fflush(stdout);
     return cost;
 }
@@ -162,7 +180,8 @@ int main(int argc, char** argv) {
         web = run("web", clients, measure);
     }
     std::printf("\nserver cost of %d clients: idle ENet %.1f %%, WebSocket %.1f %%; active ENet "
-                "%.1f %%, WebSocket %.1f %% of one core\n",
-                clients, enet.idle, web.idle, enet.active, web.active);
+                "%.1f %% (%.0f msg/s), WebSocket %.1f %% (%.0f msg/s) of one core\n",
+                clients, enet.idle, web.idle, enet.active, enet.messages_per_s, web.active,
+                web.messages_per_s);
     return 0;
 }
