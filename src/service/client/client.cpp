@@ -10,13 +10,6 @@
 namespace fintide::net {
 namespace {
 
-template <class... Fs>
-struct Overload : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overload(Fs...) -> Overload<Fs...>;
-
 // What `target` holds for the keys of `update` (null: absent), so that merging it undoes it.
 ValueTable values_before(const ValueTable& target, const ValueTable& update) {
     ValueTable before;
@@ -280,184 +273,194 @@ void Client::enter_room(JoinedRoom& joined, ClientListener& listener) {
 }
 
 void Client::apply(ServerMessage& message, ClientListener& listener) {
-    std::visit(Overload{
-                   [&](Welcome& m) {
-                       if (m_redirecting) {
-                           // Here for the room: the game already heard "connected".
-                           m_redirecting = false;
-                           m_players_online = m.players_online;
-                           m_room_count = m.rooms;
-                           send(m_room_message);
-                           return;
-                       }
-                       m_welcomed = true;
-                       m_state = ClientState::connected;
-                       m_players_online = m.players_online;
-                       m_room_count = m.rooms;
-                       listener.on_connected();
-                   },
-                   [&](DisconnectNotice& m) {
-                       m_close_code = m.code;
-                       m_close_message = std::move(m.message);
-                   },
-                   [&](Counts& m) {
-                       m_players_online = m.players_online;
-                       m_room_count = m.rooms;
-                       listener.on_counts();
-                   },
-                   [&](LobbyJoined&) {
-                       if (m_state == ClientState::joining_lobby) {
-                           m_state = ClientState::joined_lobby;
-                       }
-                       listener.on_joined_lobby();
-                   },
-                   [&](RoomListMore& m) {
-                       const std::size_t room_for =
-                           max_pending_rooms - std::min(max_pending_rooms, m_list_pages.size());
-                       m.rooms.resize(std::min(m.rooms.size(), room_for));
-                       std::move(m.rooms.begin(), m.rooms.end(), std::back_inserter(m_list_pages));
-                   },
-                   [&](RoomList& m) {
-                       // The list's first rooms; its later pages came before it.
-                       m_room_list = std::move(m.rooms);
-                       std::move(m_list_pages.begin(), m_list_pages.end(),
-                                 std::back_inserter(m_room_list));
-                       m_list_pages.clear();
-                       listener.on_room_list();
-                   },
-                   [&](OperationFailed& m) {
-                       if (redirectable(m.operation)) {
-                           // After a redirect the answer names what was sent there; the game
-                           // hears about what it asked for.
-                           room_operation_failed(
-                               m_state == ClientState::joining ? m_room_op : m.operation, m.code,
-                               m.message, listener);
-                       } else {
-                           if (m.operation == Operation::set_properties) {
-                               undo_property_write(listener);
-                           }
-                           if (m.operation == Operation::join_lobby &&
-                               m_state == ClientState::joining_lobby) {
-                               m_state = ClientState::connected;  // free to ask again
-                           }
-                           listener.on_operation_failed(m.operation, m.code, m.message);
-                       }
-                   },
-                   [&](JoinedRoom& m) { enter_room(m, listener); },
-                   [&](PlayerEntered& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       ClientPlayer& p = m_room->players[m.player.actor];
-                       p.actor = m.player.actor;
-                       p.name = m.player.name;
-                       p.active = true;
-                       if (!m.rejoined) {
-                           p.properties = m.player.properties;
-                       }
-                       listener.on_player_entered(p);
-                   },
-                   [&](PlayerLeft& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       auto it = m_room->players.find(m.actor);
-                       if (it == m_room->players.end()) {
-                           return;
-                       }
-                       ClientPlayer gone = it->second;
-                       gone.active = false;
-                       if (m.inactive) {
-                           it->second.active = false;
-                       } else {
-                           m_room->players.erase(it);
-                       }
-                       listener.on_player_left(gone, m.inactive);
-                   },
-                   [&](MasterChanged& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       m_room->master = m.actor;
-                       if (const ClientPlayer* p = player(m.actor)) {
-                           listener.on_master_switched(*p);
-                       }
-                   },
-                   [&](RoomPropertiesChanged& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       if (m.sender == m_actor && !m_property_writes.empty()) {
-                           m_property_writes.pop_front();  // our write, taken
-                       }
-                       merge(m_room->options.properties, m.properties);
-                       listener.on_room_properties_changed(m.properties);
-                   },
-                   [&](PlayerPropertiesChanged& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       if (m.sender == m_actor && !m_property_writes.empty()) {
-                           m_property_writes.pop_front();  // our write, taken
-                       }
-                       auto it = m_room->players.find(m.actor);
-                       if (it == m_room->players.end()) {
-                           return;
-                       }
-                       merge(it->second.properties, m.properties);
-                       listener.on_player_properties_changed(it->second, m.properties);
-                   },
-                   [&](RpcEvent& m) {
-                       if (m_room) {
-                           listener.on_rpc(m);
-                       }
-                   },
-                   [&](SpawnEvent& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       if (m.owner == m_actor) {
-                           // Our own objects, replayed after a rejoin: new ids must not collide.
-                           m_next_view = std::max(m_next_view, m.view_id % view_id_base + 1);
-                       }
-                       listener.on_spawn(m);
-                   },
-                   [&](DestroyEvent& m) {
-                       if (m_room) {
-                           m_in_sequence.erase(m.view_id);
-                           listener.on_destroy(m.view_id);
-                       }
-                   },
-                   [&](StreamEvent& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       auto [it, fresh] = m_in_sequence.try_emplace(m.view_id, m.sequence);
-                       if (!fresh) {
-                           if (static_cast<std::int32_t>(m.sequence - it->second) <= 0) {
-                               return;  // stale: a newer one was already read
-                           }
-                           it->second = m.sequence;
-                       }
-                       listener.on_stream(m);
-                   },
-                   [&](LevelChanged& m) {
-                       if (!m_room) {
-                           return;
-                       }
-                       m_room->scene = m.scene;
-                       listener.on_level_changed(m.scene);
-                   },
-                   [&](Pong&) {},
-                   [&](Redirect& m) { follow(m, listener); },
-                   [&](LeftRoom&) {
-                       if (m_state == ClientState::leaving) {
-                           m_state = ClientState::connected;
-                       }
-                       listener.on_left_room();
-                   },
-               },
-               message);
+    std::visit([&](auto& m) { on(m, listener); }, message);
+}
+
+void Client::on(Welcome& m, ClientListener& listener) {
+    if (m_redirecting) {
+        // Here for the room: the game already heard "connected".
+        m_redirecting = false;
+        m_players_online = m.players_online;
+        m_room_count = m.rooms;
+        send(m_room_message);
+        return;
+    }
+    m_welcomed = true;
+    m_state = ClientState::connected;
+    m_players_online = m.players_online;
+    m_room_count = m.rooms;
+    listener.on_connected();
+}
+
+void Client::on(DisconnectNotice& m, ClientListener&) {
+    m_close_code = m.code;
+    m_close_message = std::move(m.message);
+}
+
+void Client::on(Counts& m, ClientListener& listener) {
+    m_players_online = m.players_online;
+    m_room_count = m.rooms;
+    listener.on_counts();
+}
+
+void Client::on(LobbyJoined&, ClientListener& listener) {
+    if (m_state == ClientState::joining_lobby) {
+        m_state = ClientState::joined_lobby;
+    }
+    listener.on_joined_lobby();
+}
+
+void Client::on(RoomListMore& m, ClientListener&) {
+    const std::size_t room_for =
+        max_pending_rooms - std::min(max_pending_rooms, m_list_pages.size());
+    m.rooms.resize(std::min(m.rooms.size(), room_for));
+    std::move(m.rooms.begin(), m.rooms.end(), std::back_inserter(m_list_pages));
+}
+
+void Client::on(RoomList& m, ClientListener& listener) {
+    // The list's first rooms; its later pages came before it.
+    m_room_list = std::move(m.rooms);
+    std::move(m_list_pages.begin(), m_list_pages.end(), std::back_inserter(m_room_list));
+    m_list_pages.clear();
+    listener.on_room_list();
+}
+
+void Client::on(OperationFailed& m, ClientListener& listener) {
+    if (redirectable(m.operation)) {
+        // After a redirect the answer names what was sent there; the game
+        // hears about what it asked for.
+        room_operation_failed(m_state == ClientState::joining ? m_room_op : m.operation, m.code,
+                              m.message, listener);
+    } else {
+        if (m.operation == Operation::set_properties) {
+            undo_property_write(listener);
+        }
+        if (m.operation == Operation::join_lobby && m_state == ClientState::joining_lobby) {
+            m_state = ClientState::connected;  // free to ask again
+        }
+        listener.on_operation_failed(m.operation, m.code, m.message);
+    }
+}
+
+void Client::on(PlayerEntered& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    ClientPlayer& p = m_room->players[m.player.actor];
+    p.actor = m.player.actor;
+    p.name = m.player.name;
+    p.active = true;
+    if (!m.rejoined) {
+        p.properties = m.player.properties;
+    }
+    listener.on_player_entered(p);
+}
+
+void Client::on(PlayerLeft& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    auto it = m_room->players.find(m.actor);
+    if (it == m_room->players.end()) {
+        return;
+    }
+    ClientPlayer gone = it->second;
+    gone.active = false;
+    if (m.inactive) {
+        it->second.active = false;
+    } else {
+        m_room->players.erase(it);
+    }
+    listener.on_player_left(gone, m.inactive);
+}
+
+void Client::on(MasterChanged& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    m_room->master = m.actor;
+    if (const ClientPlayer* p = player(m.actor)) {
+        listener.on_master_switched(*p);
+    }
+}
+
+void Client::on(RoomPropertiesChanged& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    if (m.sender == m_actor && !m_property_writes.empty()) {
+        m_property_writes.pop_front();  // our write, taken
+    }
+    merge(m_room->options.properties, m.properties);
+    listener.on_room_properties_changed(m.properties);
+}
+
+void Client::on(PlayerPropertiesChanged& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    if (m.sender == m_actor && !m_property_writes.empty()) {
+        m_property_writes.pop_front();  // our write, taken
+    }
+    auto it = m_room->players.find(m.actor);
+    if (it == m_room->players.end()) {
+        return;
+    }
+    merge(it->second.properties, m.properties);
+    listener.on_player_properties_changed(it->second, m.properties);
+}
+
+void Client::on(RpcEvent& m, ClientListener& listener) {
+    if (m_room) {
+        listener.on_rpc(m);
+    }
+}
+
+void Client::on(SpawnEvent& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    if (m.owner == m_actor) {
+        // Our own objects, replayed after a rejoin: new ids must not collide.
+        m_next_view = std::max(m_next_view, m.view_id % view_id_base + 1);
+    }
+    listener.on_spawn(m);
+}
+
+void Client::on(DestroyEvent& m, ClientListener& listener) {
+    if (m_room) {
+        m_in_sequence.erase(m.view_id);
+        listener.on_destroy(m.view_id);
+    }
+}
+
+void Client::on(StreamEvent& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    auto [it, fresh] = m_in_sequence.try_emplace(m.view_id, m.sequence);
+    if (!fresh) {
+        if (static_cast<std::int32_t>(m.sequence - it->second) <= 0) {
+            return;  // stale: a newer one was already read
+        }
+        it->second = m.sequence;
+    }
+    listener.on_stream(m);
+}
+
+void Client::on(LevelChanged& m, ClientListener& listener) {
+    if (!m_room) {
+        return;
+    }
+    m_room->scene = m.scene;
+    listener.on_level_changed(m.scene);
+}
+
+void Client::on(LeftRoom&, ClientListener& listener) {
+    if (m_state == ClientState::leaving) {
+        m_state = ClientState::connected;
+    }
+    listener.on_left_room();
 }
 
 void Client::room_operation_failed(Operation op, ErrorCode code, const std::string& message,

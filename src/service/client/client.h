@@ -175,6 +175,28 @@ private:
     using Queued = std::variant<ServerMessage, LinkClosed>;
 
     void apply(ServerMessage& message, ClientListener& listener);
+    // One message from the server, by kind.
+    void on(Welcome& m, ClientListener& listener);
+    void on(DisconnectNotice& m, ClientListener& listener);
+    void on(Counts& m, ClientListener& listener);
+    void on(LobbyJoined&, ClientListener& listener);
+    void on(RoomListMore& m, ClientListener& listener);
+    void on(RoomList& m, ClientListener& listener);
+    void on(OperationFailed& m, ClientListener& listener);
+    void on(PlayerEntered& m, ClientListener& listener);
+    void on(PlayerLeft& m, ClientListener& listener);
+    void on(MasterChanged& m, ClientListener& listener);
+    void on(RoomPropertiesChanged& m, ClientListener& listener);
+    void on(PlayerPropertiesChanged& m, ClientListener& listener);
+    void on(RpcEvent& m, ClientListener& listener);
+    void on(SpawnEvent& m, ClientListener& listener);
+    void on(DestroyEvent& m, ClientListener& listener);
+    void on(StreamEvent& m, ClientListener& listener);
+    void on(LevelChanged& m, ClientListener& listener);
+    void on(LeftRoom&, ClientListener& listener);
+    void on(JoinedRoom& m, ClientListener& listener) { enter_room(m, listener); }
+    void on(Redirect& m, ClientListener& listener) { follow(m, listener); }
+    void on(Pong&, ClientListener&) {}  // read on arrival, in receive()
     void closed(ClientListener& listener);
     // One message off the wire: decoded, then queued (a pong is read at once).
     void receive(std::span<const std::uint8_t> bytes);
