@@ -980,22 +980,26 @@ float Gui::emit_text(const Op& op, Rect box, Edges padding, TextAnchor align, Co
     return pen_end;
 }
 
-void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Emitted>& out) {
-    const Style& st = m_styles[std::size_t(op.style)];
-    const Rect r = resolve(op.where);
-    const Rect clip = m_clips[std::size_t(op.clip)].resolved;
-    const float alpha = op.enabled ? 1.0f : 0.5f;
-    const auto tint_background = [&](Color c) {
+// One op's drawing: its tints (half alpha while disabled), its clip and its place in the draw
+// order.
+struct Gui::OpPainter {
+    const Op& op;
+    Rect clip;
+    std::vector<Emitted>& out;
+
+    float alpha() const { return op.enabled ? 1.0f : 0.5f; }
+    Color background_tint(Color c) const {
         c *= op.color * op.background;
-        c.a *= alpha;
+        c.a *= alpha();
         return clamp01(c);
-    };
-    const auto tint_text = [&](Color c) {
+    }
+    Color text_tint(Color c) const {
         c *= op.color * op.content;
-        c.a *= alpha;
+        c.a *= alpha();
         return clamp01(c);
-    };
-    const auto fill = [&](Rect area, Color color, float radius) {
+    }
+    void push(DrawCommand c) const { out.push_back({op.depth, op.layer, op.order, std::move(c)}); }
+    void fill(Rect area, Color color, float radius) const {
         if (color.a <= 0.0f || area.intersect(clip).empty()) {
             return;
         }
@@ -1005,9 +1009,10 @@ void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Em
         c.clip = clip;
         c.color = color;
         c.radius = radius;
-        out.push_back({op.depth, op.layer, op.order, std::move(c)});
-    };
-    const auto frame = [&](Rect area, Color color) {
+        push(std::move(c));
+    }
+    // A one-pixel border inside `area`.
+    void frame(Rect area, Color color) const {
         if (color.a <= 0.0f) {
             return;
         }
@@ -1015,52 +1020,70 @@ void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Em
         fill({area.x, area.bottom() - 1, area.width, 1}, color, 0);
         fill({area.x, area.y + 1, 1, area.height - 2}, color, 0);
         fill({area.right() - 1, area.y + 1, 1, area.height - 2}, color, 0);
-    };
-    const StyleState& state = op.kind == ControlKind::text_field && op.focused ? st.focused
-                              : op.active                                      ? st.active
-                              : op.hover                                       ? st.hover
-                                                                               : st.normal;
-    const auto background = [&] {
-        fill(r, tint_background(state.background), st.corner_radius);
-        frame(r, tint_background(state.border));
-    };
-
-    if (op.op == OpKind::group_background) {
-        background();
-        return;
     }
-    if (op.op == OpKind::scroll_bars) {
-        const LayoutNode& n = m_tree[op.where.node];
-        const BarGeometry g = bars_of(n);
-        for (auto& [id, node] : m_scroll_nodes) {
-            if (node == op.where.node) {
-                ScrollMemory& mem = m_scroll_memory[id];
-                mem.bar_v = g.track_v.intersect(clip);
-                mem.thumb_v = g.thumb_v;
-                mem.bar_h = g.track_h.intersect(clip);
-                mem.thumb_h = g.thumb_h;
-                mem.max = n.scroll_max;
-            }
-        }
-        const bool dragging = m_drag.id != 0 && m_scroll_nodes.contains(m_drag.id) &&
-                              m_scroll_nodes.at(m_drag.id) == op.where.node;
-        for (int axis = 0; axis < 2; ++axis) {
-            if (!n.bar[1 - axis]) {
-                continue;  // axis 0 draws the vertical bar, axis 1 the horizontal one
-            }
-            const Style& track = m_styles[std::size_t(op.style + axis * 2)];
-            const Style& thumb = m_styles[std::size_t(op.style + axis * 2 + 1)];
-            const Rect t = axis == 0 ? g.track_v : g.track_h;
-            const Rect h = axis == 0 ? g.thumb_v : g.thumb_h;
-            const bool moving =
-                dragging && m_drag.mode == (axis == 0 ? DragMode::vertical : DragMode::horizontal);
-            fill(t, tint_background(track.normal.background), track.corner_radius);
-            fill(h, tint_background((moving ? thumb.active : thumb.normal).background),
-                 thumb.corner_radius);
-        }
-        return;
+    void background(Rect r, const Style& st, const StyleState& state) const {
+        fill(r, background_tint(state.background), st.corner_radius);
+        frame(r, background_tint(state.border));
     }
+};
 
+void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Emitted>& out) {
+    const OpPainter paint{op, m_clips[std::size_t(op.clip)].resolved, out};
+    const Style& st = m_styles[std::size_t(op.style)];
+    const Rect r = resolve(op.where);
+    switch (op.op) {
+        case OpKind::group_background:
+            paint.background(r, st, state_of(op, st));
+            return;
+        case OpKind::scroll_bars:
+            emit_scroll_bars(op, paint);
+            return;
+        case OpKind::control:
+            records.push_back(record_of(op, r, paint.clip));
+            emit_control(op, r, paint);
+            return;
+    }
+}
+
+const StyleState& Gui::state_of(const Op& op, const Style& st) {
+    return op.kind == ControlKind::text_field && op.focused ? st.focused
+           : op.active                                      ? st.active
+           : op.hover                                       ? st.hover
+                                                            : st.normal;
+}
+
+void Gui::emit_scroll_bars(const Op& op, const OpPainter& paint) {
+    const LayoutNode& n = m_tree[op.where.node];
+    const BarGeometry g = bars_of(n);
+    for (auto& [id, node] : m_scroll_nodes) {
+        if (node == op.where.node) {
+            ScrollMemory& mem = m_scroll_memory[id];
+            mem.bar_v = g.track_v.intersect(paint.clip);
+            mem.thumb_v = g.thumb_v;
+            mem.bar_h = g.track_h.intersect(paint.clip);
+            mem.thumb_h = g.thumb_h;
+            mem.max = n.scroll_max;
+        }
+    }
+    const bool dragging = m_drag.id != 0 && m_scroll_nodes.contains(m_drag.id) &&
+                          m_scroll_nodes.at(m_drag.id) == op.where.node;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!n.bar[1 - axis]) {
+            continue;  // axis 0 draws the vertical bar, axis 1 the horizontal one
+        }
+        const Style& track = m_styles[std::size_t(op.style + axis * 2)];
+        const Style& thumb = m_styles[std::size_t(op.style + axis * 2 + 1)];
+        const Rect t = axis == 0 ? g.track_v : g.track_h;
+        const Rect h = axis == 0 ? g.thumb_v : g.thumb_h;
+        const bool moving =
+            dragging && m_drag.mode == (axis == 0 ? DragMode::vertical : DragMode::horizontal);
+        paint.fill(t, paint.background_tint(track.normal.background), track.corner_radius);
+        paint.fill(h, paint.background_tint((moving ? thumb.active : thumb.normal).background),
+                   thumb.corner_radius);
+    }
+}
+
+ControlRecord Gui::record_of(const Op& op, Rect r, Rect clip) const {
     ControlRecord rec;
     rec.caption = op.text;
     rec.kind = op.kind;
@@ -1075,69 +1098,87 @@ void Gui::emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Em
     }
     rec.order = op.order;
     rec.id = op.id;
-    records.push_back(std::move(rec));
+    return rec;
+}
 
-    const Rect text_clip = st.clip_text ? clip.intersect(r) : clip;
+void Gui::emit_control(const Op& op, Rect r, const OpPainter& paint) {
+    const Style& st = m_styles[std::size_t(op.style)];
+    const StyleState& state = state_of(op, st);
+    const Rect text_clip = st.clip_text ? paint.clip.intersect(r) : paint.clip;
+    const Color text = paint.text_tint(state.text);
     switch (op.kind) {
         case ControlKind::label:
         case ControlKind::box:
         case ControlKind::button:
-            background();
-            emit_text(op, r, st.padding, st.alignment, tint_text(state.text), text_clip, out);
+            paint.background(r, st, state);
+            emit_text(op, r, st.padding, st.alignment, text, text_clip, paint.out);
             break;
         case ControlKind::text_field: {
-            background();
+            paint.background(r, st, state);
             const float end =
-                emit_text(op, r, st.padding, st.alignment, tint_text(state.text), text_clip, out);
+                emit_text(op, r, st.padding, st.alignment, text, text_clip, paint.out);
             if (op.focused) {
-                const float lh = m_fonts.line_height(op.font, op.size);
-                const Rect content = inset(r, st.padding);
-                const float top = content.y + (content.height - lh) * 0.5f;
-                DrawCommand caret;
-                caret.kind = DrawCommand::Kind::rect;
-                caret.rect = {std::round(end) + 1, top, 1.5f, lh};
-                caret.clip = text_clip;
-                caret.color = tint_text(state.text);
-                out.push_back({op.depth, op.layer, op.order, std::move(caret)});
+                emit_caret(op, inset(r, st.padding), end, text, text_clip, paint);
             }
             break;
         }
-        case ControlKind::toggle: {
-            const Rect check{r.x + 3, r.y + (r.height - kCheckSize) * 0.5f, kCheckSize, kCheckSize};
-            fill(check, tint_background(state.background), 2);
-            frame(check, tint_background(state.border));
-            if (op.on) {
-                fill({check.x + 3, check.y + 3, check.width - 6, check.height - 6},
-                     tint_background(st.on.background), 1);
-            }
-            emit_text(op, r, st.padding, st.alignment, tint_text(state.text), text_clip, out);
+        case ControlKind::toggle:
+            emit_check_box(op, r, st, state, paint);
+            emit_text(op, r, st.padding, st.alignment, text, text_clip, paint.out);
             break;
-        }
         case ControlKind::window: {
-            background();
+            paint.background(r, st, state);
             const Rect title{r.x, r.y, r.width, st.padding.top};
             const auto column = static_cast<int>(st.alignment) % 3;
-            emit_text(op, title, Edges{8, 8, 0, 0}, static_cast<TextAnchor>(3 + column),
-                      tint_text(state.text), clip.intersect(title), out);
+            emit_text(op, title, Edges{8, 8, 0, 0}, static_cast<TextAnchor>(3 + column), text,
+                      paint.clip.intersect(title), paint.out);
             break;
         }
         case ControlKind::texture:
-            if (!op.text.empty() && !r.intersect(clip).empty()) {
-                DrawCommand c;
-                c.kind = DrawCommand::Kind::texture;
-                c.rect = r;
-                c.clip = clip;
-                Color tint = op.color;
-                tint.a *= alpha;
-                c.color = clamp01(tint);
-                c.texture = op.text;
-                out.push_back({op.depth, op.layer, op.order, std::move(c)});
-            }
+            emit_texture(op, r, paint);
             break;
         case ControlKind::scroll_view:
-            background();
+            paint.background(r, st, state);
             break;
     }
+}
+
+void Gui::emit_caret(const Op& op, Rect content, float pen_x, Color color, Rect clip,
+                     const OpPainter& paint) const {
+    const float lh = m_fonts.line_height(op.font, op.size);
+    const float top = content.y + (content.height - lh) * 0.5f;
+    DrawCommand caret;
+    caret.kind = DrawCommand::Kind::rect;
+    caret.rect = {std::round(pen_x) + 1, top, 1.5f, lh};
+    caret.clip = clip;
+    caret.color = color;
+    paint.push(std::move(caret));
+}
+
+void Gui::emit_check_box(const Op& op, Rect r, const Style& st, const StyleState& state,
+                         const OpPainter& paint) {
+    const Rect check{r.x + 3, r.y + (r.height - kCheckSize) * 0.5f, kCheckSize, kCheckSize};
+    paint.fill(check, paint.background_tint(state.background), 2);
+    paint.frame(check, paint.background_tint(state.border));
+    if (op.on) {
+        paint.fill({check.x + 3, check.y + 3, check.width - 6, check.height - 6},
+                   paint.background_tint(st.on.background), 1);
+    }
+}
+
+void Gui::emit_texture(const Op& op, Rect r, const OpPainter& paint) {
+    if (op.text.empty() || r.intersect(paint.clip).empty()) {
+        return;
+    }
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::texture;
+    c.rect = r;
+    c.clip = paint.clip;
+    Color tint = op.color;
+    tint.a *= paint.alpha();
+    c.color = clamp01(tint);
+    c.texture = op.text;
+    paint.push(std::move(c));
 }
 
 }  // namespace fintide

@@ -287,7 +287,19 @@ private:
         std::uint32_t order;
         DrawCommand command;
     };
+    struct OpPainter;
+    // One op of the pass: its control's record and its drawing.
     void emit(const Op& op, std::vector<ControlRecord>& records, std::vector<Emitted>& out);
+    static const StyleState& state_of(const Op& op, const Style& st);
+    void emit_scroll_bars(const Op& op, const OpPainter& paint);
+    ControlRecord record_of(const Op& op, Rect r, Rect clip) const;
+    void emit_control(const Op& op, Rect r, const OpPainter& paint);
+    // `content`: the field inside its padding; `pen_x`: where its text ends.
+    void emit_caret(const Op& op, Rect content, float pen_x, Color color, Rect clip,
+                    const OpPainter& paint) const;
+    static void emit_check_box(const Op& op, Rect r, const Style& st, const StyleState& state,
+                               const OpPainter& paint);
+    static void emit_texture(const Op& op, Rect r, const OpPainter& paint);
     // Returns the pen's x after the last line.
     float emit_text(const Op& op, Rect box, Edges padding, TextAnchor align, Color color, Rect clip,
                     std::vector<Emitted>& out);
