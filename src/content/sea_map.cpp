@@ -79,19 +79,35 @@ Object& make_panel(Engine& engine, Object& parent, const std::string& name, Vec3
     return panel;
 }
 
-}  // namespace
+// What the passes below build, for the later ones to wire up.
+struct SeaWorld {
+    Object* world = nullptr;
+    Object* floor = nullptr;
+    Object* scenery = nullptr;
+    Object* quality_low = nullptr;
+    Object* quality_high = nullptr;
+};
+struct PreyPaths {
+    std::vector<Ref<Spline>> animals;
+    std::vector<Ref<Spline>> people;
+};
+struct SeaScreens {
+    Object* screens = nullptr;
+    Object* hud = nullptr;
+    Label* life = nullptr;
+    Object* food = nullptr;  // the hunger bar
+    Label* task = nullptr;
+    Label* level = nullptr;
+    Object* pause_group = nullptr;
+    Object* pause_panel = nullptr;
+    Object* game_over = nullptr;
+    Label* summary = nullptr;
+    Object* joystick = nullptr;
+    Object* controls = nullptr;
+};
 
-MapEdge& add_sea_edge(Object& shark) {
-    // Round, past the outer prey paths (about 62 from the middle), short of the rocks that
-    // frame them.
-    auto& edge = shark.add<MapEdge>();
-    edge.radius = 72.0f;
-    edge.soft = 14.0f;
-    return edge;
-}
-
-void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
-    // ---- world ----
+SeaWorld build_world(Engine& engine, const SeaMapLayout& layout) {
+    SeaWorld out;
     Object& world = make_group(engine, "world", nullptr);
     world.add<SeaSounds>();
     Object& floor = engine.create_object("sea floor", &world);
@@ -102,26 +118,20 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     auto& terrain = floor.add<Terrain>();
     terrain.surface = layout.floor_surface;
 
-    Object& scenery = make_group(engine, "scenery", &world);
-    Object& quality_low = make_group(engine, "quality low", &world);
-    Object& quality_high = make_group(engine, "quality high", &world);
+    out.world = &world;
+    out.floor = &floor;
+    out.scenery = &make_group(engine, "scenery", &world);
+    out.quality_low = &make_group(engine, "quality low", &world);
+    out.quality_high = &make_group(engine, "quality high", &world);
     if (layout.build_scenery) {
-        layout.build_scenery(engine, scenery, quality_low, quality_high);
+        layout.build_scenery(engine, *out.scenery, *out.quality_low, *out.quality_high);
     }
+    return out;
+}
 
-    // ---- mode switch ----
-    Object& modes = engine.create_object("mode switch");
-    Object& online = make_group(engine, "online content", nullptr);
-    Object& single = make_group(engine, "single content", nullptr);
-    modes.add<typhry>().MPObjekty = {online.ref(), single.ref()};
-    build_online_content(engine, online, layout);
-
-    // ---- adverts ----
-    const std::array<ObjectRef, 3> adverts = build_advert_carriers(engine, single, "adverts");
-
-    // ---- paths ----
+PreyPaths build_prey_paths(Engine& engine, Object& single, const SeaMapLayout& layout) {
+    PreyPaths out;
     Object& paths = make_group(engine, "paths", &single);
-    std::vector<Ref<Spline>> animal_paths;
     for (int i = 0; i < 12; ++i) {
         const float a = kTwoPi * float(i) / 12.0f;
         const float ring = 30.0f + 8.0f * float(i % 3);
@@ -129,23 +139,27 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
         const std::string name = "animal path " + std::to_string(i + 1);
         make_loop(engine, paths, name, centre, 12.0f + 3.0f * float(i % 3),
                   8.0f + 2.0f * float(i % 4), 0.15f, 8, a, layout);
-        animal_paths.push_back(paths.find_child(name)->get_ref<Spline>());
+        out.animals.push_back(paths.find_child(name)->get_ref<Spline>());
     }
-    std::vector<Ref<Spline>> people_paths;
     for (int i = 0; i < 8; ++i) {
         const float a = kTwoPi * (float(i) + 0.5f) / 8.0f;
         const Vec3 centre{16.0f * std::cos(a), 0.0f, 16.0f * std::sin(a)};
         const std::string name = "people path " + std::to_string(i + 1);
         make_loop(engine, paths, name, centre, 6.0f + float(i % 3), 5.0f + float(i % 2), 0.1f, 6,
                   a, layout);
-        people_paths.push_back(paths.find_child(name)->get_ref<Spline>());
+        out.people.push_back(paths.find_child(name)->get_ref<Spline>());
     }
-    Object& prey_parent = make_group(engine, "prey", &single);
+    return out;
+}
 
-    // ---- screens ----
+// The HUD, the pause and game-over panels and the joystick; their buttons come later.
+SeaScreens build_screens(Engine& engine, Object& single) {
+    SeaScreens out;
     Object& screens = make_group(engine, "screens", &single);
     Object& hud = make_group(engine, "hud", &screens);
-    auto& life = line_label(engine, hud, "life", {0, 0, 0}, {24, 18, 0}, 26, "LIFE: 100");
+    out.screens = &screens;
+    out.hud = &hud;
+    out.life = &line_label(engine, hud, "life", {0, 0, 0}, {24, 18, 0}, 26, "LIFE: 100");
     Object& food = engine.create_object("hunger bar", &hud);
     auto& bar = food.add<ProgressBar>();
     bar.anchor = {0, 0, 0};
@@ -153,16 +167,18 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     bar.size = {260, 20, 0};
     bar.color = {0.95f, 0.55f, 0.1f, 1.0f};
     bar.value = 1.0f;
-    auto& task = line_label(engine, hud, "task", {0.5f, 0, 0}, {-210, 18, 0}, 30, "");
-    task.align = Label::Align::center;
-    auto& level = line_label(engine, hud, "level", {1, 0, 0}, {-444, 18, 0}, 26, "LEVEL: 0");
-    level.align = Label::Align::right;
+    out.food = &food;
+    out.task = &line_label(engine, hud, "task", {0.5f, 0, 0}, {-210, 18, 0}, 30, "");
+    out.task->align = Label::Align::center;
+    out.level = &line_label(engine, hud, "level", {1, 0, 0}, {-444, 18, 0}, 26, "LEVEL: 0");
+    out.level->align = Label::Align::right;
 
-    Object& pause_group = make_group(engine, "pause button", &screens);
+    out.pause_group = &make_group(engine, "pause button", &screens);
     Object& pause_panel = make_panel(engine, screens, "pause panel", {460, 320, 0});
     pause_panel.set_active(false);
     line_label(engine, pause_panel, "paused", {0.5f, 0.5f, 0}, {-210, -130, 0}, 40, "PAUSED")
         .align = Label::Align::center;
+    out.pause_panel = &pause_panel;
     Object& game_over = make_panel(engine, screens, "game over panel", {520, 360, 0});
     game_over.set_active(false);
     line_label(engine, game_over, "game over", {0.5f, 0.5f, 0}, {-210, -150, 0}, 44, "GAME OVER")
@@ -170,50 +186,63 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     line_label(engine, game_over, "starved", {0.5f, 0.5f, 0}, {-210, -90, 0}, 24,
                "YOUR SHARK STARVED")
         .align = Label::Align::center;
-    auto& summary = make_label(engine, game_over, "run summary", {0.5f, 0.5f, 0}, {-240, -50, 0},
-                               {480, 80, 0}, 20, "");
-    summary.align = Label::Align::center;
+    out.summary = &make_label(engine, game_over, "run summary", {0.5f, 0.5f, 0}, {-240, -50, 0},
+                              {480, 80, 0}, 20, "");
+    out.summary->align = Label::Align::center;
+    out.game_over = &game_over;
 
-    Object& joystick_object = engine.create_object("joystick", &screens);
-    auto& joystick = joystick_object.add<VirtualJoystick>();
-    auto& stick = joystick_object.add<Sprite>();
+    Object& joystick = engine.create_object("joystick", &screens);
+    joystick.add<VirtualJoystick>();
+    auto& stick = joystick.add<Sprite>();
     stick.image = "joystick";
     stick.anchor = {0, 1, 0};
     stick.offset = {50, -270, 0};
     stick.size = {220, 220, 0};
-    Object& controls = make_group(engine, "controls", &screens);
+    out.joystick = &joystick;
+    out.controls = &make_group(engine, "controls", &screens);
+    return out;
+}
 
-    // ---- shark ----
+// The shark, steered by the joystick, with everything his rules look at.
+Object& build_shark(Engine& engine, Object& single, const SeaMapLayout& layout,
+                    const SeaWorld& world, const SeaScreens& ui, const PreyPaths& paths,
+                    Object& prey, const std::array<ObjectRef, 3>& adverts) {
     Object& shark = make_shark_body(engine, "shark", &single);
     shark.set_position({0.0f, layout.floor_height(0.0f, 0.0f) + 0.8f, 0.0f});
+    auto& joystick = *ui.joystick->get<VirtualJoystick>();
     joystick.controlled = shark.ref();
     joystick.axisY.speed = kSwimSpeed;
     joystick.axisX.speed = 110.0f;
 
     auto& z = shark.add<zralok>();
-    z.ovladani = {joystick_object.ref(), controls.ref()};
-    z.pauseObj = {pause_panel.ref(), hud.ref(), game_over.ref(), pause_group.ref()};
+    z.ovladani = {ui.joystick->ref(), ui.controls->ref()};
+    z.pauseObj = {ui.pause_panel->ref(), ui.hud->ref(), ui.game_over->ref(), ui.pause_group->ref()};
     z.reklamy = adverts;
-    z.life = life.object().get_ref<Label>();
+    z.life = ui.life->object().get_ref<Label>();
     z.blood = Template{"blood"};
     z.klipy = {SoundClip{"attack1"}, SoundClip{"attack2"}, SoundClip{"jump"}};
-    z.ukolLabel = task.object().get_ref<Label>();
-    z.levelLabel = level.object().get_ref<Label>();
+    z.ukolLabel = ui.task->object().get_ref<Label>();
+    z.levelLabel = ui.level->object().get_ref<Label>();
     for (const PreyKind& kind : kAnimalKinds) {
         z.ryby.push_back(Template{kind.name});
     }
     for (const PreyKind& kind : kSwimmerKinds) {
         z.lidiPlavci.push_back(Template{kind.name});
     }
-    z.spliny = animal_paths;
-    z.splinyProLidi = people_paths;
-    z.zvirata = prey_parent.ref();
-    z.joystick = joystick_object.get_ref<VirtualJoystick>();
-    z.Quality = {quality_low.ref(), quality_high.ref()};
-    z.foodSlider = food.get_ref<ProgressBar>();
-    z.teren = floor.get_ref<Terrain>();
+    z.spliny = paths.animals;
+    z.splinyProLidi = paths.people;
+    z.zvirata = prey.ref();
+    z.joystick = ui.joystick->get_ref<VirtualJoystick>();
+    z.Quality = {world.quality_low->ref(), world.quality_high->ref()};
+    z.foodSlider = ui.food->get_ref<ProgressBar>();
+    z.teren = world.floor->get_ref<Terrain>();
     shark.add<screenshots>();
-    // What a bite, a kill and a level-up look and sound like.
+    return shark;
+}
+
+// What a bite, a kill and a level-up look and sound like, and the run's summary.
+void build_hunt_feedback(Engine& engine, Object& shark, const SeaScreens& ui, Object& prey) {
+    Object& hud = *ui.hud;
     auto& plus = line_label(engine, hud, "kill popup", {0, 0, 0}, {0, 0, 0}, 34, "+10");
     plus.size.x = 120.0f;
     plus.align = Label::Align::center;
@@ -229,20 +258,21 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     prey_bar.size = {90, 10, 0};
     prey_bar.color = {0.9f, 0.2f, 0.2f, 1.0f};
     prey_health.set_active(false);
-    screens.add<AudioSource>();
-    auto& feedback = screens.add<HuntFeedback>();
+    ui.screens->add<AudioSource>();
+    auto& feedback = ui.screens->add<HuntFeedback>();
     feedback.shark = shark.ref();
-    feedback.zvirata = prey_parent.ref();
+    feedback.zvirata = prey.ref();
     feedback.popup = plus.object().get_ref<Label>();
-    feedback.task = task.object().get_ref<Label>();
+    feedback.task = ui.task->object().get_ref<Label>();
     feedback.banner = level_banner.object().get_ref<Label>();
     feedback.prey_bar = prey_health.get_ref<ProgressBar>();
-    auto& stats = screens.add<RunStats>();  // counts while the panel is hidden
+    auto& stats = ui.screens->add<RunStats>();  // counts while the panel is hidden
     stats.shark = shark.ref();
-    stats.summary = summary.object().get_ref<Label>();
-    add_sea_edge(shark).hunt = prey_parent.ref();
-    shark.add<LungeAim>();
-    // The way to the hunt when none of its prey is in view.
+    stats.summary = ui.summary->object().get_ref<Label>();
+}
+
+// The way to the hunt when none of its prey is in view.
+void build_prey_marker(Engine& engine, Object& shark, Object& hud, Object& prey) {
     auto& marker = make_label(engine, hud, "prey marker", {0, 0, 0}, {0, 0, 0}, {80, 80, 0}, 56,
                               "→");
     marker.align = Label::Align::center;
@@ -250,16 +280,20 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     marker.object().set_active(false);
     auto& way = hud.add<PreyMarker>();
     way.shark = shark.ref();
-    way.zvirata = prey_parent.ref();
+    way.zvirata = prey.ref();
     way.arrow = marker.object().get_ref<Label>();
-    // What to do, until he has done it; and a warning before hunger ends the run.
+}
+
+// What to do, until he has done it; and a warning before hunger ends the run.
+void build_hints(Engine& engine, Object& shark, const SeaScreens& ui, Object& prey) {
+    Object& hud = *ui.hud;
     auto& hint = make_label(engine, hud, "hint", {0.5f, 1, 0}, {-340, -170, 0}, {680, 40, 0}, 22,
                             "");
     hint.align = Label::Align::center;
     hint.object().set_active(false);
     auto& teach = hud.add<Hints>();
     teach.shark = shark.ref();
-    teach.zvirata = prey_parent.ref();
+    teach.zvirata = prey.ref();
     teach.line = hint.object().get_ref<Label>();
     auto& starving = line_label(engine, hud, "hunger warning", {0, 0, 0}, {24, 84, 0}, 22, "");
     starving.color = {1.0f, 0.35f, 0.3f, 1.0f};
@@ -267,38 +301,37 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     hud.add<AudioSource>();
     auto& warn = hud.add<HungerWarning>();
     warn.shark = shark.ref();
-    warn.bar = food.get_ref<ProgressBar>();
+    warn.bar = ui.food->get_ref<ProgressBar>();
     warn.warning = starving.object().get_ref<Label>();
-    // Every tap leaves a little blood on the sand at the shark's mouth.
-    Object& mouth_mark = engine.create_object("blood mark", &shark);
-    mouth_mark.set_local_position({0.0f, -0.7f, 1.2f});
-    add_blood_decals(engine, mouth_mark);
+}
 
-    // Buttons: bound to the shark's operations by name, as a player presses them.
-    const ObjectRef shark_ref = shark.ref();
+// Buttons: bound to the shark's operations by name, as a player presses them.
+void build_buttons(Engine& engine, Object& single, const ObjectRef& shark, const SeaScreens& ui) {
     with_click(
-        make_button(engine, pause_group, "pause", "II", {1, 0, 0}, {-84, 64, 0}, {60, 60, 0}))
-        .bind(shark_ref, "pauza");
-    with_click(make_button(engine, pause_panel, "resume", "RESUME", {0.5f, 0.5f, 0},
+        make_button(engine, *ui.pause_group, "pause", "II", {1, 0, 0}, {-84, 64, 0}, {60, 60, 0}))
+        .bind(shark, "pauza");
+    with_click(make_button(engine, *ui.pause_panel, "resume", "RESUME", {0.5f, 0.5f, 0},
                            {-120, -40, 0}, {240, 64, 0}))
-        .bind(shark_ref, "pauza");
-    with_click(make_button(engine, pause_panel, "pause menu", "MENU", {0.5f, 0.5f, 0},
+        .bind(shark, "pauza");
+    with_click(make_button(engine, *ui.pause_panel, "pause menu", "MENU", {0.5f, 0.5f, 0},
                            {-120, 50, 0}, {240, 64, 0}))
-        .bind(shark_ref, "tomenu");
+        .bind(shark, "tomenu");
     Object& loader = engine.create_object("scene loader", &single);
     loader.add<SceneLoader>();
-    with_click(make_button(engine, game_over, "game over menu", "MENU", {0.5f, 0.5f, 0},
+    with_click(make_button(engine, *ui.game_over, "game over menu", "MENU", {0.5f, 0.5f, 0},
                            {-250, 60, 0}, {230, 64, 0}))
         .bind(loader.ref(), "load", Value("menu"));
-    with_click(make_button(engine, game_over, "play again", "PLAY AGAIN", {0.5f, 0.5f, 0},
+    with_click(make_button(engine, *ui.game_over, "play again", "PLAY AGAIN", {0.5f, 0.5f, 0},
                            {20, 60, 0}, {230, 64, 0}))
         .bind(loader.ref(), "reload");
-    make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
-        .bind(shark_ref, "attack");
-    make_button(engine, controls, "jump", "JUMP", {1, 1, 0}, {-350, -130, 0}, {110, 110, 0})
-        .bind(shark_ref, "skok");
+    make_button(engine, *ui.controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
+        .bind(shark, "attack");
+    make_button(engine, *ui.controls, "jump", "JUMP", {1, 1, 0}, {-350, -130, 0}, {110, 110, 0})
+        .bind(shark, "skok");
+}
 
-    // ---- camera and light ----
+void build_camera_and_light(Engine& engine, Object& single, const SeaMapLayout& layout,
+                            const SeaWorld& world, Object& shark) {
     Object& camera_object = engine.create_object("main camera", &single);
     camera_object.set_tag("MainCamera");
     auto& camera = camera_object.add<Camera>();
@@ -307,18 +340,59 @@ void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
     camera_object.add<FollowCamera>().target = shark.ref();
 
     // Light from the surface, slanting a little; hand-lit materials take it through light sync.
-    Object& sun = engine.create_object("sunlight", &world);
+    Object& sun = engine.create_object("sunlight", world.world);
     sun.set_rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.3f, -1.0f, 0.2f)),
                                        Vec3(0.0f, 0.0f, 1.0f)));
     auto& light = sun.add<Light>();
     light.color = {0.85f, 0.95f, 1.0f, 1.0f};
-    for (Object* lit : {&quality_low, &quality_high, &scenery}) {
+    for (Object* lit : {world.quality_low, world.quality_high, world.scenery}) {
         for (Object* child : lit->children()) {
             if (child->get<MeshRenderer>()) {
                 add_light_sync(*child, &light);
             }
         }
     }
+}
+
+}  // namespace
+
+MapEdge& add_sea_edge(Object& shark) {
+    // Round, past the outer prey paths (about 62 from the middle), short of the rocks that
+    // frame them.
+    auto& edge = shark.add<MapEdge>();
+    edge.radius = 72.0f;
+    edge.soft = 14.0f;
+    return edge;
+}
+
+void build_sea_map(Engine& engine, const SeaMapLayout& layout) {
+    const SeaWorld world = build_world(engine, layout);
+
+    // The mode switch shows the online content or the single-player one.
+    Object& modes = engine.create_object("mode switch");
+    Object& online = make_group(engine, "online content", nullptr);
+    Object& single = make_group(engine, "single content", nullptr);
+    modes.add<typhry>().MPObjekty = {online.ref(), single.ref()};
+    build_online_content(engine, online, layout);
+
+    const std::array<ObjectRef, 3> adverts = build_advert_carriers(engine, single, "adverts");
+    const PreyPaths paths = build_prey_paths(engine, single, layout);
+    Object& prey = make_group(engine, "prey", &single);
+    const SeaScreens ui = build_screens(engine, single);
+
+    Object& shark = build_shark(engine, single, layout, world, ui, paths, prey, adverts);
+    build_hunt_feedback(engine, shark, ui, prey);
+    add_sea_edge(shark).hunt = prey.ref();
+    shark.add<LungeAim>();
+    build_prey_marker(engine, shark, *ui.hud, prey);
+    build_hints(engine, shark, ui, prey);
+    // Every tap leaves a little blood on the sand at the shark's mouth.
+    Object& mouth_mark = engine.create_object("blood mark", &shark);
+    mouth_mark.set_local_position({0.0f, -0.7f, 1.2f});
+    add_blood_decals(engine, mouth_mark);
+
+    build_buttons(engine, single, shark.ref(), ui);
+    build_camera_and_light(engine, single, layout, world, shark);
 }
 
 }  // namespace fintide
