@@ -38,30 +38,6 @@ struct Impact {
     bool body = false;
 };
 
-// Distance along the ray to the box, or a negative number when it misses.
-float ray_box(Vec3 origin, Vec3 dir, const Bounds& b) {
-    float t0 = 0.0f;
-    float t1 = std::numeric_limits<float>::max();
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(dir[i]) < 1e-6f) {
-            if (origin[i] < b.min[i] || origin[i] > b.max[i]) {
-                return -1.0f;
-            }
-            continue;
-        }
-        float a = (b.min[i] - origin[i]) / dir[i];
-        float c = (b.max[i] - origin[i]) / dir[i];
-        if (a > c) {
-            std::swap(a, c);
-        }
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1) {
-            return -1.0f;
-        }
-    }
-    return t0;
-}
 
 // Where a shot along `dir` first meets the box round something solid that is not the
 // shooter's: one query for the line's reach, then a box test each (close enough for a spark).
@@ -77,7 +53,7 @@ Impact first_solid(Engine& engine, Vec3 origin, Vec3 dir, float range, const Obj
         if (within(c->object(), self)) {
             continue;
         }
-        const float t = ray_box(origin, dir, c->bounds());
+        const float t = c->bounds().ray_entry(origin, dir);
         if (t > 0.0f && t < hit.distance) {
             hit = {t, true, on_a_body(c->object())};
         }

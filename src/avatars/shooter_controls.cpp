@@ -21,30 +21,6 @@ namespace fintide {
 
 namespace {
 
-// Distance along the ray to the box, or a negative number when it misses.
-float ray_box(Vec3 origin, Vec3 dir, const Bounds& b) {
-    float t0 = 0.0f;
-    float t1 = std::numeric_limits<float>::max();
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(dir[i]) < 1e-6f) {
-            if (origin[i] < b.min[i] || origin[i] > b.max[i]) {
-                return -1.0f;
-            }
-            continue;
-        }
-        float a = (b.min[i] - origin[i]) / dir[i];
-        float c = (b.max[i] - origin[i]) / dir[i];
-        if (a > c) {
-            std::swap(a, c);
-        }
-        t0 = std::max(t0, a);
-        t1 = std::min(t1, c);
-        if (t0 > t1) {
-            return -1.0f;
-        }
-    }
-    return t0;
-}
 
 bool belongs_to(const Object& o, const Object& root) {
     for (const Object* up = &o; up; up = up->parent()) {
@@ -240,7 +216,7 @@ PlayerDamage* ShooterWeapons::attack() {
             if (!c || !c->is_active_and_enabled()) {
                 continue;
             }
-            const float t = ray_box(origin, dir, c->bounds());
+            const float t = c->bounds().ray_entry(origin, dir);
             if (t >= 0.0f && t <= w.range && t < best) {
                 best = t;
                 target = pd;
@@ -259,7 +235,7 @@ PlayerDamage* ShooterWeapons::attack() {
             if (!c || b->state() == ExplosiveBarrel::State::down || !c->is_active_and_enabled()) {
                 continue;
             }
-            const float t = ray_box(origin, dir, c->bounds());
+            const float t = c->bounds().ray_entry(origin, dir);
             if (t >= 0.0f && t <= w.range && t < best) {
                 best = t;
                 barrel = b;

@@ -1,11 +1,37 @@
 #include "platform/physics/collider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/object.h"
 #include "platform/physics/shape_math.h"
 
 namespace fintide {
+
+float Bounds::ray_entry(Vec3 origin, Vec3 dir) const {
+    float t0 = 0.0f;
+    float t1 = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(dir[i]) < 1e-6f) {
+            if (origin[i] < min[i] || origin[i] > max[i]) {
+                return -1.0f;
+            }
+            continue;
+        }
+        float a = (min[i] - origin[i]) / dir[i];
+        float c = (max[i] - origin[i]) / dir[i];
+        if (a > c) {
+            std::swap(a, c);
+        }
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, c);
+        if (t0 > t1) {
+            return -1.0f;
+        }
+    }
+    return t0;
+}
 
 using shape_math::Obb;
 

@@ -20,6 +20,8 @@ struct Bounds {
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 closest_point(Vec3 p) const { return glm::clamp(p, min, max); }
     Bounds expanded(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
+    // Distance along the ray to the box (0 from inside), or a negative number when it misses.
+    float ray_entry(Vec3 origin, Vec3 dir) const;
 };
 
 // A collision shape on a scene object. A trigger reports contacts (begin, persist, end) to
