@@ -32,8 +32,8 @@ std::unique_ptr<Engine> hunt_engine(int extra_prey) {
     const int side = static_cast<int>(std::ceil(std::sqrt(double(path_count))));
     for (int p = 0; p < path_count; ++p) {
         Object& path = engine->create_object("bench path");
-        const Vec3 centre{40.0f * float(p % side) - 20.0f * float(side),
-                          1.0f, 40.0f * float(p / side) - 20.0f * float(side)};
+        const Vec3 centre{40.0f * float(p % side) - 20.0f * float(side), 1.0f,
+                          40.0f * float(p / side) - 20.0f * float(side)};
         std::vector<Vec3> loop;
         for (int i = 0; i < 8; ++i) {
             const float a = 6.2831853f * float(i) / 8.0f;

@@ -509,16 +509,15 @@ Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     const bool connected = out.honest.connect_ms >= 0 && out.honest.connect_ms < 1000;
     const bool joiner_ok = attack.name != "actors" || out.joiner.in_room;
     const bool bounded = out.peak_rss_kib / 1024.0 < rss_bound_mib;
-    out.passed =
-        connected && out.honest.in_room && p99 < 50.0 && shown > 0 && joiner_ok && bounded;
+    out.passed = connected && out.honest.in_room && p99 < 50.0 && shown > 0 && joiner_ok && bounded;
     std::printf(
-        "%-12s connect %7.1f ms  rtt p50 %6.2f p99 %6.2f ms  unanswered %4llu/%-5llu  cpu %5.1f %%  "
+        "%-12s connect %7.1f ms  rtt p50 %6.2f p99 %6.2f ms  unanswered %4llu/%-5llu  cpu %5.1f %% "
+        " "
         "rss %6.1f MiB (idle %5.1f)%s%s  %s\n",
         attack.name.c_str(), out.honest.connect_ms, out.honest.rtt.quantile_ms(0.5), p99,
         static_cast<unsigned long long>(out.honest.pings - out.honest.pongs),
         static_cast<unsigned long long>(out.honest.pings), out.cpu_percent,
-        out.peak_rss_kib / 1024.0,
-        out.base_rss_kib / 1024.0, shown_text.c_str(),
+        out.peak_rss_kib / 1024.0, out.base_rss_kib / 1024.0, shown_text.c_str(),
         attack.name == "actors" ? (out.joiner.in_room ? " newcomer joined" : " newcomer REFUSED")
                                 : "",
         out.passed ? "PASS" : "FAIL");

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* name) { return only.empty() || only == name; };
     Result enet, tuned, slow;
     if (wanted("enet")) {
-        enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients,
-                   measure, 500, port);
+        enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients, measure,
+                   500, port);
     }
     if (wanted("defaults")) {
         tuned = run("fintide defaults", {}, clients, measure, 0, port);

@@ -314,10 +314,8 @@ inline bool wait_for_listening(pid_t pid, const std::string& log, std::int64_t t
 // per address (connections, datagrams, connects, rooms, buffered bytes), which such a crowd
 // would exceed at once.
 inline std::vector<std::string> one_address_load_args() {
-    return {"--max-per-address", "0",
-            "--address-rate", "0",
-            "--address-connects", "0",
-            "--max-rooms-per-address", "1000000",
+    return {"--max-per-address",          "0",         "--address-rate",          "0",
+            "--address-connects",         "0",         "--max-rooms-per-address", "1000000",
             "--max-address-buffer-bytes", "1073741824"};
 }
 

@@ -111,10 +111,15 @@ Cost run(const std::string& kind, int clients, std::int64_t measure_ms) {
     const int port = free_udp_ports(1);
     const int web_port = free_tcp_port();
     const std::string log = temp_path("web-cost-" + kind + ".log");
-    std::vector<std::string> server_args = {server_binary(), "--host",     "127.0.0.1",
-                                            "--port",        std::to_string(port),
-                                            "--web-port",    std::to_string(web_port),
-                                            "--stats",       "1"};
+    std::vector<std::string> server_args = {server_binary(),
+                                            "--host",
+                                            "127.0.0.1",
+                                            "--port",
+                                            std::to_string(port),
+                                            "--web-port",
+                                            std::to_string(web_port),
+                                            "--stats",
+                                            "1"};
     const auto lifted = one_address_load_args();
     server_args.insert(server_args.end(), lifted.begin(), lifted.end());
     const pid_t pid = spawn(server_args, {0}, log);
@@ -152,10 +157,11 @@ Cost run(const std::string& kind, int clients, std::int64_t measure_ms) {
     wait_for(loader);
     stop(pid);
     std::remove(log.c_str());
-    std::printf("%-9s %4lld sessions  idle: server CPU %5.1f %% of one core  active (10 calls/s "
-                "each, rooms of 6): %5.1f %%, %.0f messages/s in (stats every 1 s)\n",
-                kind == "web" ? "WebSocket" : "ENet", static_cast<long long>(cost.sessions),
-                cost.idle, cost.active, cost.messages_per_s);
+    std::printf(
+        "%-9s %4lld sessions  idle: server CPU %5.1f %% of one core  active (10 calls/s "
+        "each, rooms of 6): %5.1f %%, %.0f messages/s in (stats every 1 s)\n",
+        kind == "web" ? "WebSocket" : "ENet", static_cast<long long>(cost.sessions), cost.idle,
+        cost.active, cost.messages_per_s);
     std::fflush(stdout);
     return cost;
 }
@@ -179,9 +185,10 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "web") {
         web = run("web", clients, measure);
     }
-    std::printf("\nserver cost of %d clients: idle ENet %.1f %%, WebSocket %.1f %%; active ENet "
-                "%.1f %% (%.0f msg/s), WebSocket %.1f %% (%.0f msg/s) of one core\n",
-                clients, enet.idle, web.idle, enet.active, enet.messages_per_s, web.active,
-                web.messages_per_s);
+    std::printf(
+        "\nserver cost of %d clients: idle ENet %.1f %%, WebSocket %.1f %%; active ENet "
+        "%.1f %% (%.0f msg/s), WebSocket %.1f %% (%.0f msg/s) of one core\n",
+        clients, enet.idle, web.idle, enet.active, enet.messages_per_s, web.active,
+        web.messages_per_s);
     return 0;
 }

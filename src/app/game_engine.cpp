@@ -6,10 +6,9 @@
 #include "content/content.h"
 #include "content/meshes/meshes.h"
 #include "content/sounds/sounds.h"
-#include "platform/audio/clip_library.h"
-#include "platform/render/mesh.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/clip_library.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -23,6 +22,7 @@
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/prefs/traced_prefs.h"
 #include "platform/render/blood_overlay.h"
+#include "platform/render/mesh.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 
@@ -86,8 +86,8 @@ EngineBuild make_game_engine(const EngineOptions& options) {
         for (const std::string& name : engine->scenes().names()) {
             known += (known.empty() ? "\"" : ", \"") + name + "\"";
         }
-        out.error = "--scene: no scene named \"" + options.start_scene + "\" (scenes: " + known +
-                    ")";
+        out.error =
+            "--scene: no scene named \"" + options.start_scene + "\" (scenes: " + known + ")";
         return out;
     }
 

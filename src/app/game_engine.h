@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +19,8 @@ struct EngineOptions {
     std::uint64_t seed = 1;
     std::filesystem::path data_dir;  // must exist and be writable
     Settings settings = default_settings();
-    bool memory_prefs = false;       // keep preferences in memory only (tests)
-    std::string start_scene;         // checked to exist before anything is written; empty: none
+    bool memory_prefs = false;  // keep preferences in memory only (tests)
+    std::string start_scene;    // checked to exist before anything is written; empty: none
     // Opened (and started afresh) only once every check passed, so a refused run keeps the
     // last run's log.
     std::optional<std::filesystem::path> log_file;

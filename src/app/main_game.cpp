@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
     }
     run.log_to_file = true;
     // A file named on the command line must be there; the default one may be missing.
-    SettingsLoad settings =
-        settings_file.empty() ? load_settings(default_settings_file())
-                              : load_settings(settings_file, SettingsFile::required);
+    SettingsLoad settings = settings_file.empty()
+                                ? load_settings(default_settings_file())
+                                : load_settings(settings_file, SettingsFile::required);
     if (!settings.error.empty()) {
         std::cerr << "fintide: " << settings.error << '\n';
         return 2;

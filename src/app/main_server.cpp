@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 #include <toml++/toml.h>
+#include <CLI/CLI.hpp>
 
 #include "service/server/redis_url.h"
 #include "service/server/shards.h"
@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
                    "web-port + i (0: none)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--web-root", web_root,
-                   "folder of the browser game's files served on --web-port (default: "
-                   FINTIDE_WEB_ROOT ")");
+    app.add_option(
+        "--web-root", web_root,
+        "folder of the browser game's files served on --web-port (default: " FINTIDE_WEB_ROOT ")");
     app.add_option("--stats", stats_every, "print statistics every N seconds (0: never)")
         ->check(CLI::Range(0, 86400));
     app.add_option("--app-id", config.app_id, "application id clients must present")
@@ -161,8 +161,10 @@ int main(int argc, char** argv) {
             const toml::table settings = toml::parse_file(settings_file);
             if (const auto* node = settings["server"]["directory"].node()) {
                 if (!node->is_string()) {
-                    std::fprintf(stderr, "fintide-server: %s: [server] directory must be a "
-                                         "string\n", settings_file.c_str());
+                    std::fprintf(stderr,
+                                 "fintide-server: %s: [server] directory must be a "
+                                 "string\n",
+                                 settings_file.c_str());
                     return 2;
                 }
                 directory = node->value_or(std::string());
@@ -202,8 +204,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (web_port > 0 && web_port + threads - 1 > 65535) {
-        std::fprintf(stderr, "fintide-server: %d shards from web port %d run past 65535\n",
-                     threads, web_port);
+        std::fprintf(stderr, "fintide-server: %d shards from web port %d run past 65535\n", threads,
+                     web_port);
         return 2;
     }
     const bool web_root_given = !web_root.empty();
@@ -217,8 +219,10 @@ int main(int argc, char** argv) {
                          web_root.c_str());
             return 2;
         }
-        std::fprintf(stderr, "fintide-server: no web folder at %s: file requests get 404 "
-                             "(see --web-root)\n", web_root.c_str());
+        std::fprintf(stderr,
+                     "fintide-server: no web folder at %s: file requests get 404 "
+                     "(see --web-root)\n",
+                     web_root.c_str());
     }
     ShardOptions options;
     options.host = host;

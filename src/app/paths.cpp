@@ -20,7 +20,9 @@ std::filesystem::path from_env(const char* xdg, const char* home_suffix) {
 }
 }  // namespace
 
-std::filesystem::path default_data_dir() { return from_env("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path default_data_dir() {
+    return from_env("XDG_DATA_HOME", ".local/share");
+}
 
 std::filesystem::path default_settings_file() {
     return from_env("XDG_CONFIG_HOME", ".config") / "settings.toml";

@@ -173,16 +173,20 @@ void ScenarioPlayer::apply(Engine& engine, const ScenarioInput& in) {
             }
             break;
         case ScenarioInput::Kind::key_down:
-            if (input) input->press(in.name);
+            if (input)
+                input->press(in.name);
             break;
         case ScenarioInput::Kind::key_up:
-            if (input) input->release(in.name);
+            if (input)
+                input->release(in.name);
             break;
         case ScenarioInput::Kind::axis:
-            if (input) input->set_axis(in.name, in.value);
+            if (input)
+                input->set_axis(in.name, in.value);
             break;
         case ScenarioInput::Kind::axis_clear:
-            if (input) input->clear_axis(in.name);
+            if (input)
+                input->clear_axis(in.name);
             break;
         case ScenarioInput::Kind::joystick: {
             VirtualJoystick* stick = nullptr;

@@ -14,7 +14,15 @@ class Engine;
 // One timed input of a scenario file (JSON lines; see the README).
 struct ScenarioInput {
     enum class Kind : std::uint8_t {
-        key_tap, key_down, key_up, axis, axis_clear, joystick, button, pointer, gui
+        key_tap,
+        key_down,
+        key_up,
+        axis,
+        axis_clear,
+        joystick,
+        button,
+        pointer,
+        gui
     };
     double t = 0.0;  // seconds of run time (unscaled) from the start
     Kind kind = Kind::key_tap;

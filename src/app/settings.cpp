@@ -36,7 +36,8 @@ constexpr Key kKeys[] = {
      "the maker's video channel"},
     {"maker.web_page", Kind::text, "https://fintide.example.org/", "the maker's web page"},
     {"ads.game_id", Kind::text, "0000000", "advert network 1's game identifier (AdsGameId)"},
-    {"server.address", Kind::text, "", "HOST:PORT of a fintide-server; empty runs the embedded one"},
+    {"server.address", Kind::text, "",
+     "HOST:PORT of a fintide-server; empty runs the embedded one"},
     {"server.send_rate", Kind::integer, "10", "serialization streams per second"},
     {"window.width", Kind::integer, "1280", "window width in pixels"},
     {"window.height", Kind::integer, "720", "window height in pixels"},
@@ -70,10 +71,14 @@ bool in_range(const toml::node& node, const Key& key) {
 
 const char* kind_name(Kind kind) {
     switch (kind) {
-        case Kind::text: return "a string";
-        case Kind::integer: return "an integer";
-        case Kind::boolean: return "true or false";
-        case Kind::number: return "a number";
+        case Kind::text:
+            return "a string";
+        case Kind::integer:
+            return "an integer";
+        case Kind::boolean:
+            return "true or false";
+        case Kind::number:
+            return "a number";
     }
     return "?";
 }
@@ -82,13 +87,16 @@ const char* kind_name(Kind kind) {
 std::optional<std::string> as_text(const toml::node& node, Kind kind) {
     switch (kind) {
         case Kind::text:
-            if (auto v = node.value<std::string>(); v && node.is_string()) return *v;
+            if (auto v = node.value<std::string>(); v && node.is_string())
+                return *v;
             return std::nullopt;
         case Kind::integer:
-            if (node.is_integer()) return std::to_string(*node.value<std::int64_t>());
+            if (node.is_integer())
+                return std::to_string(*node.value<std::int64_t>());
             return std::nullopt;
         case Kind::boolean:
-            if (node.is_boolean()) return *node.value<bool>() ? "true" : "false";
+            if (node.is_boolean())
+                return *node.value<bool>() ? "true" : "false";
             return std::nullopt;
         case Kind::number:
             if (node.is_integer() || node.is_floating_point()) {
@@ -114,7 +122,9 @@ int Settings::get_int(const std::string& key) const {
     }
 }
 
-bool Settings::get_bool(const std::string& key) const { return get(key) == "true"; }
+bool Settings::get_bool(const std::string& key) const {
+    return get(key) == "true";
+}
 
 float Settings::get_float(const std::string& key) const {
     try {
@@ -152,18 +162,18 @@ SettingsLoad load_settings(const std::filesystem::path& file, SettingsFile prese
     for (auto& [section, node] : root) {
         const toml::table* table = node.as_table();
         if (!table) {
-            out.settings.warnings.push_back(fmt::format(
-                "{}:{}: '{}' is not a section; ignored", file.string(),
-                node.source().begin.line, std::string(section.str())));
+            out.settings.warnings.push_back(fmt::format("{}:{}: '{}' is not a section; ignored",
+                                                        file.string(), node.source().begin.line,
+                                                        std::string(section.str())));
             continue;
         }
         for (auto& [name, value] : *table) {
             const std::string key = std::string(section.str()) + "." + std::string(name.str());
             const Key* known = find_key(key);
             if (!known) {
-                out.settings.warnings.push_back(fmt::format(
-                    "{}:{}: unknown setting '{}'; ignored", file.string(),
-                    value.source().begin.line, key));
+                out.settings.warnings.push_back(fmt::format("{}:{}: unknown setting '{}'; ignored",
+                                                            file.string(),
+                                                            value.source().begin.line, key));
                 continue;
             }
             auto text = as_text(value, known->kind);
@@ -173,9 +183,9 @@ SettingsLoad load_settings(const std::filesystem::path& file, SettingsFile prese
                 return out;
             }
             if (!in_range(value, *known)) {
-                out.error = fmt::format("{}:{}: setting '{}' must be a number from {} to {}",
-                                        file.string(), value.source().begin.line, key,
-                                        known->min, known->max);
+                out.error =
+                    fmt::format("{}:{}: setting '{}' must be a number from {} to {}", file.string(),
+                                value.source().begin.line, key, known->min, known->max);
                 if (known->min == -std::numeric_limits<double>::max()) {
                     out.error = fmt::format("{}:{}: setting '{}' must be a finite number",
                                             file.string(), value.source().begin.line, key);

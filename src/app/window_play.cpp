@@ -143,9 +143,9 @@ int play_in_window(const WindowPlay& play) {
         std::cout << fmt::format(
             "{} quality {} {}x{}: {} frames in {:.2f} s = {:.1f} FPS ({} draws, {} triangles, "
             "{} details)\n",
-            run.scene, engine.service<QualitySettings>().level(), window->width(),
-            window->height(), play.frames, seconds, play.frames / seconds, stats.draw_calls,
-            stats.triangles, stats.details);
+            run.scene, engine.service<QualitySettings>().level(), window->width(), window->height(),
+            play.frames, seconds, play.frames / seconds, stats.draw_calls, stats.triangles,
+            stats.details);
     }
     build.engine.reset();  // before the window: the renderer frees its GL objects
     return 0;

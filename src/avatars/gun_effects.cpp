@@ -38,7 +38,6 @@ struct Impact {
     bool body = false;
 };
 
-
 // Where a shot along `dir` first meets the box round something solid that is not the
 // shooter's: one query for the line's reach, then a box test each (close enough for a spark).
 Impact first_solid(Engine& engine, Vec3 origin, Vec3 dir, float range, const Object& self) {

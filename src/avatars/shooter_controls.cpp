@@ -21,7 +21,6 @@ namespace fintide {
 
 namespace {
 
-
 bool belongs_to(const Object& o, const Object& root) {
     for (const Object* up = &o; up; up = up->parent()) {
         if (up == &root) {

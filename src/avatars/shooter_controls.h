@@ -51,7 +51,7 @@ public:
     std::vector<ShooterWeapon> weapons;
     int current = 0;
     Ref<PlayerNetworkController> controller;
-    ObjectRef eye;  // the line of fire starts here, along the avatar's heading
+    ObjectRef eye;            // the line of fire starts here, along the avatar's heading
     Ref<GunEffects> effects;  // the held gun's flash and tracer
     Ref<Label> ammo;          // the rounds left in the load; empty for a blade
 

@@ -8,7 +8,9 @@
 
 namespace fintide {
 
-void FollowCamera::on_start() { place(1.0f); }
+void FollowCamera::on_start() {
+    place(1.0f);
+}
 
 void FollowCamera::on_late_update() {
     place(std::clamp(engine().delta_time() * stiffness, 0.0f, 1.0f));

@@ -87,8 +87,8 @@ SeaMapLayout island_layout() {
         scatter(engine, scenery, self, 16, 80.0f, 4);
         // Quality object 0: the far reef, dropped at the lowest quality.
         scatter(engine, low, self, 30, 140.0f, 5);
-        Object& buoy = place(engine, high, "buoy", {40.0f, 30.0f, 60.0f}, 1.5f, {1, 0.3f, 0.1f, 1},
-                             false);
+        Object& buoy =
+            place(engine, high, "buoy", {40.0f, 30.0f, 60.0f}, 1.5f, {1, 0.3f, 0.1f, 1}, false);
         buoy.set_name("buoy");
     };
     return layout;

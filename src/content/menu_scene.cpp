@@ -105,8 +105,8 @@ void build_menu(Engine& e) {
     Object& settings = group(e, "level and quality", root);
     auto& level = label(e, settings, "level", {0, 1, 0}, {24, -110, 0}, 28, "LEVEL: 1");
     level.align = Label::Align::left;
-    auto& quality_caption = label(e, settings, "quality caption", {0, 1, 0}, {24, -70, 0}, 20,
-                                  "GRAPHICS");
+    auto& quality_caption =
+        label(e, settings, "quality caption", {0, 1, 0}, {24, -70, 0}, 20, "GRAPHICS");
     quality_caption.size.x = 280.0f;  // over the slider, inside the screen
     auto& slider = e.create_object("quality slider", &settings).add<Slider>();
     slider.anchor = {0, 1, 0};
@@ -134,8 +134,8 @@ void build_menu(Engine& e) {
            target, "singleplayer");
     button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
            "multiplayer");
-    button(e, mode_buttons, "settings", "SETTINGS", centre, {-110, 110, 0}, {220, 52, 0},
-           target, "OpenSettings");
+    button(e, mode_buttons, "settings", "SETTINGS", centre, {-110, 110, 0}, {220, 52, 0}, target,
+           "OpenSettings");
 
     Object& map_title = group(e, "map title", body, false);
     label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");

@@ -8,9 +8,9 @@
 #include "content/meshes/box_shape.h"
 #include "content/room_session.h"
 #include "content/widget_builders.h"
-#include "match/food_path.h"
 #include "creatures/playground_props.h"
 #include "creatures/prenosinfa.h"
+#include "match/food_path.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/widgets.h"
@@ -31,8 +31,8 @@ namespace fintide {
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
-constexpr int kBallViewId = 2;     // the room's one ball, rolled by the master
-constexpr float kLawn = 22.0f;     // half the fenced lawn's side
+constexpr int kBallViewId = 2;  // the room's one ball, rolled by the master
+constexpr float kLawn = 22.0f;  // half the fenced lawn's side
 // The lawn's height: the renderer's sea surface is at 30, and the playground is on dry land.
 constexpr float kGround = 40.0f;
 
@@ -87,23 +87,23 @@ void register_playground_meshes(MeshLibrary& lib) {
     lib.add("pg_box", built([=](MeshBuilder& b) { add_box(b, Vec3(-0.5f), Vec3(0.5f), white); }));
     lib.add("pg_ball",
             built([=](MeshBuilder& b) { b.ellipsoid(Vec3(0.0f), Vec3(0.5f), white, 8, 12); }));
-    lib.add("pg_kitten", built([](MeshBuilder& b) {
-                const Colour fur{1.0f, 0.62f, 0.25f, 1}, pale{1.0f, 0.9f, 0.75f, 1};
-                b.ellipsoid({0, 0.45f, 0}, {0.32f, 0.3f, 0.5f}, fur, 6, 10);
-                b.ellipsoid({0, 0.8f, 0.45f}, {0.25f, 0.23f, 0.23f}, fur, 6, 10);
-                b.ellipsoid({0, 0.75f, 0.65f}, {0.1f, 0.08f, 0.06f}, pale, 4, 6);
-                b.double_triangle({-0.2f, 0.95f, 0.45f}, {-0.06f, 0.98f, 0.45f},
-                                  {-0.15f, 1.15f, 0.42f}, fur);
-                b.double_triangle({0.06f, 0.98f, 0.45f}, {0.2f, 0.95f, 0.45f},
-                                  {0.15f, 1.15f, 0.42f}, fur);
-                for (float x : {-0.18f, 0.18f}) {
-                    for (float z : {-0.3f, 0.3f}) {
-                        add_box(b, {x - 0.06f, 0.0f, z - 0.06f}, {x + 0.06f, 0.25f, z + 0.06f},
-                                pale);
-                    }
+    lib.add(
+        "pg_kitten", built([](MeshBuilder& b) {
+            const Colour fur{1.0f, 0.62f, 0.25f, 1}, pale{1.0f, 0.9f, 0.75f, 1};
+            b.ellipsoid({0, 0.45f, 0}, {0.32f, 0.3f, 0.5f}, fur, 6, 10);
+            b.ellipsoid({0, 0.8f, 0.45f}, {0.25f, 0.23f, 0.23f}, fur, 6, 10);
+            b.ellipsoid({0, 0.75f, 0.65f}, {0.1f, 0.08f, 0.06f}, pale, 4, 6);
+            b.double_triangle({-0.2f, 0.95f, 0.45f}, {-0.06f, 0.98f, 0.45f}, {-0.15f, 1.15f, 0.42f},
+                              fur);
+            b.double_triangle({0.06f, 0.98f, 0.45f}, {0.2f, 0.95f, 0.45f}, {0.15f, 1.15f, 0.42f},
+                              fur);
+            for (float x : {-0.18f, 0.18f}) {
+                for (float z : {-0.3f, 0.3f}) {
+                    add_box(b, {x - 0.06f, 0.0f, z - 0.06f}, {x + 0.06f, 0.25f, z + 0.06f}, pale);
                 }
-                add_box(b, {-0.04f, 0.5f, -0.9f}, {0.04f, 0.58f, -0.45f}, fur);  // tail
-            }));
+            }
+            add_box(b, {-0.04f, 0.5f, -0.9f}, {0.04f, 0.58f, -0.45f}, fur);  // tail
+        }));
     lib.add("pg_gnome", built([](MeshBuilder& b) {
                 b.ellipsoid({0, 0.35f, 0}, {0.25f, 0.35f, 0.25f}, {0.2f, 0.35f, 0.8f, 1}, 6, 8);
                 b.ellipsoid({0, 0.8f, 0}, {0.17f, 0.17f, 0.17f}, {1, 0.85f, 0.7f, 1}, 6, 8);
@@ -345,9 +345,9 @@ void build_playground(Engine& engine) {
     for (int side = 0; side < 4; ++side) {
         const bool along_x = side % 2 == 0;
         const float at = side < 2 ? kLawn : -kLawn;
-        Object& fence = prop(engine, &world, "fence " + std::to_string(side + 1), "pg_fence",
-                             along_x ? Vec3(0, 0.5f, at) : Vec3(at, 0.5f, 0), Vec3(1.0f),
-                             {1, 1, 1, 1});
+        Object& fence =
+            prop(engine, &world, "fence " + std::to_string(side + 1), "pg_fence",
+                 along_x ? Vec3(0, 0.5f, at) : Vec3(at, 0.5f, 0), Vec3(1.0f), {1, 1, 1, 1});
         // The mesh stands on the ground, its rails on the lawn's side.
         Object& look = *fence.children().front();
         look.set_local_position({0.0f, -0.5f, 0.0f});

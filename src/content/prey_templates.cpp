@@ -67,10 +67,12 @@ Object& make_remains(Engine& engine, const char* name, float scale) {
 
 void register_prey_templates(Engine& engine) {
     for (const PreyKind& kind : kAnimalKinds) {
-        engine.templates().add(kind.name, [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
+        engine.templates().add(kind.name,
+                               [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
     }
     for (const PreyKind& kind : kSwimmerKinds) {
-        engine.templates().add(kind.name, [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
+        engine.templates().add(kind.name,
+                               [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
     }
     engine.templates().add("remains_small", [](Engine& e) -> Object& {
         return make_remains(e, "remains_small", 0.6f);

@@ -9,7 +9,9 @@ void SceneLoader::operations(OperationTable& table) {
     table.add("load", &SceneLoader::load);
 }
 
-void SceneLoader::reload() { load(engine().scene_name()); }
+void SceneLoader::reload() {
+    load(engine().scene_name());
+}
 
 void SceneLoader::load(const std::string& scene) {
     engine().set_time_scale(1.0f);

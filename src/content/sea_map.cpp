@@ -22,15 +22,15 @@
 #include "platform/render/terrain.h"
 #include "platform/spline/spline.h"
 #include "shark/hints.h"
-#include "shark/hunt_feedback.h"
 #include "shark/hunger_warning.h"
+#include "shark/hunt_feedback.h"
 #include "shark/lunge.h"
 #include "shark/lunge_aim.h"
 #include "shark/map_edge.h"
 #include "shark/prey_marker.h"
 #include "shark/run_stats.h"
-#include "shark/sea_sounds.h"
 #include "shark/screenshots.h"
+#include "shark/sea_sounds.h"
 #include "shark/typhry.h"
 #include "shark/zralok.h"
 
@@ -145,8 +145,8 @@ PreyPaths build_prey_paths(Engine& engine, Object& single, const SeaMapLayout& l
         const float a = kTwoPi * (float(i) + 0.5f) / 8.0f;
         const Vec3 centre{16.0f * std::cos(a), 0.0f, 16.0f * std::sin(a)};
         const std::string name = "people path " + std::to_string(i + 1);
-        make_loop(engine, paths, name, centre, 6.0f + float(i % 3), 5.0f + float(i % 2), 0.1f, 6,
-                  a, layout);
+        make_loop(engine, paths, name, centre, 6.0f + float(i % 3), 5.0f + float(i % 2), 0.1f, 6, a,
+                  layout);
         out.people.push_back(paths.find_child(name)->get_ref<Spline>());
     }
     return out;
@@ -273,8 +273,8 @@ void build_hunt_feedback(Engine& engine, Object& shark, const SeaScreens& ui, Ob
 
 // The way to the hunt when none of its prey is in view.
 void build_prey_marker(Engine& engine, Object& shark, Object& hud, Object& prey) {
-    auto& marker = make_label(engine, hud, "prey marker", {0, 0, 0}, {0, 0, 0}, {80, 80, 0}, 56,
-                              "→");
+    auto& marker =
+        make_label(engine, hud, "prey marker", {0, 0, 0}, {0, 0, 0}, {80, 80, 0}, 56, "→");
     marker.align = Label::Align::center;
     marker.color = {1.0f, 0.85f, 0.3f, 1.0f};
     marker.object().set_active(false);
@@ -287,8 +287,8 @@ void build_prey_marker(Engine& engine, Object& shark, Object& hud, Object& prey)
 // What to do, until he has done it; and a warning before hunger ends the run.
 void build_hints(Engine& engine, Object& shark, const SeaScreens& ui, Object& prey) {
     Object& hud = *ui.hud;
-    auto& hint = make_label(engine, hud, "hint", {0.5f, 1, 0}, {-340, -170, 0}, {680, 40, 0}, 22,
-                            "");
+    auto& hint =
+        make_label(engine, hud, "hint", {0.5f, 1, 0}, {-340, -170, 0}, {680, 40, 0}, 22, "");
     hint.align = Label::Align::center;
     hint.object().set_active(false);
     auto& teach = hud.add<Hints>();
@@ -341,8 +341,8 @@ void build_camera_and_light(Engine& engine, Object& single, const SeaMapLayout& 
 
     // Light from the surface, slanting a little; hand-lit materials take it through light sync.
     Object& sun = engine.create_object("sunlight", world.world);
-    sun.set_rotation(glm::quatLookAtLH(glm::normalize(Vec3(0.3f, -1.0f, 0.2f)),
-                                       Vec3(0.0f, 0.0f, 1.0f)));
+    sun.set_rotation(
+        glm::quatLookAtLH(glm::normalize(Vec3(0.3f, -1.0f, 0.2f)), Vec3(0.0f, 0.0f, 1.0f)));
     auto& light = sun.add<Light>();
     light.color = {0.85f, 0.95f, 1.0f, 1.0f};
     for (Object* lit : {world.quality_low, world.quality_high, world.scenery}) {

@@ -14,7 +14,7 @@ class Object;
 struct SeaMapLayout {
     std::string scene;
     std::function<float(float x, float z)> floor_height;  // world y of the sea floor
-    float water_level = 30.0f;         // world y of the surface
+    float water_level = 30.0f;                            // world y of the surface
     float camera_far_clip = 300.0f;
     glm::vec4 water_colour{0.03f, 0.22f, 0.32f, 1.0f};
     std::string floor_surface = "sand";

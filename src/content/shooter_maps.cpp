@@ -46,7 +46,8 @@ MeshData box_mesh() {
     MeshData m;
     MeshBuilder b(m);
     const float bands[] = {-0.5f, -0.38f, 0.42f, 0.5f};
-    const glm::vec4 shades[] = {{0.62f, 0.6f, 0.58f, 1.0f}, glm::vec4(1.0f), {1.18f, 1.16f, 1.12f, 1.0f}};
+    const glm::vec4 shades[] = {
+        {0.62f, 0.6f, 0.58f, 1.0f}, glm::vec4(1.0f), {1.18f, 1.16f, 1.12f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
         const Vec3 lo(-0.5f, bands[i], -0.5f), hi(0.5f, bands[i + 1], 0.5f);
         // Sides only: the band boxes' inner tops and bottoms would be hidden anyway.
@@ -58,8 +59,8 @@ MeshData box_mesh() {
         b.quad(p[0], p[4], p[7], p[3], shades[i]);
         b.quad(p[1], p[2], p[6], p[5], shades[i]);
     }
-    const Vec3 top[4] = {{-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-                         {0.5f, 0.5f, -0.5f}};
+    const Vec3 top[4] = {
+        {-0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}};
     b.quad(top[0], top[1], top[2], top[3], {1.25f, 1.25f, 1.2f, 1.0f});
     b.quad({-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f},
            glm::vec4(0.6f));

@@ -21,7 +21,7 @@ void TeamColours::on_update() {
         const ValueTable& own = net->local_player_properties();
         const auto it = own.find("TeamName");
         team = it != own.end() && it->second.type() == ValueType::string ? it->second.as_string()
-                                                                          : std::string();
+                                                                         : std::string();
     }
     if (team == "TEAM A") {
         paint->material.color = {0.1f, 0.85f, 0.95f, 1.0f};

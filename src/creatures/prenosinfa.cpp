@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "shark/score_transfer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
@@ -12,6 +11,7 @@
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/mesh_renderer.h"
+#include "shark/score_transfer.h"
 #include "values/engine_error.h"
 
 namespace fintide {
@@ -287,7 +287,9 @@ void prenosinfa::destroyObj(Object& other) {
 
 // ---- rewards and the score transfer ------------------------------------------------------
 
-void prenosinfa::prenos(int skore) { send_score_transfer(*this, skore); }
+void prenosinfa::prenos(int skore) {
+    send_score_transfer(*this, skore);
+}
 
 void prenosinfa::doSkore(Value args) {
     const std::optional<int> transfer = own_score_transfer(*this, args);

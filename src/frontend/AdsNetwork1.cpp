@@ -5,7 +5,9 @@
 
 namespace fintide {
 
-void AdsNetwork1::operations(OperationTable& table) { table.add("ShowAd", &AdsNetwork1::ShowAd); }
+void AdsNetwork1::operations(OperationTable& table) {
+    table.add("ShowAd", &AdsNetwork1::ShowAd);
+}
 
 void AdsNetwork1::on_start() {
     Ads& ads = engine().service<Ads>();

@@ -10,7 +10,9 @@ void AdsNetwork2::operations(OperationTable& table) {
     table.add("ShowCachedAd", &AdsNetwork2::ShowCachedAd);
 }
 
-void AdsNetwork2::on_start() { engine().service<Ads>().network2_cache_fullscreen(kDefaultPlacement); }
+void AdsNetwork2::on_start() {
+    engine().service<Ads>().network2_cache_fullscreen(kDefaultPlacement);
+}
 
 void AdsNetwork2::on_scene_loaded(const std::string& /*scene*/) {
     engine().service<Ads>().network2_cache_fullscreen(kDefaultPlacement);

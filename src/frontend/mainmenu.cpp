@@ -105,8 +105,10 @@ void mainmenu::QualityLevelSlider() {
     QualitySettings& quality = engine().service<QualitySettings>();
     auto set = [&](int level, bool low) {
         quality.set_level(level);
-        if (Quality[0]) Quality[0]->set_active(low);
-        if (Quality[1]) Quality[1]->set_active(!low);
+        if (Quality[0])
+            Quality[0]->set_active(low);
+        if (Quality[1])
+            Quality[1]->set_active(!low);
     };
     if (value == 0.0f) {
         set(3, true);
@@ -159,8 +161,12 @@ void mainmenu::play_map(const char* scene, int level_index) {
     show(8, true);
 }
 
-void mainmenu::Play() { play_map("Hra", 0); }
-void mainmenu::Play2() { play_map("island scene", 1); }
+void mainmenu::Play() {
+    play_map("Hra", 0);
+}
+void mainmenu::Play2() {
+    play_map("island scene", 1);
+}
 
 void mainmenu::pripojit() {
     odpocet = true;
@@ -220,14 +226,24 @@ void mainmenu::open_setting(const char* key) {
     app.open_url(address);
 }
 
-void mainmenu::rate() { open_setting("store.page"); }
+void mainmenu::rate() {
+    open_setting("store.page");
+}
 void mainmenu::moregames() {
     open_setting(amazon ? "store.second_store_search" : "store.publisher_search");
 }
-void mainmenu::facebook() { open_setting("maker.social_page"); }
-void mainmenu::youtube() { open_setting("maker.video_page"); }
-void mainmenu::google() { open_setting("maker.web_page"); }
+void mainmenu::facebook() {
+    open_setting("maker.social_page");
+}
+void mainmenu::youtube() {
+    open_setting("maker.video_page");
+}
+void mainmenu::google() {
+    open_setting("maker.web_page");
+}
 void mainmenu::google2() {}
-void mainmenu::exit() { engine().service<Application>().quit(); }
+void mainmenu::exit() {
+    engine().service<Application>().quit();
+}
 
 }  // namespace fintide

@@ -30,7 +30,9 @@ float stored_volume(const Prefs& prefs, const char* key) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
 }
 
-void chosen(Gui& gui, bool on) { gui.set_color(on ? kGreen : kWhite); }
+void chosen(Gui& gui, bool on) {
+    gui.set_color(on ? kGreen : kWhite);
+}
 }  // namespace
 
 void SettingsMenu::operations(OperationTable& table) {
@@ -107,7 +109,8 @@ void SettingsMenu::graphics_row() {
     Gui& gui = engine().service<Gui>();
     mainmenu* menu = object().get<mainmenu>();
     Slider* slider = menu ? menu->SetQualityLevelSlider.get() : nullptr;
-    const float now = slider ? slider->value() : engine().service<Prefs>().get_float(pref::kQuality);
+    const float now =
+        slider ? slider->value() : engine().service<Prefs>().get_float(pref::kQuality);
     static const std::pair<const char*, float> kLevels[] = {
         {"LOW", 0.0f}, {"MEDIUM", 0.5f}, {"HIGH", 1.0f}};
     gui.begin_horizontal();
@@ -192,8 +195,9 @@ void SettingsMenu::name_row() {
     Gui& gui = engine().service<Gui>();
     Prefs& prefs = engine().service<Prefs>();
     Network* net = engine().find_service<Network>();
-    const std::string now = net && !net->nickname().empty() ? net->nickname()
-                                                            : prefs.get_string(pref::kLobbyPlayerName);
+    const std::string now = net && !net->nickname().empty()
+                                ? net->nickname()
+                                : prefs.get_string(pref::kLobbyPlayerName);
     gui.begin_horizontal();
     gui.label("ONLINE NAME", fixed_width(kCaptionWidth));
     const std::string typed = gui.text_field(now, 15, fixed_size(250, 28));

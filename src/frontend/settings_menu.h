@@ -16,7 +16,7 @@ class SettingsMenu : public Behaviour {
 public:
     bool open = false;
     std::vector<ObjectRef> hidden;  // the menu's own panels, hidden while the screen is open
-    float step = 0.1f;  // a volume button's change
+    float step = 0.1f;              // a volume button's change
 
     void operations(OperationTable& table) override;
     void on_start() override;

@@ -39,9 +39,9 @@ public:
     std::vector<Template> lidi;       // food templates; the first four are used
     std::vector<Ref<Spline>> spliny;  // paths that spawned food follows
     ObjectRef zvirata;                // parent of spawned food
-    int maxFood = 0;       // at most this many of this player's drops alive at once; 0: no limit
-    ObjectRef roomCamera;  // overview camera, active while there is no local avatar
-    AllTeams team_1, team_2;            // the two sides; named TEAM A and TEAM B on set-up
+    int maxFood = 0;          // at most this many of this player's drops alive at once; 0: no limit
+    ObjectRef roomCamera;     // overview camera, active while there is no local avatar
+    AllTeams team_1, team_2;  // the two sides; named TEAM A and TEAM B on set-up
     std::array<ObjectRef, 2> Quality;   // read by the shark controller only
     Ref<Terrain> teren;                 // read by the shark controller only
     std::shared_ptr<Skin> guiSkin;      // none: the default skin
@@ -50,16 +50,16 @@ public:
     std::string returnScene = "menu";   // loaded on leaving the room, at the round's end too
 
     // --- session state ---
-    Color4 team_1_Color{0, 1, 1, 1};                      // TEAM A's names: cyan
+    Color4 team_1_Color{0, 1, 1, 1};                       // TEAM A's names: cyan
     Color4 team_2_Color{1, 0.92156863f, 0.015686275f, 1};  // TEAM B's: yellow
-    ObjectRef Player;                       // the local avatar
-    ObjectRef kocka;                        // its character-controller object
-    std::vector<NetworkPlayer> allPlayers;  // sorted by kills, most first
-    std::vector<ObjectRef> allSpawnPoints;  // both teams' points: free for all
-    std::string gameMode;           // the room's mode: kTeamMatch or free for all
-    int roundDuration = 0;          // seconds
-    float referenceTime = 0.0f;     // server seconds at the round's start
-    float currentRoundTime = 0.0f;  // seconds left, never below 0
+    ObjectRef Player;                                      // the local avatar
+    ObjectRef kocka;                                       // its character-controller object
+    std::vector<NetworkPlayer> allPlayers;                 // sorted by kills, most first
+    std::vector<ObjectRef> allSpawnPoints;                 // both teams' points: free for all
+    std::string gameMode;                // the room's mode: kTeamMatch or free for all
+    int roundDuration = 0;               // seconds
+    float referenceTime = 0.0f;          // server seconds at the round's start
+    float currentRoundTime = 0.0f;       // seconds left, never below 0
     int team1Score = 0, team2Score = 0;  // kills, as the room has them
     std::string leadingPlayer;           // name of the most kills
     std::string finalText;               // the round's result line
@@ -77,8 +77,8 @@ public:
     // RESUME, JOIN.
     std::array<std::string, 4> polePrekladu1, polePrekladu2, polePrekladu3, polePrekladu4,
         polePrekladu6, polePrekladu7;
-    std::vector<std::string> resolutions;  // "WxH" offered to full screen
-    int resolutionIndex = 3;               // the one P switches to
+    std::vector<std::string> resolutions;   // "WxH" offered to full screen
+    int resolutionIndex = 3;                // the one P switches to
     std::vector<std::string> QualityNames;  // the engine's quality levels
     bool playerList = false;                // the pause window lists the players
     Vec3 scroll3{0.0f};                     // the player list's scroll, pixels

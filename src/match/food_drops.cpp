@@ -30,8 +30,8 @@ void drop_food(Network& net, Random& random, const std::vector<Template>& kinds,
         }
     }
     const int kind = random.range_int(0, kFoodKinds);
-    Object* food = net.spawn(kinds[std::size_t(kind)].name, Vec3(0.0f),
-                             Quat(1.0f, 0.0f, 0.0f, 0.0f), 0);
+    Object* food =
+        net.spawn(kinds[std::size_t(kind)].name, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f), 0);
     if (!food) {
         return;
     }

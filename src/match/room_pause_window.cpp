@@ -15,9 +15,10 @@ constexpr const char* kFreeForAllJoin = "battle";  // what a JOIN announces in t
 
 // Over the pause window's buttons while the player only watches: what JOIN or a team does.
 std::string join_hint(bool teams, int language) {
-    static const char* const kJoin[4] = {
-        "YOU ARE WATCHING: PRESS JOIN TO PLAY", "ВЫ ЗРИТЕЛЬ: НАЖМИТЕ ПРИСОЕДИНИТЬСЯ, ЧТОБЫ ИГРАТЬ",
-        "ESTÁS MIRANDO: PULSA UNIRSE PARA JUGAR", "VOCÊ ESTÁ ASSISTINDO: TOQUE JUNTE-SE PARA JOGAR"};
+    static const char* const kJoin[4] = {"YOU ARE WATCHING: PRESS JOIN TO PLAY",
+                                         "ВЫ ЗРИТЕЛЬ: НАЖМИТЕ ПРИСОЕДИНИТЬСЯ, ЧТОБЫ ИГРАТЬ",
+                                         "ESTÁS MIRANDO: PULSA UNIRSE PARA JUGAR",
+                                         "VOCÊ ESTÁ ASSISTINDO: TOQUE JUNTE-SE PARA JOGAR"};
     static const char* const kTeam[4] = {
         "YOU ARE WATCHING: PICK A TEAM TO PLAY", "ВЫ ЗРИТЕЛЬ: ВЫБЕРИТЕ КОМАНДУ, ЧТОБЫ ИГРАТЬ",
         "ESTÁS MIRANDO: ELIGE UN EQUIPO PARA JUGAR", "VOCÊ ESTÁ ASSISTINDO: ESCOLHA UM TIME"};
@@ -83,7 +84,8 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
     gui.set_color(kWhite);
 
     const std::vector<NetworkPlayer> players = with_own_row(room.allPlayers, net);
-    const Vec2 scrolled = gui.begin_scroll_view({room.scroll3.x, room.scroll3.y}, shrinking_list(580, 300));
+    const Vec2 scrolled =
+        gui.begin_scroll_view({room.scroll3.x, room.scroll3.y}, shrinking_list(580, 300));
     room.scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (room.playerList) {
         gui.set_color({1, 1, 1, 0.8f});

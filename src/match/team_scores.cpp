@@ -9,7 +9,7 @@ int TeamScoreCount::add_point(int team, const ValueTable& room) {
         const auto start = [&](const char* key) {
             auto it = room.find(key);
             return it != room.end() && it->second.type() == ValueType::int32 ? it->second.as_int()
-                                                                            : 0;
+                                                                             : 0;
         };
         m_scores = std::array<int, 2>{start(room_key::kTeam1Score), start(room_key::kTeam2Score)};
     }

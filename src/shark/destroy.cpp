@@ -5,9 +5,13 @@
 
 namespace fintide {
 
-void destroy::operations(OperationTable& table) { table.add("konec", &destroy::konec); }
+void destroy::operations(OperationTable& table) {
+    table.add("konec", &destroy::konec);
+}
 
-void destroy::on_start() { invoke("konec", 5.0); }
+void destroy::on_start() {
+    invoke("konec", 5.0);
+}
 
 void destroy::konec() {
     const NetworkView* view = object().get<NetworkView>();

@@ -27,14 +27,12 @@ const std::array<std::array<const char*, 3>, 4> kSwim{{
      "JOYSTICK: NADAR    ATTACK: MORDER    JUMP: PULAR",
      "ANALÓGICO ESQUERDO: NADAR    A: MORDER    B: PULAR"},
 }};
-const std::array<const char*, 4> kBite{"LUNGE INTO PREY TO BITE IT",
-                                       "БРОСЬСЯ НА ДОБЫЧУ, ЧТОБЫ УКУСИТЬ",
-                                       "LÁNZATE SOBRE LA PRESA PARA MORDER",
-                                       "AVANCE SOBRE A PRESA PARA MORDER"};
-const std::array<const char*, 4> kEat{"EAT TO STAY ALIVE: HUNGER KILLS",
-                                      "ЕШЬ, ЧТОБЫ ВЫЖИТЬ: ГОЛОД УБИВАЕТ",
-                                      "COME PARA SEGUIR VIVO: EL HAMBRE MATA",
-                                      "COMA PARA SOBREVIVER: A FOME MATA"};
+const std::array<const char*, 4> kBite{
+    "LUNGE INTO PREY TO BITE IT", "БРОСЬСЯ НА ДОБЫЧУ, ЧТОБЫ УКУСИТЬ",
+    "LÁNZATE SOBRE LA PRESA PARA MORDER", "AVANCE SOBRE A PRESA PARA MORDER"};
+const std::array<const char*, 4> kEat{
+    "EAT TO STAY ALIVE: HUNGER KILLS", "ЕШЬ, ЧТОБЫ ВЫЖИТЬ: ГОЛОД УБИВАЕТ",
+    "COME PARA SEGUIR VIVO: EL HAMBRE MATA", "COMA PARA SOBREVIVER: A FOME MATA"};
 }  // namespace
 
 std::string Hints::text(Step step, int device, int language) {

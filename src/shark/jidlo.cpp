@@ -56,7 +56,9 @@ void jidlo::vypni() {
     invoke("die", 2.0);
 }
 
-void jidlo::die() { engine().destroy(object()); }
+void jidlo::die() {
+    engine().destroy(object());
+}
 
 void jidlo::vypniMP() {
     hide();

@@ -20,7 +20,7 @@ public:
     };
     Vec3 centre{0.0f};                   // world; the body is turned toward it
     Vec3 half_size{70.0f, 0.0f, 70.0f};  // half the free region across x and z, units
-    float radius = 0.0f;  // above 0: the free region is this round one instead
+    float radius = 0.0f;                 // above 0: the free region is this round one instead
     float soft = 15.0f;                  // units inside the edge where the turn starts
     float turn_rate = 220.0f;            // degrees per second at the edge
     float push_speed = 6.0f;             // units per second at the edge, when not turning

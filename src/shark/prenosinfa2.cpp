@@ -1,8 +1,8 @@
 #include "shark/prenosinfa2.h"
 
-#include "shark/score_transfer.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "shark/score_transfer.h"
 
 namespace fintide {
 
@@ -11,7 +11,9 @@ void prenosinfa2::operations(OperationTable& table) {
     table.add_remote("doSkore", &prenosinfa2::doSkore);
 }
 
-void prenosinfa2::prenos(int skore) { send_score_transfer(*this, skore); }
+void prenosinfa2::prenos(int skore) {
+    send_score_transfer(*this, skore);
+}
 
 void prenosinfa2::doSkore(Value args) {
     const std::optional<int> transfer = own_score_transfer(*this, args);

@@ -74,10 +74,14 @@ void PreyMarker::on_late_update() {
             // Along the direction from the middle until the first side of the inset frame.
             const float cx = w * 0.5f, cy = (upper + lower) * 0.5f;
             float t = std::numeric_limits<float>::max();
-            if (dx > 1e-3f) t = std::min(t, (right - cx) / dx);
-            if (dx < -1e-3f) t = std::min(t, (left - cx) / dx);
-            if (dy > 1e-3f) t = std::min(t, (lower - cy) / dy);
-            if (dy < -1e-3f) t = std::min(t, (upper - cy) / dy);
+            if (dx > 1e-3f)
+                t = std::min(t, (right - cx) / dx);
+            if (dx < -1e-3f)
+                t = std::min(t, (left - cx) / dx);
+            if (dy > 1e-3f)
+                t = std::min(t, (lower - cy) / dy);
+            if (dy < -1e-3f)
+                t = std::min(t, (upper - cy) / dy);
             if (t == std::numeric_limits<float>::max()) {
                 t = 0.0f;
             }

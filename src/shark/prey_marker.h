@@ -14,8 +14,8 @@ class Label;
 class PreyMarker : public Behaviour {
 public:
     ObjectRef shark;
-    ObjectRef zvirata;  // the parent of the task's prey
-    Ref<Label> arrow;   // a widget label anchored at the top left; the arrow is its text
+    ObjectRef zvirata;     // the parent of the task's prey
+    Ref<Label> arrow;      // a widget label anchored at the top left; the arrow is its text
     float margin = 70.0f;  // reference pixels from the screen's edge to the arrow's middle
     float top = 130.0f;    // reference pixels kept free for the HUD's lines at the top
 

@@ -19,7 +19,9 @@ std::string RunStats::text(double seconds, int eaten, int gained, int lost) {
                        whole / 60, whole % 60, eaten, gained, lost);
 }
 
-void RunStats::on_start() { m_start = engine().game_time(); }
+void RunStats::on_start() {
+    m_start = engine().game_time();
+}
 
 void RunStats::on_update() {
     const Object* body = shark.get();

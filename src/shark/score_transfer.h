@@ -8,9 +8,9 @@ namespace fintide {
 
 class NetworkBehaviour;
 
-// The online score transfer of the shark and of the pet (prenosinfa): "doSkore" to all with (points, the local player). Only the
-// owner's copy, hearing its own player's transfer as stamped by the service, may act on it,
-// so nothing another player sends can change this player's score.
+// The online score transfer of the shark and of the pet (prenosinfa): "doSkore" to all with
+// (points, the local player). Only the owner's copy, hearing its own player's transfer as stamped
+// by the service, may act on it, so nothing another player sends can change this player's score.
 void send_score_transfer(NetworkBehaviour& creature, int skore);
 // The points of a transfer this copy should apply, or nothing. A malformed argument throws
 // EngineError, which abandons the call.

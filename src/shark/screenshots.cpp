@@ -51,8 +51,7 @@ void screenshots::on_update() {
         log::debug("screenshots: G pressed");
         counter += 1;
         const std::filesystem::path& dir = engine().service<Application>().data_dir;
-        const auto path =
-            dir / ("screen" + std::to_string(highest_screenshot(dir) + 1) + ".png");
+        const auto path = dir / ("screen" + std::to_string(highest_screenshot(dir) + 1) + ".png");
         if (engine().service<Renderer>().capture_screenshot(path)) {
             engine().trace().emit("screenshot", {{"file", path.filename().string()}});
         }

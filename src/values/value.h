@@ -79,8 +79,12 @@ public:
     Vec3 as_vec3() const { return get<Vec3>(ValueType::vector3); }
     Quat as_quat() const { return get<Quat>(ValueType::quaternion); }
     PlayerRef as_player() const { return get<PlayerRef>(ValueType::player); }
-    const ValueArray& as_array() const { return *get<std::shared_ptr<ValueArray>>(ValueType::array); }
-    const ValueTable& as_table() const { return *get<std::shared_ptr<ValueTable>>(ValueType::table); }
+    const ValueArray& as_array() const {
+        return *get<std::shared_ptr<ValueArray>>(ValueType::array);
+    }
+    const ValueTable& as_table() const {
+        return *get<std::shared_ptr<ValueTable>>(ValueType::table);
+    }
 
     bool operator==(const Value& other) const;
 

@@ -278,8 +278,8 @@ TEST(BotIntegration, ThreeBotProcessesPlayARoundOnTheRealServer) {
         std::map<int, int> board;  // what bot i showed of each round score
         for (const auto& [actor, most] : reached[std::size_t(i)]) {
             const auto round = round_scores.find(actor);
-            board[actor] = round != round_scores.end() && most >= round->second ? round->second
-                                                                                 : most;
+            board[actor] =
+                round != round_scores.end() && most >= round->second ? round->second : most;
         }
         EXPECT_EQ(board, round_scores) << "the scoreboards disagree: bot " << i;
     }

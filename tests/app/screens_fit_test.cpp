@@ -42,7 +42,9 @@ void expect_fits(const std::string& screen, Engine& engine, const std::function<
     }
 }
 
-void add_gui(MemoryGame& game) { game.engine.add_service(std::make_unique<Gui>(game.engine)); }
+void add_gui(MemoryGame& game) {
+    game.engine.add_service(std::make_unique<Gui>(game.engine));
+}
 
 TEST(ScreensFit, TheSinglePlayerScreens) {
     GameFixture game;

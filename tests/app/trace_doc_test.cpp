@@ -97,19 +97,21 @@ TEST(TraceDocumentation, EveryEventOfASessionIsInTheReadmeWithItsFields) {
 
     // The hunt: a lunge, a screenshot, pausing by key and by tapping the pause button.
     expect_documented(table,
-                      headless("Hra", "{\"t\": 0.5, \"key\": \"space\"}\n"
-                                      "{\"t\": 1.0, \"key\": \"g\"}\n"
-                                      "{\"t\": 2.0, \"key\": \"escape\"}\n"
-                                      "{\"t\": 2.5, \"key\": \"escape\"}\n"
-                                      "{\"t\": 3.0, \"pointer\": [1226, 94], \"down\": true}\n"
-                                      "{\"t\": 3.1, \"pointer\": [1226, 94]}\n"
-                                      "{\"t\": 4.0, \"button\": \"resume\"}\n"),
+                      headless("Hra",
+                               "{\"t\": 0.5, \"key\": \"space\"}\n"
+                               "{\"t\": 1.0, \"key\": \"g\"}\n"
+                               "{\"t\": 2.0, \"key\": \"escape\"}\n"
+                               "{\"t\": 2.5, \"key\": \"escape\"}\n"
+                               "{\"t\": 3.0, \"pointer\": [1226, 94], \"down\": true}\n"
+                               "{\"t\": 3.1, \"pointer\": [1226, 94]}\n"
+                               "{\"t\": 4.0, \"button\": \"resume\"}\n"),
                       seen);
     // The menu: first run, quality, a link, going online.
     expect_documented(table,
-                      headless("menu", "{\"t\": 0.5, \"button\": \"link rate\"}\n"
-                                       "{\"t\": 1.0, \"button\": \"online\"}\n"
-                                       "{\"t\": 1.5, \"button\": \"play Hra\"}\n"),
+                      headless("menu",
+                               "{\"t\": 0.5, \"button\": \"link rate\"}\n"
+                               "{\"t\": 1.0, \"button\": \"online\"}\n"
+                               "{\"t\": 1.5, \"button\": \"play Hra\"}\n"),
                       seen);
     // A room: meeting, joining, full screen, the kill feed and the round's end.
     OnlineRoom room(2);

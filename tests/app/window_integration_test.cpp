@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/gui/widgets.h"
 #include "platform/gui/screen_layout.h"
+#include "platform/gui/widgets.h"
 #include "support/game_fixture.h"
 
 // The PNG reader's implementation, private to this file; it is not written to our warnings.

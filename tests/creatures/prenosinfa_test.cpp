@@ -6,13 +6,13 @@
 #include "creatures/pet_room.h"
 #include "creatures/playground_props.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_prefs.h"
-#include "platform/gui/screen_layout.h"
 #include "support/test_room.h"
 
 namespace fintide::test {

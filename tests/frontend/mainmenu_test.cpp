@@ -285,9 +285,8 @@ TEST(MainMenuStore, TheSecondStoreSettingDecidesWhereMoreGamesLeads) {
         fx.object("menu").get<mainmenu>()->moregames();
         const auto opened = fx.events("open_url");
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0]["url"],
-                  setup.settings.get(second ? "store.second_store_search"
-                                            : "store.publisher_search"));
+        EXPECT_EQ(opened[0]["url"], setup.settings.get(second ? "store.second_store_search"
+                                                              : "store.publisher_search"));
     }
 }
 

@@ -293,8 +293,8 @@ TEST(RoomSession, DroppedConnectionRejoinsWhileTheRoomKeepsTheSlot) {
 }
 
 // A player who leaves, or closes the game, is gone from the others' screens at once; one whose
-// connection drops stays while the room keeps his slot (5 s), shown as away (faded and still), and then goes,
-// or looks as before once he is back.
+// connection drops stays while the room keeps his slot (5 s), shown as away (faded and still), and
+// then goes, or looks as before once he is back.
 TEST(RoomSession, LeaverGoesAtOnceAndADroppedPlayerShowsAway) {
     enum class Way { leaves, closes_the_game, drops_for_good, drops_and_comes_back };
     for (Way way :

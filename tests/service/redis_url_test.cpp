@@ -33,9 +33,9 @@ TEST(RedisUrl, ParsesTheFormsAndMasksThePassword) {
 }
 
 TEST(RedisUrl, RefusesAnythingElseWithAReason) {
-    for (const char* text : {"", "http://db:6379", "redis://", "redis://:6379", "redis://db:0",
-                             "redis://db:70000", "redis://db:63x9", "redis://db:6379/x",
-                             "redis://[::1", "redis://[::1]6379"}) {
+    for (const char* text :
+         {"", "http://db:6379", "redis://", "redis://:6379", "redis://db:0", "redis://db:70000",
+          "redis://db:63x9", "redis://db:6379/x", "redis://[::1", "redis://[::1]6379"}) {
         std::string error;
         EXPECT_FALSE(parse_redis_url(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;

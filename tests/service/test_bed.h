@@ -89,8 +89,7 @@ struct Peers {
     // A client that comes in on `port` from `address`, connected as `name` unless `connect`
     // is false.
     Peer& add(const std::string& name, const std::string& version = "0.9", bool connect = true,
-              ClientSettings settings = {}, std::uint16_t port = 0,
-              PeerAddress address = 0) {
+              ClientSettings settings = {}, std::uint16_t port = 0, PeerAddress address = 0) {
         all.push_back(std::make_unique<Peer>(net.make_client(port, address), std::move(settings)));
         Peer& p = *all.back();
         if (connect) {

@@ -34,7 +34,8 @@ struct Swimmer {
             ahead.y = 0.0f;
             body.set_position(body.position() + glm::normalize(ahead) * 8.5f * 0.02f);
             room.engine.step(0.02f);
-            farthest = std::max({farthest, std::abs(body.position().x), std::abs(body.position().z)});
+            farthest =
+                std::max({farthest, std::abs(body.position().x), std::abs(body.position().z)});
         }
         return farthest;
     }
@@ -78,7 +79,7 @@ TEST(MapEdge, TurnsABodyBackSoftlyAndKeepsItIn) {
 
 TEST(PreyMarker, ArrowsByDirection) {
     const std::pair<Vec3, const char*> cases[] = {
-        {{1, 0, 0}, "→"},  {{1, 1, 0}, "↘"},  {{0, 1, 0}, "↓"},  {{-1, 1, 0}, "↙"},
+        {{1, 0, 0}, "→"},  {{1, 1, 0}, "↘"},   {{0, 1, 0}, "↓"},  {{-1, 1, 0}, "↙"},
         {{-1, 0, 0}, "←"}, {{-1, -1, 0}, "↖"}, {{0, -1, 0}, "↑"}, {{1, -1, 0}, "↗"},
     };
     for (const auto& [d, arrow] : cases) {

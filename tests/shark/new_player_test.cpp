@@ -12,9 +12,9 @@
 namespace fintide::test {
 namespace {
 
-constexpr float kAhead = 12.0f;         // units: what "just ahead" means to him ...
-constexpr float kCone = 30.0f;          // ... degrees either side of his heading
-constexpr double kAttackEvery = 1.3;    // seconds between his lunges at most
+constexpr float kAhead = 12.0f;       // units: what "just ahead" means to him ...
+constexpr float kCone = 30.0f;        // ... degrees either side of his heading
+constexpr double kAttackEvery = 1.3;  // seconds between his lunges at most
 
 bool prey_ahead(Engine& engine, const Object& shark) {
     Vec3 heading = shark.forward();
@@ -31,8 +31,7 @@ bool prey_ahead(Engine& engine, const Object& shark) {
         Vec3 to = prey->position() - shark.position();
         to.y = 0.0f;
         const float d = glm::length(to);
-        if (d < kAhead && d > 1e-3f &&
-            glm::dot(heading, to / d) > std::cos(glm::radians(kCone))) {
+        if (d < kAhead && d > 1e-3f && glm::dot(heading, to / d) > std::cos(glm::radians(kCone))) {
             return true;
         }
     }

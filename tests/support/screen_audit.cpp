@@ -147,8 +147,8 @@ std::vector<std::string> audit_screen(Engine& engine) {
             }
             for (const Rect& panel : panels) {
                 if (overlap(body(box), panel)) {
-                    faults.push_back(fmt::format("{}: text under a GUI panel {}", name,
-                                                 where(panel)));
+                    faults.push_back(
+                        fmt::format("{}: text under a GUI panel {}", name, where(panel)));
                     break;
                 }
             }
@@ -165,8 +165,8 @@ std::vector<std::string> audit_screen(Engine& engine) {
             const Panel& b = filled[j];
             if (a.depth == b.depth && a.layer == b.layer && overlap(a.seen, b.seen) &&
                 !inside(a.seen, b.seen) && !inside(b.seen, a.seen)) {
-                faults.push_back(fmt::format("panels {} and {} cover each other", where(a.seen),
-                                             where(b.seen)));
+                faults.push_back(
+                    fmt::format("panels {} and {} cover each other", where(a.seen), where(b.seen)));
             }
         }
     }

@@ -51,9 +51,11 @@ std::vector<Section> profile(std::initializer_list<std::array<float, 4>> rows, C
                 r[std::size_t(c)] = 0.5f * (2.0f * p1[std::size_t(c)] +
                                             (p2[std::size_t(c)] - p0[std::size_t(c)]) * t +
                                             (2.0f * p0[std::size_t(c)] - 5.0f * p1[std::size_t(c)] +
-                                             4.0f * p2[std::size_t(c)] - p3[std::size_t(c)]) * t2 +
+                                             4.0f * p2[std::size_t(c)] - p3[std::size_t(c)]) *
+                                                t2 +
                                             (3.0f * p1[std::size_t(c)] - p0[std::size_t(c)] -
-                                             3.0f * p2[std::size_t(c)] + p3[std::size_t(c)]) * t3);
+                                             3.0f * p2[std::size_t(c)] + p3[std::size_t(c)]) *
+                                                t3);
             }
             r[0] = p1[0] + (p2[0] - p1[0]) * t;  // z stays monotonic
             section(r);
@@ -177,7 +179,8 @@ MeshData shark() {
             const float z = 1.02f + 0.05f * float(i);
             const float x = side * (0.125f - 0.018f * float(i));
             const float y = -0.1f + 0.006f * float(i);
-            b.double_triangle({x, y, z - 0.018f}, {x, y, z + 0.018f}, {x * 0.93f, y + 0.045f, z}, tooth);
+            b.double_triangle({x, y, z - 0.018f}, {x, y, z + 0.018f}, {x * 0.93f, y + 0.045f, z},
+                              tooth);
         }
     }
     m.assign_bone(first, kJaw);
@@ -202,31 +205,57 @@ MeshData shark() {
             const float z = 1.02f + 0.05f * float(i);
             const float x = side * (0.13f - 0.019f * float(i));
             const float y = -0.07f + 0.008f * float(i);
-            b.double_triangle({x, y, z - 0.018f}, {x * 0.93f, y - 0.045f, z}, {x, y, z + 0.018f}, tooth);
+            b.double_triangle({x, y, z - 0.018f}, {x * 0.93f, y - 0.045f, z}, {x, y, z + 0.018f},
+                              tooth);
         }
     }
     m.bones.resize(m.positions.size(), 0);
     // Tall dorsal fin with a swept, curved trailing edge: the silhouette everyone knows.
-    fin(b, {{0.0f, 0.28f, 0.42f}, {0.0f, 0.62f, 0.15f}, {0.0f, 0.88f, -0.12f}, {0.0f, 0.95f, -0.24f},
-            {0.0f, 0.8f, -0.18f}, {0.0f, 0.52f, -0.16f}, {0.0f, 0.3f, -0.26f}},
+    fin(b,
+        {{0.0f, 0.28f, 0.42f},
+         {0.0f, 0.62f, 0.15f},
+         {0.0f, 0.88f, -0.12f},
+         {0.0f, 0.95f, -0.24f},
+         {0.0f, 0.8f, -0.18f},
+         {0.0f, 0.52f, -0.16f},
+         {0.0f, 0.3f, -0.26f}},
         back);
     // Crescent tail: the upper lobe longer than the lower, both curved back.
-    fin(b, {{0.0f, 0.04f, -1.12f}, {0.0f, 0.32f, -1.3f}, {0.0f, 0.62f, -1.5f}, {0.0f, 0.8f, -1.68f},
-            {0.0f, 0.5f, -1.56f}, {0.0f, 0.2f, -1.44f}, {0.0f, 0.04f, -1.32f}},
+    fin(b,
+        {{0.0f, 0.04f, -1.12f},
+         {0.0f, 0.32f, -1.3f},
+         {0.0f, 0.62f, -1.5f},
+         {0.0f, 0.8f, -1.68f},
+         {0.0f, 0.5f, -1.56f},
+         {0.0f, 0.2f, -1.44f},
+         {0.0f, 0.04f, -1.32f}},
         back);
-    fin(b, {{0.0f, 0.02f, -1.14f}, {0.0f, -0.2f, -1.28f}, {0.0f, -0.46f, -1.46f},
-            {0.0f, -0.3f, -1.44f}, {0.0f, 0.02f, -1.32f}},
+    fin(b,
+        {{0.0f, 0.02f, -1.14f},
+         {0.0f, -0.2f, -1.28f},
+         {0.0f, -0.46f, -1.46f},
+         {0.0f, -0.3f, -1.44f},
+         {0.0f, 0.02f, -1.32f}},
         back);
     // Pectoral fins swept back and down, curved at the tip.
     for (float side : {1.0f, -1.0f}) {
-        fin(b, {{side * 0.2f, -0.16f, 0.58f}, {side * 0.5f, -0.3f, 0.3f}, {side * 0.76f, -0.46f, 0.02f},
-                {side * 0.62f, -0.38f, 0.08f}, {side * 0.22f, -0.2f, 0.22f}},
+        fin(b,
+            {{side * 0.2f, -0.16f, 0.58f},
+             {side * 0.5f, -0.3f, 0.3f},
+             {side * 0.76f, -0.46f, 0.02f},
+             {side * 0.62f, -0.38f, 0.08f},
+             {side * 0.22f, -0.2f, 0.22f}},
             back);
     }
     // Small second dorsal and anal fins.
-    fin(b, {{0.0f, 0.11f, -0.7f}, {0.0f, 0.28f, -0.88f}, {0.0f, 0.22f, -0.88f}, {0.0f, 0.09f, -0.86f}},
+    fin(b,
+        {{0.0f, 0.11f, -0.7f}, {0.0f, 0.28f, -0.88f}, {0.0f, 0.22f, -0.88f}, {0.0f, 0.09f, -0.86f}},
         back);
-    fin(b, {{0.0f, -0.11f, -0.68f}, {0.0f, -0.09f, -0.84f}, {0.0f, -0.2f, -0.86f}, {0.0f, -0.26f, -0.86f}},
+    fin(b,
+        {{0.0f, -0.11f, -0.68f},
+         {0.0f, -0.09f, -0.84f},
+         {0.0f, -0.2f, -0.86f},
+         {0.0f, -0.26f, -0.86f}},
         back);
     // Gill slits along each flank.
     const Colour slit = rgb(0.16f, 0.19f, 0.23f);
@@ -234,8 +263,11 @@ MeshData shark() {
         for (int i = 0; i < 5; ++i) {
             const float z = 0.66f + 0.06f * float(i);
             const float x = side * (0.272f - 0.05f * float(i) + 0.012f);
-            fin(b, {{x, -0.12f, z}, {x, -0.12f, z + 0.015f}, {x * 0.97f, 0.1f, z + 0.03f},
-                    {x * 0.97f, 0.1f, z + 0.015f}},
+            fin(b,
+                {{x, -0.12f, z},
+                 {x, -0.12f, z + 0.015f},
+                 {x * 0.97f, 0.1f, z + 0.03f},
+                 {x * 0.97f, 0.1f, z + 0.015f}},
                 slit);
         }
     }

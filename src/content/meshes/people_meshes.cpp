@@ -24,8 +24,18 @@ constexpr float kHipY = 0.95f;
 
 // The figure's bones, by number.
 enum FigureBone : std::uint8_t {
-    kBody, kHips, kChest, kHead, kUpperArmRight, kForearmRight, kUpperArmLeft, kForearmLeft,
-    kThighRight, kShinRight, kThighLeft, kShinLeft,
+    kBody,
+    kHips,
+    kChest,
+    kHead,
+    kUpperArmRight,
+    kForearmRight,
+    kUpperArmLeft,
+    kForearmLeft,
+    kThighRight,
+    kShinRight,
+    kThighLeft,
+    kShinLeft,
 };
 
 const Vec3 kRightShoulder(0.24f, 1.42f, 0.0f), kRightElbow(0.32f, 1.16f, 0.1f),
@@ -98,7 +108,8 @@ MeshData shooter_figure() {
         b.ellipsoid({0.0f, 1.71f, 0.015f}, {0.105f, 0.125f, 0.115f}, skin, 5, 10);
         b.ellipsoid({0.0f, 1.77f, 0.0f}, {0.125f, 0.085f, 0.135f}, helmet, 4, 10);
         for (float side : {1.0f, -1.0f}) {
-            b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f), 2, 5);
+            b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f), 2,
+                        5);
         }
     });
     // Arms bringing the gun up across the chest: the right hand on the grip, the left under
@@ -123,8 +134,12 @@ MeshData shooter_team_marks() {
     MeshData m;
     MeshBuilder b(m);
     const Colour white(1.0f);
-    part(m, kChest, [&] { b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12); });
-    part(m, kHead, [&] { b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12); });
+    part(m, kChest, [&] {
+        b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12);
+    });
+    part(m, kHead, [&] {
+        b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12);
+    });
     for (float side : {1.0f, -1.0f}) {
         part(m, side > 0.0f ? kUpperArmRight : kUpperArmLeft, [&] {
             b.limb({side * 0.255f, 1.37f, 0.013f}, {side * 0.27f, 1.3f, 0.04f}, 0.07f, 0.065f,
@@ -142,10 +157,10 @@ MeshData gun() {
     const Colour metal = rgb(0.13f, 0.13f, 0.14f);
     const Colour grip = rgb(0.24f, 0.18f, 0.12f);
     add_box(b, {-0.035f, -0.02f, -0.12f}, {0.035f, 0.07f, 0.3f}, metal);
-    add_box(b, {-0.03f, -0.01f, -0.38f}, {0.03f, 0.05f, -0.12f}, grip);      // stock
-    add_box(b, {-0.025f, -0.15f, -0.04f}, {0.025f, -0.02f, 0.02f}, grip);    // grip
-    add_box(b, {-0.022f, -0.17f, 0.08f}, {0.022f, -0.02f, 0.15f}, metal);    // magazine
-    add_box(b, {-0.012f, 0.07f, 0.1f}, {0.012f, 0.1f, 0.2f}, metal);         // sight
+    add_box(b, {-0.03f, -0.01f, -0.38f}, {0.03f, 0.05f, -0.12f}, grip);           // stock
+    add_box(b, {-0.025f, -0.15f, -0.04f}, {0.025f, -0.02f, 0.02f}, grip);         // grip
+    add_box(b, {-0.022f, -0.17f, 0.08f}, {0.022f, -0.02f, 0.15f}, metal);         // magazine
+    add_box(b, {-0.012f, 0.07f, 0.1f}, {0.012f, 0.1f, 0.2f}, metal);              // sight
     b.limb({0.0f, 0.03f, 0.3f}, {0.0f, 0.03f, 0.58f}, 0.016f, 0.014f, metal, 6);  // barrel
     return m;
 }

@@ -163,8 +163,9 @@ ClipLibrary::Samples level_up() {
         for (int n = 0; n < 3; ++n) {
             const float nt = t - 0.12f * float(n);
             if (nt > 0.0f) {
-                v += 0.3f * (std::sin(kTwoPi * notes[n] * nt) +
-                             0.3f * std::sin(kTwoPi * 2.0f * notes[n] * nt)) *
+                v += 0.3f *
+                     (std::sin(kTwoPi * notes[n] * nt) +
+                      0.3f * std::sin(kTwoPi * 2.0f * notes[n] * nt)) *
                      envelope(nt, 0.01f, n == 2 ? 3.5f : 9.0f);
             }
         }
@@ -201,9 +202,10 @@ ClipLibrary::Samples sea_ambience() {
 
 // A calm 8 s round of four chords (A minor, F, C, G), soft sine pads of our own.
 ClipLibrary::Samples sea_music() {
-    constexpr float kChords[4][3] = {
-        {220.00f, 261.63f, 329.63f}, {174.61f, 220.00f, 261.63f},
-        {196.00f, 261.63f, 329.63f}, {196.00f, 246.94f, 293.66f}};
+    constexpr float kChords[4][3] = {{220.00f, 261.63f, 329.63f},
+                                     {174.61f, 220.00f, 261.63f},
+                                     {196.00f, 261.63f, 329.63f},
+                                     {196.00f, 246.94f, 293.66f}};
     ClipLibrary::Samples out(samples_for(8.0f));
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / kRate;

@@ -19,7 +19,7 @@ class AudioSource : public Component {
 public:
     SoundClip clip;
     float volume = 1.0f;
-    void play();                          // `clip`
+    void play();  // `clip`
     void play_one_shot(const SoundClip& clip);
 };
 

@@ -40,8 +40,8 @@ bool Behaviour::invokable(const std::string& name) {
     if (table().has(name)) {
         return true;
     }
-    log::error("{}: deferred call \"{}\" names no operation; nothing is scheduled",
-               object().name(), name);
+    log::error("{}: deferred call \"{}\" names no operation; nothing is scheduled", object().name(),
+               name);
     return false;
 }
 

@@ -41,7 +41,7 @@ public:
     // Operations by name on this behaviour.
     bool has_operation(const std::string& name);
     bool has_remote_operation(const std::string& name);  // added with add_remote()
-    std::vector<std::string> operation_names();             // sorted
+    std::vector<std::string> operation_names();          // sorted
     // False when there is no such operation; an EngineError inside is logged, not thrown.
     bool call(const std::string& name, const Value& arg = {});
 

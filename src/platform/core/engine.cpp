@@ -97,8 +97,9 @@ Object* Engine::spawn(const std::string& name, std::optional<Vec3> position,
     }
     if (m_trace.enabled()) {
         const Vec3 p = object.position();
-        m_trace.emit("spawn", {{"template", name}, {"object", object.name()},
-                               {"position", {p.x, p.y, p.z}}});
+        m_trace.emit(
+            "spawn",
+            {{"template", name}, {"object", object.name()}, {"position", {p.x, p.y, p.z}}});
     }
     if (outer) {
         flush_lifecycle();
@@ -324,7 +325,8 @@ void Engine::step(float real_dt) {
                 d.object.reset();
             }
         }
-        std::erase_if(m_delayed_destroys, [](const DelayedDestroy& d) { return d.object.expired(); });
+        std::erase_if(m_delayed_destroys,
+                      [](const DelayedDestroy& d) { return d.object.expired(); });
     }
     for_each_live(&Behaviour::on_late_update, "on_late_update");
     for (EngineSystem* s : m_systems) {

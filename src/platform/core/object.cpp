@@ -139,9 +139,15 @@ Vec3 Object::transform_point(Vec3 local) const {
     return m_world_position + m_world_rotation * (local * m_world_scale);
 }
 
-Vec3 Object::forward() const { return rotation() * Vec3(0.0f, 0.0f, 1.0f); }
-Vec3 Object::right() const { return rotation() * Vec3(1.0f, 0.0f, 0.0f); }
-Vec3 Object::up() const { return rotation() * Vec3(0.0f, 1.0f, 0.0f); }
+Vec3 Object::forward() const {
+    return rotation() * Vec3(0.0f, 0.0f, 1.0f);
+}
+Vec3 Object::right() const {
+    return rotation() * Vec3(1.0f, 0.0f, 0.0f);
+}
+Vec3 Object::up() const {
+    return rotation() * Vec3(0.0f, 1.0f, 0.0f);
+}
 
 void Object::attach(std::unique_ptr<Component> component) {
     component->m_object = this;

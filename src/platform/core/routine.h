@@ -84,6 +84,8 @@ inline WaitAwaiter wait_seconds(double seconds) {
     return {{Routine::Wait::Kind::seconds, seconds}};
 }
 // Resume on the next frame.
-inline WaitAwaiter next_frame() { return {{Routine::Wait::Kind::frame, 0.0}}; }
+inline WaitAwaiter next_frame() {
+    return {{Routine::Wait::Kind::frame, 0.0}};
+}
 
 }  // namespace fintide

@@ -277,7 +277,9 @@ FontAtlasImage FontLibrary::atlas() const {
     return {kAtlasSize, kAtlasSize, m_pixels.data(), m_version};
 }
 
-char32_t utf8_next(std::string_view text, std::size_t& pos) { return next_code_point(text, pos); }
+char32_t utf8_next(std::string_view text, std::size_t& pos) {
+    return next_code_point(text, pos);
+}
 
 std::size_t utf8_length(std::string_view text) {
     std::size_t n = 0;

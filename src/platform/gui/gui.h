@@ -44,7 +44,7 @@ struct ControlRecord {
     int depth = 0;
     int layer = 0;    // 0 for plain controls; windows and their contents above, by window order
     int window = -1;  // id of the window it is in
-    bool scrolled = false;  // inside a scroll view: may lie partly or wholly out of view
+    bool scrolled = false;    // inside a scroll view: may lie partly or wholly out of view
     std::uint32_t order = 0;  // call order in the pass
     std::uint64_t id = 0;     // stable from pass to pass while the GUI keeps its shape
 };

@@ -39,8 +39,8 @@ void ProgressBar::set_value(float v) {
     }
     value = v;
     // Four decimals: a float's binary tail is noise in a trace.
-    engine().trace().emit("bar", {{"object", object().name()},
-                                  {"value", std::round(double(v) * 1e4) / 1e4}});
+    engine().trace().emit(
+        "bar", {{"object", object().name()}, {"value", std::round(double(v) * 1e4) / 1e4}});
 }
 
 float ProgressBar::fill() const {

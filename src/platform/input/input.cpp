@@ -9,7 +9,7 @@ namespace fintide {
 
 bool Input::known_key(const std::string& name) {
     static const std::unordered_set<std::string> kNames = [] {
-        std::unordered_set<std::string> names{"space", "escape", "tab", "return",
+        std::unordered_set<std::string> names{"space", "escape", "tab",  "return",
                                               "up",    "down",   "left", "right"};
         for (char c = 'a'; c <= 'z'; ++c) {
             names.insert(std::string(1, c));

@@ -35,7 +35,7 @@ public:
     // Reading (behaviours).
     bool key_down(const std::string& key) const { return m_down.contains(key); }  // this frame
     bool key_held(const std::string& key) const { return m_held.contains(key); }
-    bool key_up(const std::string& key) const { return m_up.contains(key); }      // this frame
+    bool key_up(const std::string& key) const { return m_up.contains(key); }  // this frame
     // A modal layer (the advert card) that acted on this frame's press of `key`: no one after
     // it sees the key go down. Call in the begin_frame phase, after Input's own.
     void consume(const std::string& key) { m_down.erase(key); }
@@ -53,7 +53,7 @@ public:
 
 private:
     std::unordered_set<std::string> m_held;
-    std::unordered_set<std::string> m_down, m_up;           // this frame
+    std::unordered_set<std::string> m_down, m_up;            // this frame
     std::unordered_set<std::string> m_next_down, m_next_up;  // fed since the last frame
     std::unordered_map<std::string, float> m_axes;
     Vec3 m_pointer{0.0f};

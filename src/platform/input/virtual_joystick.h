@@ -16,8 +16,8 @@ public:
         float speed = 1.0f;  // axisX: degrees per second at full tilt; axisY: units per second
         float value = 0.0f;  // the stick's deflection on this axis, in [-1, 1]
     };
-    Axis axisX{90.0f};  // turn
-    Axis axisY{8.5f};   // forward
+    Axis axisX{90.0f};     // turn
+    Axis axisY{8.5f};      // forward
     ObjectRef controlled;  // the object it drives; its CharacterMover moves it
     bool invert_turn = false;
 

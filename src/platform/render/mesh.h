@@ -15,9 +15,17 @@ namespace fintide {
 // What a bone is to the poses the renderer blends: each named role moves its own way.
 enum class BoneRole : std::uint8_t {
     body,  // the root: never turned by a pose
-    hips, chest, head,
-    upper_arm_right, forearm_right, upper_arm_left, forearm_left,
-    thigh_right, shin_right, thigh_left, shin_left,
+    hips,
+    chest,
+    head,
+    upper_arm_right,
+    forearm_right,
+    upper_arm_left,
+    forearm_left,
+    thigh_right,
+    shin_right,
+    thigh_left,
+    shin_left,
     jaw,
 };
 

@@ -87,8 +87,7 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
                     lean(0.015f * breath * alive + 0.12f * aim + 0.1f * walk + 0.15f * hurl);
                 break;
             case BoneRole::head:
-                q = twist(0.12f * std::sin(s.time * 0.45f) * alive * (1.0f - aim) +
-                          0.7f * fallen) *
+                q = twist(0.12f * std::sin(s.time * 0.45f) * alive * (1.0f - aim) + 0.7f * fallen) *
                     lean(-0.1f * aim);
                 break;
             case BoneRole::upper_arm_left:
@@ -139,8 +138,8 @@ void skin_matrices(const std::vector<Bone>& skeleton, const std::vector<Quat>& r
         const glm::mat4 own = glm::translate(glm::mat4(1.0f), b.pivot) *
                               glm::mat4_cast(rotations[i]) *
                               glm::translate(glm::mat4(1.0f), -b.pivot);
-        out[i] = b.parent >= 0 && std::size_t(b.parent) < i ? out[std::size_t(b.parent)] * own
-                                                              : own;
+        out[i] =
+            b.parent >= 0 && std::size_t(b.parent) < i ? out[std::size_t(b.parent)] * own : own;
     }
 }
 

@@ -21,13 +21,13 @@ public:
 
 // One moment of a rigged mesh's motion.
 struct PoseState {
-    float pace = 0.0f;         // metres a second over the ground
-    float stride = 0.0f;       // radians through the walk cycle
-    float time = 0.0f;         // seconds, for breathing
-    float aim = 0.0f;          // 0..1
-    float throw_age = -1.0f;   // seconds into a throw; < 0: none
-    float fallen = 0.0f;       // 0..1
-    float jaw = 0.0f;          // radians open
+    float pace = 0.0f;        // metres a second over the ground
+    float stride = 0.0f;      // radians through the walk cycle
+    float time = 0.0f;        // seconds, for breathing
+    float aim = 0.0f;         // 0..1
+    float throw_age = -1.0f;  // seconds into a throw; < 0: none
+    float fallen = 0.0f;      // 0..1
+    float jaw = 0.0f;         // radians open
 };
 
 inline constexpr float kThrowSeconds = 0.7f;

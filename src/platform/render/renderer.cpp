@@ -11,7 +11,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/png_file.h"
 
-
 namespace fintide {
 
 namespace {

@@ -27,8 +27,8 @@ private:
 
     std::vector<Vec3> m_points;
     bool m_closed = false;
-    std::vector<Vec3> m_samples;      // dense local points along the curve
-    std::vector<float> m_distances;   // arc length at each sample
+    std::vector<Vec3> m_samples;     // dense local points along the curve
+    std::vector<float> m_distances;  // arc length at each sample
     float m_length = 0.0f;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/window/gl_api.h"
 #include <glm/vec3.hpp>
 #include <vector>
+#include "platform/window/gl_api.h"
 
 #include "platform/render/mesh.h"
 

@@ -68,8 +68,7 @@ void ParticleField::for_each(
     }
 }
 
-void ParticleField::add(Vec3 position, Vec3 velocity, float lifetime, float size,
-                        glm::vec4 color) {
+void ParticleField::add(Vec3 position, Vec3 velocity, float lifetime, float size, glm::vec4 color) {
     if (m_particles.size() >= kMaxParticles || !std::isfinite(lifetime) || lifetime <= 0.0f) {
         return;
     }

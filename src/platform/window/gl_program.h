@@ -7,7 +7,8 @@
 
 namespace fintide {
 
-// A linked program (GLSL 330 core on the desktop, 300 es in the browser) with its uniform locations looked up once by name.
+// A linked program (GLSL 330 core on the desktop, 300 es in the browser) with its uniform locations
+// looked up once by name.
 class GlProgram {
 public:
     GlProgram() = default;

@@ -25,12 +25,12 @@
 #include "platform/render/pose.h"
 #include "platform/render/quality.h"
 #include "platform/render/terrain.h"
+#include "platform/window/draw_surface.h"
 #include "platform/window/frustum.h"
 #include "platform/window/gl_mesh.h"
 #include "platform/window/gl_shaders.h"
 #include "platform/window/gl_terrain.h"
 #include "platform/window/ui_painter.h"
-#include "platform/window/draw_surface.h"
 
 namespace fintide {
 
@@ -140,7 +140,8 @@ MeshData sky_mesh() {
         const float t = std::clamp(e / 1.5707963f, 0.0f, 1.0f);
         for (int j = 0; j < kSegments; ++j) {
             const float a = 6.2831853f * float(j) / kSegments;
-            m.positions.push_back(Vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)));
+            m.positions.push_back(
+                Vec3(std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)));
             m.normals.push_back(-m.positions.back());
             m.colors.push_back(horizon + (zenith - horizon) * std::sqrt(t));
         }
@@ -299,11 +300,11 @@ GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const Terrai
     }
     if (it == m_terrains.end()) {
         it = m_terrains
-                 .emplace(&collider,
-                          std::make_unique<GlTerrain>(
-                              collider, terrain.surface,
-                              terrain.under_sea ? water_level
-                                                : std::numeric_limits<float>::infinity()))
+                 .emplace(
+                     &collider,
+                     std::make_unique<GlTerrain>(
+                         collider, terrain.surface,
+                         terrain.under_sea ? water_level : std::numeric_limits<float>::infinity()))
                  .first;
     }
     return it->second.get();
@@ -398,9 +399,9 @@ std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     const glm::mat4 look = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
                            glm::mat4_cast(glm::inverse(eye_object.rotation())) *
                            glm::translate(glm::mat4(1.0f), -view.eye);
-    const glm::mat4 projection =
-        glm::perspective(glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f)),
-                         float(width) / float(height), std::max(camera->near_clip, 0.01f), view.far);
+    const glm::mat4 projection = glm::perspective(
+        glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f)), float(width) / float(height),
+        std::max(camera->near_clip, 0.01f), view.far);
     FrameUniforms& frame = view.uniforms;
     frame.view_proj = projection * look;
     frame.eye = view.eye;
@@ -414,8 +415,7 @@ std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     }
     view.under_water = view.has_sea && view.eye.y < water_level;
     // Under water the fog closes in before the far clip; in air it only softens the horizon.
-    frame.fog_density =
-        (view.under_water ? 3.2f : 0.9f) / (view.far * view.quality.fog_factor);
+    frame.fog_density = (view.under_water ? 3.2f : 0.9f) / (view.far * view.quality.fog_factor);
     frame.time = float(std::fmod(engine.game_time(), 3600.0));
     // Dry land has no sea above it: nothing is tinted or dimmed by depth.
     frame.water_level = view.has_sea ? water_level : -1.0e6f;
@@ -619,8 +619,9 @@ void GlRenderer::add_shadow(const PhysicsWorld& world, Vec3 at, float across) {
     const float above = std::max(at.y - ground, 0.0f);
     const float alpha = 0.4f * std::clamp(1.0f - above / 6.0f, 0.0f, 1.0f);
     if (alpha > 0.01f) {
-        m_shadows.insert(m_shadows.end(), {at.x, ground + 0.04f, at.z, across * (1.0f + 0.1f * above),
-                                           0.0f, 1.0f, 1.0f, 1.0f, alpha});
+        m_shadows.insert(m_shadows.end(),
+                         {at.x, ground + 0.04f, at.z, across * (1.0f + 0.1f * above), 0.0f, 1.0f,
+                          1.0f, 1.0f, alpha});
     }
 }
 
@@ -664,8 +665,8 @@ void GlRenderer::add_streaks(const FrameView& view, std::vector<SeeThrough>& see
         const glm::mat4 model = glm::translate(glm::mat4(1.0f), tail) *
                                 glm::mat4_cast(glm::quatLookAtLH(dir, up)) *
                                 glm::scale(glm::mat4(1.0f), Vec3(thickness, thickness, length));
-        see_through.push_back({glm::length(middle - view.eye), model, colour, m_bolt.get(), true,
-                               false});
+        see_through.push_back(
+            {glm::length(middle - view.eye), model, colour, m_bolt.get(), true, false});
     });
 }
 
@@ -673,7 +674,7 @@ void GlRenderer::add_streaks(const FrameView& view, std::vector<SeeThrough>& see
 // the sea floor's; dry land is drawn as any other mesh.
 void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details) {
     const RenderQuality& quality = view.quality;
-    GlProgram& program = !view.has_sea         ? lit_program(view)
+    GlProgram& program = !view.has_sea      ? lit_program(view)
                          : quality.caustics ? m_ground_caustics
                                             : m_ground;
     set_frame_uniforms(program, view.uniforms);
@@ -867,8 +868,8 @@ void GlRenderer::draw_sea_life(const FrameView& view) {
             return float(x & 0xffffu) / 65535.0f;
         };
         // Sinking slowly, wandering a little.
-        const Vec3 drift(0.25f * std::sin(frame.time * 0.2f + 6.0f * h(4)),
-                         -0.15f * frame.time, 0.25f * std::cos(frame.time * 0.17f + 6.0f * h(5)));
+        const Vec3 drift(0.25f * std::sin(frame.time * 0.2f + 6.0f * h(4)), -0.15f * frame.time,
+                         0.25f * std::cos(frame.time * 0.17f + 6.0f * h(5)));
         Vec3 p = Vec3(h(1), h(2), h(3)) * kBox + drift - eye;
         p = p - glm::floor(p / kBox) * kBox - Vec3(kBox * 0.5f);
         p += eye;
@@ -908,7 +909,8 @@ void GlRenderer::draw_sea_life(const FrameView& view) {
             if ((x & 0xffu) > 90u) {
                 continue;
             }
-            const float fx = float((x >> 8) & 0xffu) / 255.0f, fz = float((x >> 16) & 0xffu) / 255.0f;
+            const float fx = float((x >> 8) & 0xffu) / 255.0f,
+                        fz = float((x >> 16) & 0xffu) / 255.0f;
             const float height = 16.0f + 12.0f * float((x >> 24) & 0xffu) / 255.0f;
             Vec3 top((float(i) + fx) * kCell, frame.water_level, (float(j) + fz) * kCell);
             top.x += 1.5f * std::sin(frame.time * 0.15f + fx * 6.0f);

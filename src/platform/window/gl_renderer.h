@@ -103,8 +103,8 @@ private:
 
     Engine& m_engine_ref;
     DrawSurface& m_window;
-    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water,
-        m_ground, m_ground_caustics, m_sky_program, m_particle_program, m_water_fast;
+    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_ground,
+        m_ground_caustics, m_sky_program, m_particle_program, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;

@@ -129,7 +129,8 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
     m_level_distance = std::max(kLevelDistance, kLevelCells * cell);
     for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
         for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
-            const int ix = std::min(cx + kCellsPerChunk, nx), jz = std::min(cz + kCellsPerChunk, nz);
+            const int ix = std::min(cx + kCellsPerChunk, nx),
+                      jz = std::min(cz + kCellsPerChunk, nz);
             Chunk chunk;
             chunk.lo = Vec3(1e9f);
             chunk.hi = Vec3(-1e9f);
@@ -158,17 +159,21 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                 // neighbour is drawn coarser or finer, their edges part and the skirt fills
                 // the crack. The loop runs so that each quad faces away from the chunk.
                 std::vector<std::array<int, 2>> edge;
-                for (int i = cx; i < ix; i += step) edge.push_back({i, cz});
-                for (int j = cz; j < jz; j += step) edge.push_back({ix, j});
-                for (int i = ix; i > cx; i -= step) edge.push_back({i, jz});
-                for (int j = jz; j > cz; j -= step) edge.push_back({cx, j});
+                for (int i = cx; i < ix; i += step)
+                    edge.push_back({i, cz});
+                for (int j = cz; j < jz; j += step)
+                    edge.push_back({ix, j});
+                for (int i = ix; i > cx; i -= step)
+                    edge.push_back({i, jz});
+                for (int j = jz; j > cz; j -= step)
+                    edge.push_back({cx, j});
                 for (std::size_t k = 0; k < edge.size(); ++k) {
                     const auto [i0, j0] = edge[k];
                     const auto [i1, j1] = edge[(k + 1) % edge.size()];
                     const Vec3 p0 = point(i0, j0), p1 = point(i1, j1);
                     const Vec3 q0(p0.x, chunk.lo.y - 1.0f, p0.z), q1(p1.x, chunk.lo.y - 1.0f, p1.z);
-                    const glm::vec3 col = ground_colour(surface, (p0 + p1) * 0.5f, water_level,
-                                                        0.0f, lo, hi, 0.5f);
+                    const glm::vec3 col =
+                        ground_colour(surface, (p0 + p1) * 0.5f, water_level, 0.0f, lo, hi, 0.5f);
                     for (const Vec3& p : {p0, p1, q1, p0, q1, q0}) {
                         emit(p, Vec3(0, 1, 0), col);
                     }
@@ -263,7 +268,8 @@ int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
     for (const auto& [distance, k] : order) {
         const int level = levels[k];
         const int x = int(k) % columns, z = int(k) / columns;
-        const bool parts = level_at(x - 1, z, level) != level || level_at(x + 1, z, level) != level ||
+        const bool parts = level_at(x - 1, z, level) != level ||
+                           level_at(x + 1, z, level) != level ||
                            level_at(x, z - 1, level) != level || level_at(x, z + 1, level) != level;
         const Lod& lod = m_chunks[k].levels[std::size_t(level)];
         const GLsizei count = parts ? lod.with_skirt : lod.surface;

@@ -24,8 +24,8 @@ struct DetailSpot {
 };
 
 // The ground of one TerrainCollider as flat-shaded chunks, built once from its height
-// function at three levels of detail, and the detail spots on it. Colours follow height: sand below, grass above the
-// surface on islands, rock where it is steep.
+// function at three levels of detail, and the detail spots on it. Colours follow height: sand
+// below, grass above the surface on islands, rock where it is steep.
 class GlTerrain {
 public:
     GlTerrain(const TerrainCollider& collider, const std::string& surface, float water_level);
@@ -70,7 +70,8 @@ private:
         std::size_t first_spot = 0, spot_count = 0;
     };
     // From the camera to the chunk's nearest point; -1: out of view or further than `far`.
-    float distance_in_view(const Chunk& chunk, Vec3 camera, float far, const Frustum& frustum) const;
+    float distance_in_view(const Chunk& chunk, Vec3 camera, float far,
+                           const Frustum& frustum) const;
     std::vector<Chunk> m_chunks;  // row by row, m_chunks_x to a row
     int m_chunks_x = 1;
     float m_level_distance = 0.0f;

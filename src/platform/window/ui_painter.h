@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window/gl_api.h"
 #include <glm/vec4.hpp>
+#include "platform/window/gl_api.h"
 
 #include "platform/gui/font.h"
 #include "platform/window/gl_program.h"

@@ -6,15 +6,15 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/gui/widget_input.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/render/blood_overlay.h"
+#include "platform/window/draw_surface.h"
 #include "platform/window/gl_renderer.h"
 #include "platform/window/gui_painter.h"
-#include "platform/gui/screen_layout.h"
 #include "platform/window/ui_painter.h"
 #include "platform/window/widget_text.h"
-#include "platform/window/draw_surface.h"
 
 namespace fintide {
 

@@ -17,7 +17,9 @@ namespace fintide {
 
 namespace {
 
-float stick_value(Sint16 raw) { return shaped_stick_axis(float(raw) / 32767.0f); }
+float stick_value(Sint16 raw) {
+    return shaped_stick_axis(float(raw) / 32767.0f);
+}
 
 }  // namespace
 

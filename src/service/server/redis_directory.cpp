@@ -353,9 +353,10 @@ void RedisDirectory::set_down(const std::string& reason) {
         m_down = "the lobby's directory is out of reach; rooms in play go on";
     }
     if (first && m_options.log) {
-        m_options.log(fmt::format("directory {} unreachable ({}); running rooms go on, new rooms "
-                                  "and lobby lists are refused until it is back",
-                                  m_options.url.masked(), reason));
+        m_options.log(
+            fmt::format("directory {} unreachable ({}); running rooms go on, new rooms "
+                        "and lobby lists are refused until it is back",
+                        m_options.url.masked(), reason));
     }
 }
 
@@ -543,8 +544,7 @@ bool RedisDirectory::sync_server(redisContext& ctx, const std::string& id) {
     }
     const std::string& P = m_options.prefix;
     Reply hb = eval(ctx, heartbeat_script, "",
-                    {P, id, encode_address(address),
-                     std::to_string(m_options.ttl_ms)});
+                    {P, id, encode_address(address), std::to_string(m_options.ttl_ms)});
     if (!hb) {
         return false;
     }
@@ -574,8 +574,7 @@ bool RedisDirectory::heartbeat(redisContext& ctx) {
     const std::string& P = m_options.prefix;
     for (const auto& [id, address] : servers) {
         Reply r = eval(ctx, heartbeat_script, "",
-                       {P, id, encode_address(address),
-                        std::to_string(m_options.ttl_ms)});
+                       {P, id, encode_address(address), std::to_string(m_options.ttl_ms)});
         if (!r) {
             return false;
         }
@@ -845,8 +844,8 @@ bool RedisDirectory::adopt(const std::string& version, const std::string& name,
     {
         std::lock_guard lock(m_mutex);
         auto rooms = merged(version);
-        if (auto it = rooms.find(name); it != rooms.end() && it->second.pending &&
-                                        it->second.server_id == server_id) {
+        if (auto it = rooms.find(name);
+            it != rooms.end() && it->second.pending && it->second.server_id == server_id) {
             pending = it->second;
         }
     }
@@ -946,8 +945,7 @@ void RedisDirectory::add_server(const std::string& server_id, ServerAddress addr
     const std::string P = m_options.prefix;
     const auto ttl = std::to_string(m_options.ttl_ms);
     push([P, server_id, address, ttl](redisContext& ctx) {
-        return eval(ctx, heartbeat_script, "",
-                    {P, server_id, encode_address(address), ttl}) !=
+        return eval(ctx, heartbeat_script, "", {P, server_id, encode_address(address), ttl}) !=
                nullptr;
     });
 }

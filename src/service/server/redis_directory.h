@@ -32,9 +32,9 @@ public:
     struct Options {
         RedisUrl url;
         std::int64_t heartbeat_ms = 1000;
-        std::int64_t ttl_ms = 3000;          // a server silent this long has gone
-        std::int64_t claim_wait_ms = 1000;   // a name claim's answer, at most
-        std::string prefix = "fintide:";     // of every key and the change channel
+        std::int64_t ttl_ms = 3000;         // a server silent this long has gone
+        std::int64_t claim_wait_ms = 1000;  // a name claim's answer, at most
+        std::string prefix = "fintide:";    // of every key and the change channel
         // Called once when Redis goes away and once when it is back (the directory thread).
         std::function<void(const std::string&)> log;
     };
@@ -109,9 +109,9 @@ private:
     std::string m_redis_revision;
     // This process's own state, written again whenever Redis lost it.
     std::map<std::string, ServerAddress> m_servers;
-    std::map<std::string, std::map<std::string, DirectoryEntry>> m_rooms;  // held here
+    std::map<std::string, std::map<std::string, DirectoryEntry>> m_rooms;   // held here
     std::map<std::string, std::map<std::string, DirectoryEntry>> m_placed;  // pending elsewhere
-    std::map<std::string, std::map<std::string, std::uint32_t>> m_online;  // version, server
+    std::map<std::string, std::map<std::string, std::uint32_t>> m_online;   // version, server
     std::map<std::string, std::uint64_t> m_revisions;
     std::uint64_t m_changes = 0;
 

@@ -29,7 +29,7 @@ struct RoomSlot {
 struct ReplayEntry {
     bool spawn = false;
     std::int32_t view_id = 0;
-    std::int32_t actor = 0;  // the spawn's owner, or the call's sender
+    std::int32_t actor = 0;   // the spawn's owner, or the call's sender
     PeerAddress address = 0;  // where the sender's connection came from: charged for the bytes
     std::vector<std::uint8_t> bytes;
     std::string method;  // a call's; a newer call of the same sender, view and method replaces it

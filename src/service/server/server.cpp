@@ -783,8 +783,8 @@ void Server::close_room_if_empty(Room& room) {
 bool Server::redirect(Session& s, const DirectoryEntry& entry, Operation op) {
     const auto address = m_directory.server_address(entry.server_id);
     // A browser can follow only to a server that takes WebSocket clients, on that port.
-    const std::uint16_t port = is_web_peer(s.peer) ? (address ? address->web_port : 0)
-                                                   : (address ? address->port : 0);
+    const std::uint16_t port =
+        is_web_peer(s.peer) ? (address ? address->web_port : 0) : (address ? address->port : 0);
     if (port == 0) {
         return false;
     }

@@ -10,7 +10,8 @@ std::string ServerStats::format() const {
         "refused={} "
         "foreign_props={} foreign_destroys={} unknown_views={} stale_streams={} oversized={} "
         "oversized_out={} rooms_refused={} buffer_refusals={} join_data_refusals={} "
-        "buffered_bytes={} rate_limited={} limit_disconnects={} handshake_timeouts={} bad_hellos={} server_full={} "
+        "buffered_bytes={} rate_limited={} limit_disconnects={} handshake_timeouts={} "
+        "bad_hellos={} server_full={} "
         "address_full={} versions={} new_versions={} actors_reused={} redirects={} datagrams={} "
         "stray={} flood_dropped={} "
         "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={} "
@@ -20,13 +21,13 @@ std::string ServerStats::format() const {
         sessions, connections, rooms, messages_in, bytes_in, messages_out, bytes_out, packets_out,
         malformed, refused, foreign_property_writes, foreign_destroys, unknown_views, stale_streams,
         oversized, oversized_out, rooms_refused, buffer_refusals, join_data_refusals,
-        buffered_bytes, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos, server_full,
-        address_full, versions, new_versions, actors_reused, redirects, transport.datagrams_in,
-        transport.stray_datagrams, transport.flood_dropped, transport.connects_refused,
-        transport.half_open, transport.half_open_expired, transport.kernel_drops,
-        transport.addresses, web.open, web.connections, web.http_requests, web.http_refused,
-        web.connects_refused, web.half_open_expired, web.flood_closed, web.oversized,
-        web.slow_closed, web.unreliable_dropped);
+        buffered_bytes, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos,
+        server_full, address_full, versions, new_versions, actors_reused, redirects,
+        transport.datagrams_in, transport.stray_datagrams, transport.flood_dropped,
+        transport.connects_refused, transport.half_open, transport.half_open_expired,
+        transport.kernel_drops, transport.addresses, web.open, web.connections, web.http_requests,
+        web.http_refused, web.connects_refused, web.half_open_expired, web.flood_closed,
+        web.oversized, web.slow_closed, web.unreliable_dropped);
 }
 
 TransportStats& TransportStats::operator+=(const TransportStats& other) {

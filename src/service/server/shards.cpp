@@ -102,11 +102,13 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
             shard->web = std::make_unique<WebSocketServerHost>();
             WebHostOptions web_options;
             web_options.host = options.host;
-            web_options.port = static_cast<std::uint16_t>(options.web_port == 0 ? 0 : options.web_port + i);
+            web_options.port =
+                static_cast<std::uint16_t>(options.web_port == 0 ? 0 : options.web_port + i);
             web_options.root = options.web_root;
             std::string web_error;
             if (!shard->web->open(web_options, options.config.host_limits(), web_error)) {
-                error = fmt::format("cannot listen on {}:{}: {}", options.host, web_options.port, web_error);
+                error = fmt::format("cannot listen on {}:{}: {}", options.host, web_options.port,
+                                    web_error);
                 return false;
             }
             shard->web->watch_readable(shard->host.socket_fd());
@@ -117,8 +119,9 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
             config.server_id = fmt::format("{}/{}", options.config.server_id, i);
         }
         if (shared) {
-            directory->add_server(config.server_id, {options.public_host, shard->host.port(),
-                                                     shard->web ? shard->web->port() : std::uint16_t{0}});
+            directory->add_server(config.server_id,
+                                  {options.public_host, shard->host.port(),
+                                   shard->web ? shard->web->port() : std::uint16_t{0}});
         }
         ServerLink& link = shard->router ? static_cast<ServerLink&>(*shard->router) : shard->host;
         shard->server = std::make_unique<Server>(config, link, *directory);

@@ -18,7 +18,9 @@ using PeerAddress = std::uint64_t;
 // Connections over WebSocket have this bit set in their id, so one server can take peers of
 // both transports and send each through its own.
 inline constexpr PeerId web_peer_bit = 0x8000'0000u;
-inline constexpr bool is_web_peer(PeerId peer) { return (peer & web_peer_bit) != 0; }
+inline constexpr bool is_web_peer(PeerId peer) {
+    return (peer & web_peer_bit) != 0;
+}
 
 // What the server sends through. Implemented by the ENet host and the in-memory network.
 class ServerLink {
@@ -86,15 +88,15 @@ struct TransportStats {
 
 // The WebSocket and HTTP side of a server's port. Counters since start unless marked "now".
 struct WebTransportStats {
-    std::uint64_t connections = 0;       // WebSocket clients handed to the server
-    std::uint64_t open = 0;              // now: of those
-    std::uint64_t http_requests = 0;     // files asked for
-    std::uint64_t http_refused = 0;      // of those: not found, not allowed or malformed
-    std::uint64_t connects_refused = 0;  // over their address's connects per second, or no slot
-    std::uint64_t half_open_expired = 0;  // requests or upgrades not finished in time
-    std::uint64_t flood_closed = 0;       // over their address's messages per second: closed
-    std::uint64_t oversized = 0;          // messages over the transport's limit: closed
-    std::uint64_t slow_closed = 0;        // send queue over its bound: closed
+    std::uint64_t connections = 0;         // WebSocket clients handed to the server
+    std::uint64_t open = 0;                // now: of those
+    std::uint64_t http_requests = 0;       // files asked for
+    std::uint64_t http_refused = 0;        // of those: not found, not allowed or malformed
+    std::uint64_t connects_refused = 0;    // over their address's connects per second, or no slot
+    std::uint64_t half_open_expired = 0;   // requests or upgrades not finished in time
+    std::uint64_t flood_closed = 0;        // over their address's messages per second: closed
+    std::uint64_t oversized = 0;           // messages over the transport's limit: closed
+    std::uint64_t slow_closed = 0;         // send queue over its bound: closed
     std::uint64_t unreliable_dropped = 0;  // unreliable sends dropped while the queue was long
 
     WebTransportStats& operator+=(const WebTransportStats& other);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace fintide::net {
 
 class MemoryNetwork::ClientEnd final : public ClientLink {

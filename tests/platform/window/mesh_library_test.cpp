@@ -67,7 +67,8 @@ TEST(MeshBuilder, FacesPointOutwards) {
 // an ellipsoid point away from its centre at every vertex, not just on average over a face.
 TEST(MeshBuilder, LoftedBodiesShadeSmoothly) {
     MeshData m;
-    MeshBuilder(m).ellipsoid(Vec3(1.0f, 2.0f, 3.0f), Vec3(0.5f, 0.3f, 0.8f), glm::vec4(1.0f), 6, 12);
+    MeshBuilder(m).ellipsoid(Vec3(1.0f, 2.0f, 3.0f), Vec3(0.5f, 0.3f, 0.8f), glm::vec4(1.0f), 6,
+                             12);
     ASSERT_TRUE(m.valid());
     EXPECT_LT(m.positions.size(), m.indices.size()) << "vertices are shared between faces";
     for (std::size_t i = 0; i < m.positions.size(); ++i) {

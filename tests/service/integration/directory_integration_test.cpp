@@ -19,9 +19,9 @@
 #include <set>
 #include <thread>
 
+#include "server_process.h"
 #include "service/client/client.h"
 #include "service/transport/enet_transport.h"
-#include "server_process.h"
 
 using namespace fintide;
 using namespace fintide::net;
@@ -119,11 +119,10 @@ protected:
         std::fclose(f);
         for (int i = 0; i < 3; ++i) {
             ports.push_back(free_port(SOCK_DGRAM));
-            servers.push_back(start({binary, "--host", "127.0.0.1", "--port",
-                                     std::to_string(ports.back()),
-                                     i < 2 ? "--directory" : "--settings",
-                                     i < 2 ? url() : settings.string(), "--server-id",
-                                     "s" + std::to_string(i + 1)}));
+            servers.push_back(
+                start({binary, "--host", "127.0.0.1", "--port", std::to_string(ports.back()),
+                       i < 2 ? "--directory" : "--settings", i < 2 ? url() : settings.string(),
+                       "--server-id", "s" + std::to_string(i + 1)}));
             ASSERT_GT(servers.back(), 0);
         }
         ASSERT_TRUE(wait_for_servers(3));
@@ -210,18 +209,20 @@ RoomOptions room_for(std::uint8_t players) {
 TEST_F(DirectoryIntegration, PlayersOnDifferentServersShareOneLobbyAndMeetInOneRoom) {
     Player ann(ports[0], "Ann");
     Player bob(ports[1], "Bob");
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        return ann.client.is_connected() && bob.client.is_connected();
-    }));
+    ASSERT_TRUE(
+        pump({&ann, &bob}, [&] { return ann.client.is_connected() && bob.client.is_connected(); }));
     ASSERT_TRUE(bob.client.join_lobby());
     ASSERT_TRUE(ann.client.create_room("REEF 1", room_for(4)));
     ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
     // Seen in the other server's lobby within a second, with both players counted.
     const auto created = now_ms();
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        return bob.lists("REEF 1") && bob.client.players_online() == 2 &&
-               bob.client.room_count() == 1;
-    }, 1000));
+    ASSERT_TRUE(pump(
+        {&ann, &bob},
+        [&] {
+            return bob.lists("REEF 1") && bob.client.players_online() == 2 &&
+                   bob.client.room_count() == 1;
+        },
+        1000));
     const auto seen_after = now_ms() - created;
     EXPECT_LT(seen_after, 1000);
     std::printf("[ figure ] a new room reached the other server's lobby in %lld ms\n",
@@ -286,19 +287,18 @@ TEST_F(DirectoryIntegration, AKilledServerLeavesEveryLobbyWithItsRoomsWithinFive
     Player bob(ports[1], "Bob");
     Player cid(ports[2], "Cid");
     ASSERT_TRUE(pump({&ann, &bob, &cid}, [&] {
-        return ann.client.is_connected() && bob.client.is_connected() &&
-               cid.client.is_connected();
+        return ann.client.is_connected() && bob.client.is_connected() && cid.client.is_connected();
     }));
     ASSERT_TRUE(ann.client.create_room("DOOMED", room_for(4)));
     ASSERT_TRUE(cid.client.create_room("SAFE", room_for(4)));
     ASSERT_TRUE(pump({&ann, &cid}, [&] { return ann.client.in_room() && cid.client.in_room(); }));
     ASSERT_EQ(holders().at("DOOMED"), "s1");
     ASSERT_TRUE(bob.client.join_lobby());
-    ASSERT_TRUE(pump({&ann, &bob, &cid},
-                     [&] { return bob.lists("DOOMED") && bob.lists("SAFE"); }));
+    ASSERT_TRUE(pump({&ann, &bob, &cid}, [&] { return bob.lists("DOOMED") && bob.lists("SAFE"); }));
     stop(servers[0], SIGKILL);
     const auto killed = now_ms();
-    ASSERT_TRUE(pump({&bob, &cid}, [&] { return !bob.lists("DOOMED"); }, 5000));
+    ASSERT_TRUE(pump(
+        {&bob, &cid}, [&] { return !bob.lists("DOOMED"); }, 5000));
     const auto gone_after = now_ms() - killed;
     std::printf("[ figure ] a killed server's room left the lobby in %lld ms\n",
                 static_cast<long long>(gone_after));
@@ -314,9 +314,8 @@ TEST_F(DirectoryIntegration, AKilledServerLeavesEveryLobbyWithItsRoomsWithinFive
 TEST_F(DirectoryIntegration, APlayerSentToAServerThatJustDiedHearsWhyInBoundedTime) {
     Player ann(ports[0], "Ann");
     Player bob(ports[1], "Bob");
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        return ann.client.is_connected() && bob.client.is_connected();
-    }));
+    ASSERT_TRUE(
+        pump({&ann, &bob}, [&] { return ann.client.is_connected() && bob.client.is_connected(); }));
     ASSERT_TRUE(ann.client.create_room("LOST", room_for(4)));
     ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
     ASSERT_TRUE(bob.client.join_lobby());
@@ -325,20 +324,21 @@ TEST_F(DirectoryIntegration, APlayerSentToAServerThatJustDiedHearsWhyInBoundedTi
     stop(servers[0], SIGKILL);
     ASSERT_TRUE(bob.client.join_room("LOST"));
     const auto asked = now_ms();
-    ASSERT_TRUE(pump({&bob}, [&] { return !bob.seen.empty(); }, 10000));
+    ASSERT_TRUE(pump(
+        {&bob}, [&] { return !bob.seen.empty(); }, 10000));
     std::printf("[ figure ] the redirected join heard of the dead server after %lld ms\n",
                 static_cast<long long>(now_ms() - asked));
     EXPECT_FALSE(bob.client.in_room());
-    EXPECT_EQ(bob.seen, (std::vector<std::string>{
-                            "disconnected: the server holding the room does not answer"}));
+    EXPECT_EQ(
+        bob.seen,
+        (std::vector<std::string>{"disconnected: the server holding the room does not answer"}));
 }
 
 TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter) {
     Player ann(ports[0], "Ann");
     Player bob(ports[1], "Bob");
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        return ann.client.is_connected() && bob.client.is_connected();
-    }));
+    ASSERT_TRUE(
+        pump({&ann, &bob}, [&] { return ann.client.is_connected() && bob.client.is_connected(); }));
     ASSERT_TRUE(ann.client.create_room("TIDE", room_for(4)));
     ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
     stop(redis);  // started again empty: nothing is saved
@@ -357,13 +357,17 @@ TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter
     // Every server writes again what it holds: the room is listed and joinable once more.
     const auto back = now_ms();
     bool listed = false;
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        if (!listed && bob.client.is_connected() && !bob.client.in_lobby() && now_ms() % 200 < 3) {
-            bob.client.join_lobby();
-        }
-        listed = listed || (bob.client.in_lobby() && bob.lists("TIDE"));
-        return listed;
-    }, 6000));
+    ASSERT_TRUE(pump(
+        {&ann, &bob},
+        [&] {
+            if (!listed && bob.client.is_connected() && !bob.client.in_lobby() &&
+                now_ms() % 200 < 3) {
+                bob.client.join_lobby();
+            }
+            listed = listed || (bob.client.in_lobby() && bob.lists("TIDE"));
+            return listed;
+        },
+        6000));
     std::printf("[ figure ] the room was listed again %lld ms after Redis came back\n",
                 static_cast<long long>(now_ms() - back));
     EXPECT_EQ(holders(), (std::map<std::string, std::string>{{"TIDE", "s1"}}));
@@ -375,9 +379,8 @@ TEST_F(DirectoryIntegration, ARoomPlaysOnWhileRedisRestartsAndIsListedAgainAfter
 TEST_F(DirectoryIntegration, MalformedEntriesInRedisAreSkippedNeverTrusted) {
     Player ann(ports[0], "Ann");
     Player bob(ports[1], "Bob");
-    ASSERT_TRUE(pump({&ann, &bob}, [&] {
-        return ann.client.is_connected() && bob.client.is_connected();
-    }));
+    ASSERT_TRUE(
+        pump({&ann, &bob}, [&] { return ann.client.is_connected() && bob.client.is_connected(); }));
     ASSERT_TRUE(ann.client.create_room("GOOD", room_for(4)));
     ASSERT_TRUE(pump({&ann, &bob}, [&] { return ann.client.in_room(); }));
     // What another program (or a broken one) might leave there.

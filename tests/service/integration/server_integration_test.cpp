@@ -15,10 +15,10 @@
 #include <functional>
 #include <thread>
 
+#include "server_process.h"
 #include "service/client/client.h"
 #include "service/server/embedded_server.h"
 #include "service/transport/enet_transport.h"
-#include "server_process.h"
 
 using namespace fintide;
 using namespace fintide::net;
