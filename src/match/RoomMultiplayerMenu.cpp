@@ -196,9 +196,10 @@ void RoomMultiplayerMenu::on_physics_step() {
     if (!m_active) {
         return;
     }
-    if (isPaused || gameMode == kFreeForAll) {
-        engine().guarded(*this, "leader sort", [&] { leader_sort(); });
-    }
+    // Every step, not only while the pause window is open: the board at the left shows the
+    // kills and pings of this list, and a copy taken when the window closed would show the
+    // others as the spectators they were then, without their kills.
+    engine().guarded(*this, "leader sort", [&] { leader_sort(); });
     if (!delayAction) {
         round_timer();
     }

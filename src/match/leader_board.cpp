@@ -49,24 +49,4 @@ void sort_by_kills(std::vector<NetworkPlayer>& list) {
     }
 }
 
-std::vector<NetworkPlayer> with_own_row(std::vector<NetworkPlayer> players, const Network& net) {
-    if (!net.in_room()) {
-        return players;
-    }
-    const PlayerRef me = net.local_player();
-    for (NetworkPlayer& p : players) {
-        if (p.is_local || p.ref == me) {
-            p.properties = net.local_player_properties();
-            return players;
-        }
-    }
-    NetworkPlayer own;
-    own.ref = me;
-    own.name = net.nickname();
-    own.is_local = true;
-    own.properties = net.local_player_properties();
-    players.push_back(std::move(own));
-    return players;
-}
-
 }  // namespace fintide

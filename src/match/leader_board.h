@@ -20,9 +20,5 @@ std::optional<std::string> team_of(const NetworkPlayer& p);
 int kills_difference(const NetworkPlayer& a, const NetworkPlayer& b);
 // Most kills first; players without kills keep their place among their neighbours.
 void sort_by_kills(std::vector<NetworkPlayer>& players);
-// The snapshot with the local player's own row as he is now. In a team match the snapshot is
-// taken only while the pause window is open, so it still has him a spectator after he chose
-// his team, and his row would be missing from the board.
-std::vector<NetworkPlayer> with_own_row(std::vector<NetworkPlayer> players, const Network& net);
 
 }  // namespace fintide

@@ -60,7 +60,7 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
     const bool beside_score_box =
         !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + kBoardWidth;
     const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
-    const std::vector<NetworkPlayer> players = with_own_row(room.allPlayers, net);
+    const std::vector<NetworkPlayer>& players = room.allPlayers;
     gui.begin_area({kBoardLeft, board_top, kBoardWidth, 500});
     for (const NetworkPlayer& p : players) {
         if (team_of(p).value_or("") == kSpectators) {

@@ -83,7 +83,7 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
     gui.space(5);
     gui.set_color(kWhite);
 
-    const std::vector<NetworkPlayer> players = with_own_row(room.allPlayers, net);
+    const std::vector<NetworkPlayer>& players = room.allPlayers;
     const Vec2 scrolled =
         gui.begin_scroll_view({room.scroll3.x, room.scroll3.y}, shrinking_list(580, 300));
     room.scroll3 = {scrolled.x, scrolled.y, 0.0f};
