@@ -2,91 +2,127 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 namespace fintide::net {
 
+namespace {
+
+// One counter of the stats line, written name=value and its unit; one without a name follows
+// the one before it after a "/" ("in=4msg/512B").
+template <class Stats>
+struct Counter {
+    const char* name;
+    std::uint64_t Stats::*field;
+    const char* unit = "";
+};
+
+// Each struct's counters in the order of the line, with the line's names. The sizes below
+// fail the build when a counter is added to a struct but not here.
+constexpr Counter<ServerStats> kServerCounters[] = {
+    {"sessions", &ServerStats::sessions},
+    {"connections", &ServerStats::connections},
+    {"rooms", &ServerStats::rooms},
+    {"in", &ServerStats::messages_in, "msg"},
+    {nullptr, &ServerStats::bytes_in, "B"},
+    {"out", &ServerStats::messages_out, "msg"},
+    {nullptr, &ServerStats::bytes_out, "B"},
+    {nullptr, &ServerStats::packets_out, "pkt"},
+    {"malformed", &ServerStats::malformed},
+    {"refused", &ServerStats::refused},
+    {"foreign_props", &ServerStats::foreign_property_writes},
+    {"foreign_destroys", &ServerStats::foreign_destroys},
+    {"unknown_views", &ServerStats::unknown_views},
+    {"stale_streams", &ServerStats::stale_streams},
+    {"oversized", &ServerStats::oversized},
+    {"oversized_out", &ServerStats::oversized_out},
+    {"rooms_refused", &ServerStats::rooms_refused},
+    {"buffer_refusals", &ServerStats::buffer_refusals},
+    {"join_data_refusals", &ServerStats::join_data_refusals},
+    {"buffered_bytes", &ServerStats::buffered_bytes},
+    {"rate_limited", &ServerStats::rate_limited},
+    {"limit_disconnects", &ServerStats::limit_disconnects},
+    {"handshake_timeouts", &ServerStats::handshake_timeouts},
+    {"bad_hellos", &ServerStats::bad_hellos},
+    {"server_full", &ServerStats::server_full},
+    {"address_full", &ServerStats::address_full},
+    {"versions", &ServerStats::versions},
+    {"new_versions", &ServerStats::new_versions},
+    {"actors_reused", &ServerStats::actors_reused},
+    {"redirects", &ServerStats::redirects},
+};
+
+constexpr Counter<TransportStats> kTransportCounters[] = {
+    {"datagrams", &TransportStats::datagrams_in},
+    {"stray", &TransportStats::stray_datagrams},
+    {"flood_dropped", &TransportStats::flood_dropped},
+    {"connects_refused", &TransportStats::connects_refused},
+    {"half_open", &TransportStats::half_open},
+    {"half_open_expired", &TransportStats::half_open_expired},
+    {"kernel_drops", &TransportStats::kernel_drops},
+    {"addresses", &TransportStats::addresses},
+};
+
+constexpr Counter<WebTransportStats> kWebCounters[] = {
+    {"web_sessions", &WebTransportStats::open},
+    {"web_connections", &WebTransportStats::connections},
+    {"http_requests", &WebTransportStats::http_requests},
+    {"http_refused", &WebTransportStats::http_refused},
+    {"web_connects_refused", &WebTransportStats::connects_refused},
+    {"web_half_open_expired", &WebTransportStats::half_open_expired},
+    {"web_flood_closed", &WebTransportStats::flood_closed},
+    {"web_oversized", &WebTransportStats::oversized},
+    {"web_slow_closed", &WebTransportStats::slow_closed},
+    {"web_unreliable_dropped", &WebTransportStats::unreliable_dropped},
+};
+
+constexpr std::size_t kCounterSize = sizeof(std::uint64_t);
+static_assert(sizeof(TransportStats) == std::size(kTransportCounters) * kCounterSize);
+static_assert(sizeof(WebTransportStats) == std::size(kWebCounters) * kCounterSize);
+static_assert(sizeof(ServerStats) == std::size(kServerCounters) * kCounterSize +
+                                         sizeof(TransportStats) + sizeof(WebTransportStats));
+
+template <class Stats, std::size_t N>
+void add(Stats& sum, const Stats& other, const Counter<Stats> (&counters)[N]) {
+    for (const Counter<Stats>& c : counters) {
+        sum.*c.field += other.*c.field;
+    }
+}
+
+template <class Stats, std::size_t N>
+void write(std::string& line, const Stats& stats, const Counter<Stats> (&counters)[N]) {
+    for (const Counter<Stats>& c : counters) {
+        if (c.name == nullptr) {
+            fmt::format_to(std::back_inserter(line), "/{}{}", stats.*c.field, c.unit);
+        } else {
+            fmt::format_to(std::back_inserter(line), "{}{}={}{}", line.empty() ? "" : " ", c.name,
+                           stats.*c.field, c.unit);
+        }
+    }
+}
+
+}  // namespace
+
 std::string ServerStats::format() const {
-    return fmt::format(
-        "sessions={} connections={} rooms={} in={}msg/{}B out={}msg/{}B/{}pkt malformed={} "
-        "refused={} "
-        "foreign_props={} foreign_destroys={} unknown_views={} stale_streams={} oversized={} "
-        "oversized_out={} rooms_refused={} buffer_refusals={} join_data_refusals={} "
-        "buffered_bytes={} rate_limited={} limit_disconnects={} handshake_timeouts={} "
-        "bad_hellos={} server_full={} "
-        "address_full={} versions={} new_versions={} actors_reused={} redirects={} datagrams={} "
-        "stray={} flood_dropped={} "
-        "connects_refused={} half_open={} half_open_expired={} kernel_drops={} addresses={} "
-        "web_sessions={} web_connections={} http_requests={} http_refused={} "
-        "web_connects_refused={} web_half_open_expired={} web_flood_closed={} web_oversized={} "
-        "web_slow_closed={} web_unreliable_dropped={}",
-        sessions, connections, rooms, messages_in, bytes_in, messages_out, bytes_out, packets_out,
-        malformed, refused, foreign_property_writes, foreign_destroys, unknown_views, stale_streams,
-        oversized, oversized_out, rooms_refused, buffer_refusals, join_data_refusals,
-        buffered_bytes, rate_limited, limit_disconnects, handshake_timeouts, bad_hellos,
-        server_full, address_full, versions, new_versions, actors_reused, redirects,
-        transport.datagrams_in, transport.stray_datagrams, transport.flood_dropped,
-        transport.connects_refused, transport.half_open, transport.half_open_expired,
-        transport.kernel_drops, transport.addresses, web.open, web.connections, web.http_requests,
-        web.http_refused, web.connects_refused, web.half_open_expired, web.flood_closed,
-        web.oversized, web.slow_closed, web.unreliable_dropped);
+    std::string line;
+    write(line, *this, kServerCounters);
+    write(line, transport, kTransportCounters);
+    write(line, web, kWebCounters);
+    return line;
 }
 
 TransportStats& TransportStats::operator+=(const TransportStats& other) {
-    datagrams_in += other.datagrams_in;
-    stray_datagrams += other.stray_datagrams;
-    flood_dropped += other.flood_dropped;
-    connects_refused += other.connects_refused;
-    half_open_expired += other.half_open_expired;
-    kernel_drops += other.kernel_drops;
-    half_open += other.half_open;
-    addresses += other.addresses;
+    add(*this, other, kTransportCounters);
     return *this;
 }
 
 WebTransportStats& WebTransportStats::operator+=(const WebTransportStats& other) {
-    connections += other.connections;
-    open += other.open;
-    http_requests += other.http_requests;
-    http_refused += other.http_refused;
-    connects_refused += other.connects_refused;
-    half_open_expired += other.half_open_expired;
-    flood_closed += other.flood_closed;
-    oversized += other.oversized;
-    slow_closed += other.slow_closed;
-    unreliable_dropped += other.unreliable_dropped;
+    add(*this, other, kWebCounters);
     return *this;
 }
 
 ServerStats& ServerStats::operator+=(const ServerStats& other) {
-    connections += other.connections;
-    sessions += other.sessions;
-    rooms += other.rooms;
-    messages_in += other.messages_in;
-    bytes_in += other.bytes_in;
-    messages_out += other.messages_out;
-    bytes_out += other.bytes_out;
-    packets_out += other.packets_out;
-    malformed += other.malformed;
-    refused += other.refused;
-    foreign_property_writes += other.foreign_property_writes;
-    foreign_destroys += other.foreign_destroys;
-    unknown_views += other.unknown_views;
-    stale_streams += other.stale_streams;
-    oversized += other.oversized;
-    oversized_out += other.oversized_out;
-    rooms_refused += other.rooms_refused;
-    buffer_refusals += other.buffer_refusals;
-    join_data_refusals += other.join_data_refusals;
-    buffered_bytes += other.buffered_bytes;
-    rate_limited += other.rate_limited;
-    limit_disconnects += other.limit_disconnects;
-    handshake_timeouts += other.handshake_timeouts;
-    bad_hellos += other.bad_hellos;
-    server_full += other.server_full;
-    address_full += other.address_full;
-    versions += other.versions;
-    new_versions += other.new_versions;
-    actors_reused += other.actors_reused;
-    redirects += other.redirects;
+    add(*this, other, kServerCounters);
     transport += other.transport;
     web += other.web;
     return *this;
