@@ -2,11 +2,8 @@
 // all on loopback, each started and stopped here.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <hiredis/hiredis.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,47 +11,28 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
 
+#include "loopback_player.h"
 #include "server_process.h"
 #include "service/client/client.h"
 #include "service/transport/enet_transport.h"
 
 using namespace fintide;
 using namespace fintide::net;
-using fintide::test::free_port;
-using fintide::test::server_binary;
-using fintide::test::start;
+using namespace fintide::test;
 
 namespace {
 
 const char* const redis_binary = "/usr/bin/redis-server";
 
-void stop(pid_t& pid, int signal = SIGTERM) {
-    if (pid > 0) {
-        ::kill(pid, signal);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-    }
-}
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Player : ClientListener {
+struct Player : LoopbackPlayer {
     Player(std::uint16_t port, const std::string& name)
-        : client(std::make_unique<EnetClientLink>("127.0.0.1", port)) {
+        : LoopbackPlayer(std::make_unique<EnetClientLink>("127.0.0.1", port)) {
         client.connect("0.9", name);
     }
-    Client client;
-    std::vector<std::string> seen;
     void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
     void on_operation_failed(Operation, ErrorCode, const std::string& message) override {
         seen.push_back("failed: " + message);
@@ -80,23 +58,6 @@ struct Player : ClientListener {
         return false;
     }
 };
-
-// Services every player until `done` or `limit_ms`.
-bool pump(const std::vector<Player*>& players, const std::function<bool()>& done,
-          std::int64_t limit_ms = 5000) {
-    const auto end = now_ms() + limit_ms;
-    while (now_ms() < end) {
-        for (Player* p : players) {
-            p->client.service(now_ms());
-            p->client.dispatch(*p);
-        }
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
 
 class DirectoryIntegration : public ::testing::Test {
 protected:
@@ -142,10 +103,7 @@ protected:
         redis = start({redis_binary, "--port", std::to_string(redis_port), "--bind", "127.0.0.1",
                        "--save", "", "--appendonly", "no", "--loglevel", "warning"});
         ASSERT_GT(redis, 0);
-        const auto end = now_ms() + 5000;
-        while (now_ms() < end && !query("PING")) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        wait_until([&] { return query("PING") != nullptr; });
     }
 
     // A command's answer from the test's own connection; null when Redis does not answer.
@@ -165,15 +123,10 @@ protected:
     }
 
     bool wait_for_servers(std::size_t n) const {
-        const auto end = now_ms() + 5000;
-        while (now_ms() < end) {
+        return wait_until([&] {
             auto r = query("SCARD fintide:servers");
-            if (r && r->type == REDIS_REPLY_INTEGER && r->integer == static_cast<long long>(n)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+            return r && r->type == REDIS_REPLY_INTEGER && r->integer == static_cast<long long>(n);
+        });
     }
 
     // Which server holds each room of the game version, as Redis has it.
@@ -267,7 +220,7 @@ TEST_F(DirectoryIntegration, NewRoomsSpreadOverServersAndRandomJoinFillsThemOlde
         // The directory's counts of the room filled by the last joiner reach every server.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(j.client.join_random());
-        std::vector<Player*> all{&j};
+        std::vector<LoopbackPlayer*> all{&j};
         for (auto& c : creators) {
             all.push_back(c.get());
         }

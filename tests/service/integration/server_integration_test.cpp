@@ -1,20 +1,10 @@
 // Integration: the real fintide-server over ENet on loopback, with wall-clock waits.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <thread>
 
+#include "loopback_player.h"
 #include "server_process.h"
 #include "service/client/client.h"
 #include "service/server/embedded_server.h"
@@ -22,67 +12,35 @@
 
 using namespace fintide;
 using namespace fintide::net;
-using fintide::test::free_port;
-using fintide::test::server_binary;
-using fintide::test::start;
+using namespace fintide::test;
 
 namespace {
 
-int wait_exit(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Player : ClientListener {
+struct Player : LoopbackPlayer {
     Player(const std::string& host, std::uint16_t port)
-        : client(std::make_unique<EnetClientLink>(host, port)) {}
-    Client client;
-    std::vector<std::string> seen;
+        : LoopbackPlayer(std::make_unique<EnetClientLink>(host, port)) {}
     void on_joined_room() override { seen.push_back("joined"); }
     void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
     void on_rpc(const RpcEvent& e) override { seen.push_back(e.method); }
 };
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Services both players until `done` or 5 s.
-bool pump(Player& a, Player& b, const std::function<bool()>& done) {
-    const auto end = now_ms() + 5000;
-    while (now_ms() < end) {
-        for (Player* p : {&a, &b}) {
-            p->client.service(now_ms());
-            p->client.dispatch(*p);
-        }
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
 
 void meet_in_a_room(const std::string& host, std::uint16_t port) {
     Player a(host, port);
     Player b(host, port);
     a.client.connect("0.9", "Ann");
     b.client.connect("0.9", "Bob");
-    ASSERT_TRUE(pump(a, b, [&] { return a.client.is_connected() && b.client.is_connected(); }));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.is_connected() && b.client.is_connected(); }));
     RoomOptions o;
     o.max_players = 6;
     o.player_ttl_ms = 5000;
     ASSERT_TRUE(a.client.create_room("BEACH 7", o));
-    ASSERT_TRUE(pump(a, b, [&] { return a.client.in_room(); }));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.in_room(); }));
     ASSERT_TRUE(b.client.join_room("BEACH 7"));
-    ASSERT_TRUE(pump(a, b, [&] { return b.client.in_room() && a.seen.size() >= 2; }));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return b.client.in_room() && a.seen.size() >= 2; }));
     EXPECT_EQ(a.seen, (std::vector<std::string>{"joined", "entered Bob"}));
     EXPECT_EQ(b.client.local_actor(), 2);
     b.client.rpc(7, RpcTarget::others, "networkAddMessage", {Value("Bob")});
-    ASSERT_TRUE(pump(a, b, [&] { return a.seen.size() == 3; }));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return a.seen.size() == 3; }));
     EXPECT_EQ(a.seen.back(), "networkAddMessage");
     EXPECT_GE(a.client.rtt_ms(), 0);
     EXPECT_GT(a.client.server_time_ms(), 0);
@@ -96,12 +54,11 @@ TEST(ServerIntegration, TwoClientsMeetThroughTheRealServer) {
         GTEST_SKIP() << "fintide-server not built";
     }
     const std::uint16_t port = free_port();
-    const pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port)});
+    pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port)});
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     meet_in_a_room("127.0.0.1", port);
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_EQ(stop(pid), 0);
 }
 
 TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
@@ -110,8 +67,8 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
         GTEST_SKIP() << "fintide-server not built";
     }
     const std::uint16_t port = free_port();
-    const pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port),
-                             "--threads", "2", "--send-rate", "20"});
+    pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port), "--threads",
+                       "2", "--send-rate", "20"});
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     {
@@ -119,21 +76,21 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
         Player b("127.0.0.1", port);
         a.client.connect("0.9", "Ann");
         b.client.connect("0.9", "Bob");
-        ASSERT_TRUE(pump(a, b, [&] { return a.client.is_connected() && b.client.is_connected(); }));
+        ASSERT_TRUE(
+            pump({&a, &b}, [&] { return a.client.is_connected() && b.client.is_connected(); }));
         ASSERT_TRUE(a.client.create_room("ONE", {}));
-        ASSERT_TRUE(pump(a, b, [&] { return a.client.in_room(); }));
+        ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.in_room(); }));
         // The first shard holds a room now: the next one is made on the second.
         ASSERT_TRUE(b.client.create_room("TWO", {}));
-        ASSERT_TRUE(pump(a, b, [&] { return b.client.in_room(); }));
+        ASSERT_TRUE(pump({&a, &b}, [&] { return b.client.in_room(); }));
         Player c("127.0.0.1", port);
         c.client.connect("0.9", "Cid");
-        ASSERT_TRUE(pump(b, c, [&] { return c.client.is_connected(); }));
+        ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.is_connected(); }));
         ASSERT_TRUE(c.client.join_room("TWO"));
-        ASSERT_TRUE(pump(b, c, [&] { return c.client.in_room() && b.seen.size() >= 2; }));
+        ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.in_room() && b.seen.size() >= 2; }));
         EXPECT_EQ(b.seen, (std::vector<std::string>{"joined", "entered Cid"}));
     }
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_EQ(stop(pid), 0);
 }
 
 TEST(ServerIntegration, WrongFlagsExitWithStatus2) {

@@ -4,14 +4,19 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -57,6 +62,43 @@ inline pid_t start(const std::vector<std::string>& args) {
         return -1;
     }
     return pid;
+}
+
+// The process's exit status once it ends; -1 when a signal ended it.
+inline int wait_exit(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Sends the signal and waits for the end, as wait_exit; a process not started is left alone.
+inline int stop(pid_t& pid, int signal = SIGTERM) {
+    if (pid <= 0) {
+        return -1;
+    }
+    ::kill(pid, signal);
+    const int status = wait_exit(pid);
+    pid = -1;
+    return status;
+}
+
+inline std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Asks `ready` every `every_ms` until it holds (true) or `limit_ms` pass (false): a loaded
+// machine may take a while to start a process or answer.
+inline bool wait_until(const std::function<bool()>& ready, std::int64_t limit_ms = 5000,
+                       std::int64_t every_ms = 20) {
+    for (const auto end = now_ms() + limit_ms; now_ms() < end;) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(every_ms));
+    }
+    return false;
 }
 
 }  // namespace fintide::test

@@ -4,19 +4,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include <fmt/format.h>
 
+#include "loopback_player.h"
 #include "server_process.h"
 #include "service/client/client.h"
 #include "service/transport/enet_transport.h"
@@ -24,22 +20,12 @@
 
 using namespace fintide;
 using namespace fintide::net;
-using fintide::test::free_port;
-using fintide::test::server_binary;
-using fintide::test::start;
+using namespace fintide::test;
 
 namespace {
 
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct Player : ClientListener {
-    explicit Player(std::unique_ptr<ClientLink> link) : client(std::move(link)) {}
-    Client client;
-    std::vector<std::string> seen;
+struct Player : LoopbackPlayer {
+    using LoopbackPlayer::LoopbackPlayer;
     void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
     void on_rpc(const RpcEvent& e) override { seen.push_back(e.method); }
     void on_connection_failed(ErrorCode code, const std::string&) override {
@@ -56,22 +42,6 @@ std::unique_ptr<Player> web_player(std::uint16_t web_port) {
 
 std::unique_ptr<Player> enet_player(std::uint16_t port) {
     return std::make_unique<Player>(std::make_unique<EnetClientLink>("127.0.0.1", port));
-}
-
-// Services the players until `done` or 5 s.
-bool pump(const std::vector<Player*>& players, const std::function<bool()>& done) {
-    const auto end = now_ms() + 5000;
-    while (now_ms() < end) {
-        for (Player* p : players) {
-            p->client.service(now_ms());
-            p->client.dispatch(*p);
-        }
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
 }
 
 // One HTTP/1.1 request over a fresh connection; the whole answer, headers and body.
@@ -129,17 +99,11 @@ public:
                                          m_root.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         m_pid = start(args);
-        // Listening once a file request is answered (a loaded machine may take a while).
-        for (const auto end = now_ms() + 5000; now_ms() < end && get(web_port, "/").empty();) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        // Listening once a file request is answered.
+        wait_until([&] { return !get(web_port, "/").empty(); });
     }
     ~WebServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
+        stop(m_pid);
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
         std::filesystem::remove(m_root.parent_path() / (m_root.filename().string() + "-secret"),
@@ -174,7 +138,7 @@ TEST(WebIntegration, BrowserAndDesktopPlayersShareARoom) {
     auto browser = web_player(server.web_port);
     desktop->client.connect("0.9", "Ann");
     browser->client.connect("0.9", "Bob");
-    const std::vector<Player*> both = {desktop.get(), browser.get()};
+    const std::vector<LoopbackPlayer*> both = {desktop.get(), browser.get()};
     ASSERT_TRUE(pump(
         both, [&] { return desktop->client.is_connected() && browser->client.is_connected(); }));
     ASSERT_TRUE(desktop->client.create_room("BEACH 1", {}));
