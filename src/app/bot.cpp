@@ -10,6 +10,7 @@
 #include "app/shooter_bot.h"
 #include "lobby/WorkerMenu.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
@@ -87,7 +88,7 @@ void Bot::trace_scores(Engine& engine) {
         return;
     }
     for (const NetworkPlayer& p : network->players()) {
-        auto it = p.properties.find("Kills");
+        auto it = p.properties.find(room_key::kKills);
         if (it == p.properties.end() || it->second.type() != ValueType::int32) {
             continue;
         }

@@ -112,7 +112,7 @@ bool room_to_throw(Engine& engine, const Object& self, const ShooterGrenades& ha
 }
 
 bool on_team(const NetworkPlayer& p, const std::string& team) {
-    auto it = p.properties.find("TeamName");
+    auto it = p.properties.find(room_key::kTeamName);
     return it != p.properties.end() && it->second == Value(team);
 }
 
@@ -193,7 +193,7 @@ void ShooterBot::in_map(Engine& engine) {
             m_change_to.clear();
             return;
         }
-        if (room->gameMode == "TDM") {
+        if (room->gameMode == kTeamMatch) {
             balance(engine, *room);
         }
         fight(engine, *self);
@@ -210,7 +210,7 @@ void ShooterBot::in_map(Engine& engine) {
     if (room->local_team() != kSpectators) {
         return;  // dead or swapping: the ragdoll brings it back
     }
-    if (room->gameMode == "TDM") {
+    if (room->gameMode == kTeamMatch) {
         const Network& net = engine.service<Network>();
         const std::string& a = room->team_1.teamName;
         const std::string& b = room->team_2.teamName;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/widgets.h"
@@ -247,7 +248,7 @@ void PlayerDamage::die(PlayerRef source) {
         if (body) {
             body->send_message("RespawnAfter");
         }
-        add_own("Deaths");
+        add_own(room_key::kDeaths);
         start_routine(DestroyPlayer(0.2), "DestroyPlayer");
         if (self_hurt && networkObject) {
             networkObject->send_message_upwards("PlayerFellDown", Value(net.nickname()),
@@ -262,9 +263,9 @@ void PlayerDamage::die(PlayerRef source) {
                 networkObject->send_message_upwards("AddKillNotification", Value(object().name()),
                                                     MessageOptions::dont_require_receiver);
             }
-            add_own("Kills");
+            add_own(room_key::kKills);
             const std::optional<std::string> team =
-                string_prop(net.local_player_properties(), "TeamName");
+                string_prop(net.local_player_properties(), room_key::kTeamName);
             if (rmm && team && (*team == rmm->team_1.teamName || *team == rmm->team_2.teamName)) {
                 rmm->AddTeamPoint(*team);
             }

@@ -7,6 +7,7 @@
 #include "avatars/DrawPlayerName.h"
 #include "avatars/PlayerDamage.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/mesh_renderer.h"
@@ -23,7 +24,7 @@ const std::array<std::string_view, 4> kWeaponRelays = {"syncMachineGun", "syncSh
 // The local player's "TeamName"; none when absent or not a string.
 std::optional<std::string> own_team(Network& net) {
     const ValueTable& own = net.local_player_properties();
-    auto it = own.find("TeamName");
+    auto it = own.find(room_key::kTeamName);
     if (it == own.end() || it->second.type() != ValueType::string) {
         return std::nullopt;
     }
@@ -209,7 +210,7 @@ void PlayerNetworkController::on_update() {
 
 void PlayerNetworkController::team_rule() {
     bool tag = false;
-    if (rmm && rmm->gameMode == "TDM") {
+    if (rmm && rmm->gameMode == kTeamMatch) {
         const bool mate = playerTeam == own_team(engine().service<Network>());
         if (playerDamage) {
             playerDamage->disableDamage = mate;

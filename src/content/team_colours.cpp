@@ -1,6 +1,7 @@
 #include "content/team_colours.h"
 
 #include "avatars/PlayerNetworkController.h"
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/network/network.h"
 #include "platform/render/mesh_renderer.h"
@@ -19,13 +20,13 @@ void TeamColours::on_update() {
     Network* net = engine().find_service<Network>();
     if (view && view->is_mine() && net) {
         const ValueTable& own = net->local_player_properties();
-        const auto it = own.find("TeamName");
+        const auto it = own.find(room_key::kTeamName);
         team = it != own.end() && it->second.type() == ValueType::string ? it->second.as_string()
                                                                          : std::string();
     }
-    if (team == "TEAM A") {
+    if (team == kTeamA) {
         paint->material.color = {0.1f, 0.85f, 0.95f, 1.0f};
-    } else if (team == "TEAM B") {
+    } else if (team == kTeamB) {
         paint->material.color = {1.0f, 0.85f, 0.1f, 1.0f};
     } else {
         paint->material.color = {0.55f, 0.57f, 0.55f, 1.0f};

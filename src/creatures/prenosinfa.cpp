@@ -298,12 +298,12 @@ void prenosinfa::doSkore(Value args) {
     }
     const int skore = *transfer;
     Network& net = engine().service<Network>();
-    const int kills = table_get(net.local_player_properties(), "Kills").as_int();
+    const int kills = own_score(net);
     // Widened so that a huge reward cannot wrap the score round.
     const long long sum =
         konec ? std::max(0LL, (long long)kills - skore) : (long long)kills + skore;
     const int next = int(std::clamp(sum, 0LL, (long long)std::numeric_limits<int>::max()));
-    net.set_local_player_properties({{"Kills", Value(next)}});
+    set_own_score(net, next);
 }
 
 void prenosinfa::odmena() {

@@ -22,9 +22,7 @@ void prenosinfa2::doSkore(Value args) {
     }
     const int skore = *transfer;
     Network& net = engine().service<Network>();
-    const ValueTable& own = net.local_player_properties();
-    const int kills = table_get(own, "Kills").as_int();
-    net.set_local_player_properties({{"Kills", Value(kills + skore)}});
+    set_own_score(net, own_score(net) + skore);
 }
 
 }  // namespace fintide

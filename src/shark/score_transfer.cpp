@@ -1,5 +1,6 @@
 #include "shark/score_transfer.h"
 
+#include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/network/network_behaviour.h"
@@ -30,6 +31,14 @@ std::optional<int> own_score_transfer(NetworkBehaviour& creature, const Value& a
         return std::nullopt;
     }
     return skore;
+}
+
+int own_score(const Network& net) {
+    return table_get(net.local_player_properties(), room_key::kKills).as_int();
+}
+
+void set_own_score(Network& net, int score) {
+    net.set_local_player_properties({{room_key::kKills, Value(score)}});
 }
 
 }  // namespace fintide
