@@ -40,12 +40,14 @@ for quality in 3 5; do
     shot "hra_q$quality" --frames 150 --quality "$quality" --scene Hra
     shot "island_q$quality" --frames 150 --quality "$quality" --scene "island scene"
 done
-# A close-up of the seeded hunt's first bite: the middle of a frame drawn at twice the size.
+# A close-up of the seeded hunt's first bite, seen from the shark's side as its jaw closes on
+# the swimmer: the middle of a frame drawn at twice the size.
+width=${size%x*} height=${size#*x}
 size_before=$size
-size=2560x1440
-shot bite --frames 134 --quality 5 --scene Hra --autopilot --seed 1
+size=$((2 * width))x$((2 * height))
+shot bite --frames 129 --quality 5 --scene Hra --autopilot --seed 1 --screenshot-camera side
 size=$size_before
-convert "$out/bite.png" -crop 1280x720+640+300 +repage "$out/bite.png"
+convert "$out/bite.png" -crop "${width}x${height}+$((width / 2))+$((height / 2))" +repage "$out/bite.png"
 shot menu --frames 60 --quality 3 --scene menu
 # A new player's first minutes: the hint line, a kill with its +10 (the seeded hunt's first),
 # the hunger warning (172 s without food), GAME OVER with the run (starved), the settings.

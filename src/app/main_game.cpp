@@ -65,6 +65,11 @@ int main(int argc, char** argv) {
     cli.add_option("--quality", quality, "window: engine quality level 0-5 for this run")
         ->check(CLI::Range(0, 5));
     cli.add_option("--screenshot", screenshot, "window: save the last frame as PNG");
+    std::string shot_camera = "follow";
+    cli.add_option("--screenshot-camera", shot_camera,
+                   "window: the screenshot's view: follow (the game's), side or front of the "
+                   "followed shark or pet")
+        ->check(CLI::IsMember({"follow", "side", "front"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -135,7 +140,8 @@ int main(int argc, char** argv) {
 
     if (!headless) {
 #ifdef FINTIDE_HAS_WINDOW
-        WindowPlay play{run, frames, quality, screenshot};
+        WindowPlay play{run, frames, quality, screenshot,
+                        shot_view_named(shot_camera).value_or(ShotView::follow)};
         if (!cli.count("--seconds")) {
             play.run.seconds = 0.0;  // a player's game lasts until the window closes
         }
