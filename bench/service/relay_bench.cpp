@@ -6,6 +6,9 @@
 //
 //   relay_bench [measure=5] [rooms=400,600,800,1000] [batched=600,900,1200,1500]
 //               [sharded=1000,1500,2000] [only=bare,immediate,batched,sharded (any of them)]
+//               [server_core=0]
+// server_core: the first of the server's cores (the load processes get the others): on a
+// shared machine, one that others keep less busy.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,10 +62,15 @@ std::vector<int> range(int from, int to) {
     return out;
 }
 
-Step run(const std::string& kind, int rooms, int server_cores, std::int64_t measure_ms, int port) {
+Step run(const std::string& kind, int rooms, int server_cores, int first_core,
+         std::int64_t measure_ms, int port) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const std::vector<int> server_cpus = range(0, server_cores - 1);
-    const std::vector<int> load_cpus = range(server_cores, cores - 1);
+    const int first_cpu = std::clamp(first_core, 0, cores - server_cores);
+    const std::vector<int> server_cpus = range(first_cpu, first_cpu + server_cores - 1);
+    std::vector<int> load_cpus = range(0, first_cpu - 1);
+    for (int c : range(first_cpu + server_cores, cores - 1)) {
+        load_cpus.push_back(c);
+    }
     std::vector<std::string> server;
     const int shards = kind == "sharded"
                            ? server_cores
@@ -187,6 +195,7 @@ int main(int argc, char** argv) {
     // A free port unless one is asked for: a second run at the same time would otherwise
     // feed the first one's server, and count its deliveries twice.
     const int port = static_cast<int>(args.num("port", free_udp_ports(8)));
+    const int server_core = static_cast<int>(args.num("server_core", 0));
     if (port == 0) {
         std::printf("relay_bench: no free UDP ports on 127.0.0.1\n");
         return 1;
@@ -196,20 +205,20 @@ int main(int argc, char** argv) {
     std::vector<Step> bare, immediate, batched, sharded;
     for (int rooms : parse_list(args.str("rooms", "400,600,800,1000"))) {
         if (wanted("bare")) {
-            bare.push_back(run("bare", rooms, 1, measure, port));
+            bare.push_back(run("bare", rooms, 1, server_core, measure, port));
         }
         if (wanted("immediate")) {
-            immediate.push_back(run("immediate", rooms, 1, measure, port));
+            immediate.push_back(run("immediate", rooms, 1, server_core, measure, port));
         }
     }
     if (wanted("batched")) {
         for (int rooms : parse_list(args.str("batched", "600,900,1200,1500"))) {
-            batched.push_back(run("batched", rooms, 1, measure, port));
+            batched.push_back(run("batched", rooms, 1, server_core, measure, port));
         }
     }
     if (wanted("sharded")) {
         for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
-            sharded.push_back(run("sharded", rooms, 4, measure, port));
+            sharded.push_back(run("sharded", rooms, 4, server_core, measure, port));
         }
     }
     const int bare_rooms = capacity(bare, 5.0);
