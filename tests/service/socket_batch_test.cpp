@@ -153,3 +153,25 @@ TEST(SocketBatch, ReadAheadWaitsForTheNextScope) {
     const std::vector<std::string> all = numbered(5);
     EXPECT_EQ(read_all(server), std::vector<std::string>(all.begin() + 1, all.end()));
 }
+
+TEST(SocketBatch, HeldReadsFindNothingAndEveryEmptyReadIsReported) {
+    Udp server, client;
+    SocketBatch batch(server.fd);
+    int empties = 0;
+    batch.on_empty([](void* count) { ++*static_cast<int*>(count); }, &empties);
+    for (const std::string& text : numbered(3)) {
+        send_text(client, server, text);
+    }
+    ::poll(std::vector<pollfd>{{server.fd, POLLIN, 0}}.data(), 1, 200);
+    SocketBatch::Scope scope(batch);
+    std::vector<char> buffer(ENET_PROTOCOL_MAXIMUM_MTU);
+    ENetBuffer part{buffer.data(), buffer.size()};
+    ENetAddress from{};
+    batch.hold_reads(true);
+    EXPECT_EQ(enet_socket_receive(server.fd, &from, &part, 1), 0);
+    EXPECT_EQ(empties, 1);
+    batch.hold_reads(false);
+    // Nothing held back is lost; the read that finds the socket empty reports it too.
+    EXPECT_EQ(read_all(server), numbered(3));
+    EXPECT_EQ(empties, 2);
+}

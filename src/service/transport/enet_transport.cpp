@@ -30,6 +30,9 @@ constexpr int max_reads_per_pass = 64;
 constexpr int max_full_reads_per_pass = 4;
 // Every pass visits every peer (ENet's send pass), whatever little it has to do.
 constexpr std::int64_t idle_pass_max_ms = 50;
+// Each timeout's disconnect ends ENet's visit of the peers and another one follows; past this
+// many, the rest wait for the next pass.
+constexpr int max_visits_per_pass = 16;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;
@@ -109,6 +112,8 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_RCVBUF, socket_buffer_bytes);
     enet_socket_set_option(m_host->socket, ENET_SOCKOPT_SNDBUF, socket_buffer_bytes);
     m_batch = std::make_unique<SocketBatch>(m_host->socket);
+    m_batch->on_empty([](void* self) { static_cast<EnetServerHost*>(self)->m_host->peerCount = 0; },
+                      this);
     // Bigger packets are dropped by ENet before they cost us reassembly memory. Smaller ones
     // over the server's own limit arrive, so that their sender is told (the server's rule).
     m_host->maximumPacketSize = transport_packet_bytes;
@@ -169,6 +174,8 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
         ++m_stats.stray_datagrams;
         return false;
     }
+    // ENet sees its peers while it handles a datagram (see service()).
+    m_host->peerCount = m_peer_range;
     const PeerAddress address = from.host;
     const std::int64_t now = m_screen_now_ms;
     if (peer_id == ENET_PROTOCOL_MAXIMUM_PEER_ID) {
@@ -186,12 +193,13 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
             ++m_stats.connects_refused;
             return false;
         }
-        if (m_host->peerCount < m_peer_slots) {
-            ++m_host->peerCount;  // a free slot in range for it, however many come at once
+        if (m_peer_range < m_peer_slots) {
+            ++m_peer_range;  // a free slot in range for it, however many come at once
+            m_host->peerCount = m_peer_range;
         }
         return true;
     }
-    if (peer_id >= m_host->peerCount) {
+    if (peer_id >= m_peer_range) {
         ++m_stats.stray_datagrams;
         return false;
     }
@@ -265,21 +273,30 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     }
     t_screening = this;
     ENetEvent event;
+    // ENet visits every peer it counts twice in each enet_host_service and once more in a
+    // flush; with thousands of peers the visits cost more than the datagrams. So ENet counts
+    // no peers while it reads, but while it handles a datagram (screen() shows them, the
+    // empty read hides them again), and the pass's one visit comes last, after the tick: it
+    // sends what the pass queued, ENet's acks, pings and resends, and finds its timeouts.
     // ENet reads at most enet_read_batch datagrams a call, and a connect or disconnect ends
     // its read at once: while either cut it short, the socket may hold more, so read on now.
     // A flood of junk is read (and dropped) at the rate it comes, not a batch per pass.
+    // Its bandwidth throttle, due once a second, would see no peers in a read: it runs here.
+    enet_host_bandwidth_throttle(m_host);
     int round = 0;
     int full_reads = 0;
     for (; round < max_reads_per_pass; ++round) {
         m_screen_now_ms = now_ms();
         const enet_uint32 before = m_host->totalReceivedPackets;
+        m_host->peerCount = 0;
         int got = enet_host_service(m_host, &event, 0);
+        m_host->peerCount = m_peer_range;
         const enet_uint32 read = m_host->totalReceivedPackets - before;
         const bool cut_short = got > 0 && (event.type == ENET_EVENT_TYPE_CONNECT ||
                                            event.type == ENET_EVENT_TYPE_DISCONNECT);
         while (got > 0) {
             busy = true;
-            handle(server, event);
+            handle(server, event, m_screen_now_ms);
             got = enet_host_check_events(m_host, &event);
         }
         if (cut_short) {
@@ -313,12 +330,31 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
         read_kernel_drops();
     }
     server.tick(now);
-    // What the events and the tick queued leaves now; ENet's own acks went with the pass.
-    if (server.packets_sent() != sent_before) {
-        enet_host_flush(m_host);
-        busy = true;
-    }
+    busy = busy || server.packets_sent() != sent_before;
+    visit_peers(server);
     m_last_pass_busy = busy;
+}
+
+void EnetServerHost::visit_peers(HostedServer& server) {
+    // Reads wait for the next pass, so the service's second visit, after its read, counts no
+    // peers. A timeout's disconnect ends the visit early: what the server says to it goes in
+    // the visit that follows, from the first peer again.
+    m_batch->hold_reads(true);
+    ENetEvent event;
+    for (int visits = 0; visits < max_visits_per_pass; ++visits) {
+        m_host->peerCount = m_peer_range;
+        const int got = enet_host_service(m_host, &event, 0);
+        m_host->peerCount = m_peer_range;
+        if (got <= 0) {
+            break;
+        }
+        handle(server, event, now_ms());
+        for (int more = enet_host_check_events(m_host, &event); more > 0;
+             more = enet_host_check_events(m_host, &event)) {
+            handle(server, event, now_ms());
+        }
+    }
+    m_batch->hold_reads(false);
 }
 
 void EnetServerHost::sweep_half_open(std::int64_t now) {
@@ -357,7 +393,8 @@ void EnetServerHost::fit_peer_range() {
             break;
         }
     }
-    m_host->peerCount = std::min(m_peer_slots, used + enet_spare_peers);
+    m_peer_range = std::min(m_peer_slots, used + enet_spare_peers);
+    m_host->peerCount = m_peer_range;
 }
 
 void EnetServerHost::read_kernel_drops() {
@@ -371,7 +408,7 @@ void EnetServerHost::read_kernel_drops() {
 #endif
 }
 
-void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
+void EnetServerHost::handle(HostedServer& server, ENetEvent& event, std::int64_t now) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             const PeerId id = m_next++;
@@ -382,7 +419,7 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
             // path's, and dropping others' streams for it lost 3 % of them at 700 rooms.
             event.peer->packetThrottleDeceleration = 0;
             m_peers[id] = event.peer;
-            server.peer_connected(id, now_ms(), event.peer->address.host);
+            server.peer_connected(id, now, event.peer->address.host);
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -390,8 +427,8 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
             if (id != 0) {
                 const Channel channel =
                     event.channelID == 0 ? Channel::reliable : Channel::unreliable;
-                server.peer_received(
-                    id, channel, std::span(event.packet->data, event.packet->dataLength), now_ms());
+                server.peer_received(id, channel,
+                                     std::span(event.packet->data, event.packet->dataLength), now);
             }
             enet_packet_destroy(event.packet);
             break;
@@ -400,7 +437,7 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event) {
             const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(event.peer->data));
             event.peer->data = nullptr;
             if (id != 0 && m_peers.erase(id)) {
-                server.peer_disconnected(id, now_ms());
+                server.peer_disconnected(id, now);
             }
             break;
         }

@@ -94,7 +94,8 @@ private:
         std::int64_t since_ms = -1;  // -1: not half-open at the last sweep
     };
     ENetHost* m_host = nullptr;
-    std::size_t m_peer_slots = 0;          // ENet's peers allocated; it visits peerCount of them
+    std::size_t m_peer_slots = 0;          // ENet's peers allocated
+    std::size_t m_peer_range = 0;          // the slots ENet counts (peerCount) when it may see them
     std::unique_ptr<SocketBatch> m_batch;  // on m_host's socket
     std::uint64_t m_oversized_seen = 0;    // of m_batch->oversized(), counted as stray
     std::uint16_t m_port = 0;
@@ -118,7 +119,9 @@ private:
     void sweep_half_open(std::int64_t now);
     void fit_peer_range();
     void read_kernel_drops();
-    void handle(HostedServer& server, _ENetEvent& event);
+    void handle(HostedServer& server, _ENetEvent& event, std::int64_t now);
+    // ENet's one visit of the pass to every peer: sends, acks, pings, resends, timeouts.
+    void visit_peers(HostedServer& server);
 };
 
 // A client's ENet connection to host:port.

@@ -131,6 +131,9 @@ void SocketBatch::flush() {
 }
 
 int SocketBatch::take(sockaddr_in& from, const struct iovec* parts, std::size_t count) {
+    if (m_reads_held) {
+        return nothing_taken();
+    }
     while (true) {
         if (m_read_next == m_read_count) {
             m_read_next = m_read_count = 0;
@@ -146,10 +149,11 @@ int SocketBatch::take(sockaddr_in& from, const struct iovec* parts, std::size_t 
             const int got = ::recvmmsg(m_socket, m_read_headers.data(),
                                        static_cast<unsigned>(read_slots), MSG_DONTWAIT, nullptr);
             if (got < 0) {
-                return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR ? 0 : -1;
+                return errno == EWOULDBLOCK || errno == EAGAIN || errno == EINTR ? nothing_taken()
+                                                                                 : -1;
             }
             if (got == 0) {
-                return 0;
+                return nothing_taken();
             }
             m_read_count = static_cast<std::size_t>(got);
         }

@@ -46,6 +46,13 @@ public:
     // The next datagram into `parts`, its sender into `from`: its size, 0 when none is
     // waiting, -1 on a socket error.
     int take(sockaddr_in& from, const struct iovec* parts, std::size_t count);
+    // While held, take() finds nothing, without asking the kernel: what waits is read later.
+    void hold_reads(bool held) { m_reads_held = held; }
+    // Called whenever take() finds nothing, where ENet's read of a pass ends.
+    void on_empty(void (*hook)(void* context), void* context) {
+        m_on_empty = hook;
+        m_on_empty_context = context;
+    }
 
     // Routes this thread's ENet calls on the batch's socket through it while open; flushes
     // when closed. Scopes do not nest.
@@ -78,6 +85,15 @@ private:
     std::size_t m_read_count = 0;
     std::size_t m_read_next = 0;
     std::uint64_t m_oversized = 0;
+    bool m_reads_held = false;
+    void (*m_on_empty)(void*) = nullptr;
+    void* m_on_empty_context = nullptr;
+    int nothing_taken() {
+        if (m_on_empty) {
+            m_on_empty(m_on_empty_context);
+        }
+        return 0;
+    }
 };
 
 }  // namespace fintide::net
