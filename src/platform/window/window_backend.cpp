@@ -21,6 +21,28 @@ float stick_value(Sint16 raw) {
     return shaped_stick_axis(float(raw) / 32767.0f);
 }
 
+// The game key a gamepad button plays, or null for a button the game does not use.
+const char* gamepad_key(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "space";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "escape";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "tab";  // a room's scoreboard and pause window
+        case SDL_CONTROLLER_BUTTON_B:
+            return "j";  // the shark's jump
+        case SDL_CONTROLLER_BUTTON_X:
+            return "q";  // next weapon
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "g";  // grenade (a screenshot on the sea maps)
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "r";  // load the gun again
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 std::string key_name(std::int32_t code) {
@@ -230,68 +252,24 @@ bool WindowBackend::pump(Engine& engine) {
 void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event) {
     switch (event.type) {
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                refresh_size();
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys released while another window had focus would otherwise stay held.
-                for (const char* key :
-                     {"w", "a", "s", "d", "up", "down", "left", "right", "space"}) {
-                    input.release(key);
-                }
-                input.set_pointer_button(false);
-            }
+            handle_window(input, event);
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = event.type == SDL_KEYDOWN;
-            const SDL_Keycode code = event.key.keysym.sym;
-            const bool alt_enter = code == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
-            if (code == SDLK_F11 || alt_enter) {
-                if (down && !event.key.repeat) {
-                    set_fullscreen(!m_fullscreen);
-                }
-                break;  // the toggle is the window's own, not a game key
-            }
-            if (down && code == SDLK_BACKSPACE) {
-                if (Gui* gui = engine.find_service<Gui>(); gui && gui->text_focus()) {
-                    gui->feed_backspace();  // repeats too, as a held backspace should
-                }
-            }
-            if (down && event.key.repeat) {
-                break;
-            }
-            const std::string name = key_name(code);
-            if (!name.empty()) {
-                down ? input.press(name) : input.release(name);
-            }
+        case SDL_KEYUP:
+            handle_key(engine, input, event);
             break;
-        }
         case SDL_TEXTINPUT:
             if (Gui* gui = engine.find_service<Gui>()) {
                 gui->feed_text(event.text.text);
             }
             break;
         case SDL_MOUSEWHEEL:
-            if (Gui* gui = engine.find_service<Gui>()) {
-                const float notches =
-                    event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
-                gui->feed_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches
-                                                                                : notches);
-            }
+            handle_wheel(engine, event);
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                input.set_pointer({float(event.motion.x) * pixel_scale_x(),
-                                   float(event.motion.y) * pixel_scale_y(), 0.0f});
-            }
-            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                input.set_pointer({float(event.button.x) * pixel_scale_x(),
-                                   float(event.button.y) * pixel_scale_y(), 0.0f});
-                input.set_pointer_button(event.type == SDL_MOUSEBUTTONDOWN);
-            }
+            handle_mouse(input, event);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -299,80 +277,119 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
             handle_touch(engine, input, event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
-            open_controller(event.cdevice.which);
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = m_controllers.find(event.cdevice.which); it != m_controllers.end()) {
-                SDL_GameControllerClose(it->second);
-                m_controllers.erase(it);
-                input.clear_axis("Horizontal");
-                input.clear_axis("Vertical");
-                m_stick_axes_set = false;
-            }
+            handle_controller_device(input, event);
             break;
-        case SDL_CONTROLLERAXISMOTION: {
-            if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
-                event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
-                break;
-            }
-            auto it = m_controllers.find(event.caxis.which);
-            if (it == m_controllers.end()) {
-                break;
-            }
-            const float x =
-                stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX));
-            const float y =
-                stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY));
-            if (x == 0.0f && y == 0.0f) {
-                // Centred: hand the axes back to the keys.
-                if (m_stick_axes_set) {
-                    input.clear_axis("Horizontal");
-                    input.clear_axis("Vertical");
-                    m_stick_axes_set = false;
-                }
-            } else {
-                input.set_axis("Horizontal", x);
-                input.set_axis("Vertical", -y);  // the stick's y grows downwards
-                m_stick_axes_set = true;
-            }
+        case SDL_CONTROLLERAXISMOTION:
+            handle_stick(input, event);
             break;
-        }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-            const char* key = nullptr;
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    key = "space";
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    key = "escape";
-                    break;
-                case SDL_CONTROLLER_BUTTON_BACK:
-                    key = "tab";  // a room's scoreboard and pause window
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    key = "j";  // the shark's jump
-                    break;
-                case SDL_CONTROLLER_BUTTON_X:
-                    key = "q";  // next weapon
-                    break;
-                case SDL_CONTROLLER_BUTTON_Y:
-                    key = "g";  // grenade (a screenshot on the sea maps)
-                    break;
-                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-                    key = "r";  // load the gun again
-                    break;
-                default:
-                    break;
-            }
-            if (key) {
-                down ? input.press(key, InputDevice::gamepad) : input.release(key);
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* key = gamepad_key(event.cbutton.button)) {
+                event.type == SDL_CONTROLLERBUTTONDOWN ? input.press(key, InputDevice::gamepad)
+                                                       : input.release(key);
             }
             break;
-        }
         default:
             break;
+    }
+}
+
+void WindowBackend::handle_window(Input& input, const SDL_Event& event) {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        refresh_size();
+    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys released while another window had focus would otherwise stay held.
+        for (const char* key : {"w", "a", "s", "d", "up", "down", "left", "right", "space"}) {
+            input.release(key);
+        }
+        input.set_pointer_button(false);
+    }
+}
+
+void WindowBackend::handle_key(Engine& engine, Input& input, const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    const SDL_Keycode code = event.key.keysym.sym;
+    const bool alt_enter = code == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
+    if (code == SDLK_F11 || alt_enter) {
+        if (down && !event.key.repeat) {
+            set_fullscreen(!m_fullscreen);
+        }
+        return;  // the toggle is the window's own, not a game key
+    }
+    if (down && code == SDLK_BACKSPACE) {
+        if (Gui* gui = engine.find_service<Gui>(); gui && gui->text_focus()) {
+            gui->feed_backspace();  // repeats too, as a held backspace should
+        }
+    }
+    if (down && event.key.repeat) {
+        return;
+    }
+    const std::string name = key_name(code);
+    if (!name.empty()) {
+        down ? input.press(name) : input.release(name);
+    }
+}
+
+void WindowBackend::handle_wheel(Engine& engine, const SDL_Event& event) {
+    if (Gui* gui = engine.find_service<Gui>()) {
+        const float notches =
+            event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
+        gui->feed_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+    }
+}
+
+void WindowBackend::handle_mouse(Input& input, const SDL_Event& event) {
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            input.set_pointer({float(event.motion.x) * pixel_scale_x(),
+                               float(event.motion.y) * pixel_scale_y(), 0.0f});
+        }
+        return;
+    }
+    if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+        input.set_pointer({float(event.button.x) * pixel_scale_x(),
+                           float(event.button.y) * pixel_scale_y(), 0.0f});
+        input.set_pointer_button(event.type == SDL_MOUSEBUTTONDOWN);
+    }
+}
+
+void WindowBackend::handle_controller_device(Input& input, const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        open_controller(event.cdevice.which);
+        return;
+    }
+    if (auto it = m_controllers.find(event.cdevice.which); it != m_controllers.end()) {
+        SDL_GameControllerClose(it->second);
+        m_controllers.erase(it);
+        input.clear_axis("Horizontal");
+        input.clear_axis("Vertical");
+        m_stick_axes_set = false;
+    }
+}
+
+void WindowBackend::handle_stick(Input& input, const SDL_Event& event) {
+    if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
+        event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+        return;
+    }
+    auto it = m_controllers.find(event.caxis.which);
+    if (it == m_controllers.end()) {
+        return;
+    }
+    const float x = stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTX));
+    const float y = stick_value(SDL_GameControllerGetAxis(it->second, SDL_CONTROLLER_AXIS_LEFTY));
+    if (x == 0.0f && y == 0.0f) {
+        // Centred: hand the axes back to the keys.
+        if (m_stick_axes_set) {
+            input.clear_axis("Horizontal");
+            input.clear_axis("Vertical");
+            m_stick_axes_set = false;
+        }
+    } else {
+        input.set_axis("Horizontal", x);
+        input.set_axis("Vertical", -y);  // the stick's y grows downwards
+        m_stick_axes_set = true;
     }
 }
 

@@ -61,8 +61,15 @@ public:
 
 private:
     WindowBackend() = default;
+    // One event, by its kind.
     void handle(Engine& engine, Input& input, const SDL_Event& event);
+    void handle_window(Input& input, const SDL_Event& event);
+    void handle_key(Engine& engine, Input& input, const SDL_Event& event);
+    void handle_wheel(Engine& engine, const SDL_Event& event);
+    void handle_mouse(Input& input, const SDL_Event& event);
     void handle_touch(Engine& engine, Input& input, const SDL_Event& event);
+    void handle_controller_device(Input& input, const SDL_Event& event);
+    void handle_stick(Input& input, const SDL_Event& event);
     void refresh_size();
     void open_controller(int device_index);
     float pixel_scale_x() const;
