@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/url_policy.h"
 
 namespace fintide {
 
@@ -15,9 +16,17 @@ std::vector<std::string> Application::resolutions() const {
 }
 
 void Application::open_url(const std::string& url) {
-    // Headless: nothing opens; the trace is what a test sees.
+    // Traced whatever the back end, so a run's trace reads the same headless and in a window.
     m_engine.trace().emit("open_url", {{"url", url}});
     log::info("open url {}", url);
+    if (!url_allowed(url)) {
+        log::warn(
+            "open url refused: only http, https and market addresses without spaces are "
+            "opened (got \"{}\")",
+            url);
+        return;
+    }
+    launch_url(url);
 }
 
 }  // namespace fintide

@@ -22,7 +22,9 @@ public:
 
     std::filesystem::path data_dir;
 
-    virtual void open_url(const std::string& url);
+    // Traced, then handed to the back end's opener when url_allowed lets it through (anything
+    // else is refused and logged), so no back end can open what the policy refuses.
+    void open_url(const std::string& url);
     // Keeps the display from dimming or sleeping while the game runs (window back ends).
     virtual void keep_screen_on() {}
     // The display's full-screen resolutions as "WIDTHxHEIGHT", smallest first; without a
@@ -35,6 +37,9 @@ public:
     bool quit_requested() const { return m_quit; }
 
 protected:
+    // Shows an address that passed the policy; headless has nothing to show it in.
+    virtual void launch_url(const std::string& /*url*/) {}
+
     Engine& m_engine;
 
 private:

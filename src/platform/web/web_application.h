@@ -12,11 +12,12 @@ class CanvasWindow;
 class WebApplication : public Application {
 public:
     WebApplication(Engine& engine, CanvasWindow& window) : Application(engine), m_window(window) {}
-    void open_url(const std::string& url) override;
     void keep_screen_on() override;
     void set_fullscreen(bool on, const std::string& resolution) override;
 
 private:
+    void launch_url(const std::string& url) override;
+
     CanvasWindow& m_window;
 };
 

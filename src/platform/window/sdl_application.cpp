@@ -7,20 +7,11 @@
 #include <cstdio>
 
 #include "platform/core/log.h"
-#include "platform/window/url_policy.h"
 #include "platform/window/window_backend.h"
 
 namespace fintide {
 
-void SdlApplication::open_url(const std::string& url) {
-    Application::open_url(url);
-    if (!url_allowed(url)) {
-        log::warn(
-            "open url refused: only http, https and market addresses without spaces are "
-            "opened (got \"{}\")",
-            url);
-        return;
-    }
+void SdlApplication::launch_url(const std::string& url) {
     // Fork twice so the opener is adopted by init: nothing to reap, and the game never waits
     // on a browser.
     const pid_t child = fork();

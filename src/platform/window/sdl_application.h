@@ -13,13 +13,12 @@ class WindowBackend;
 class SdlApplication : public Application {
 public:
     SdlApplication(Engine& engine, WindowBackend& window) : Application(engine), m_window(window) {}
-    // Only http, https and market addresses are opened; anything else is refused and logged.
-    // Still traced like the headless one, so a run's trace reads the same.
-    void open_url(const std::string& url) override;
     std::vector<std::string> resolutions() const override;
     void set_fullscreen(bool on, const std::string& resolution) override;
 
 private:
+    void launch_url(const std::string& url) override;
+
     WindowBackend& m_window;
 };
 

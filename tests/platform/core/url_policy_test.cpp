@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/window/url_policy.h"
+#include "platform/core/url_policy.h"
 
 namespace fintide {
 namespace {
