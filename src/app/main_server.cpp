@@ -27,6 +27,20 @@ extern "C" void on_stats(int) {
     g_stats = true;
 }
 
+// The browser game's folder of an installed server: beside its program (PREFIX/bin ->
+// PREFIX/share/fintide/web), wherever the prefix was copied to; else the configured prefix's.
+std::string default_web_root() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const auto beside = (program.parent_path() / FINTIDE_WEB_ROOT_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(beside, error)) {
+            return beside.string();
+        }
+    }
+    return FINTIDE_WEB_ROOT;
+}
+
 void print_stats(const fintide::net::ShardSet& shards, std::int64_t now_ms) {
     std::fprintf(stderr, "fintide-server stats t=%llds %s\n", static_cast<long long>(now_ms / 1000),
                  shards.stats().format().c_str());
@@ -80,7 +94,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option(
         "--web-root", web_root,
-        "folder of the browser game's files served on --web-port (default: " FINTIDE_WEB_ROOT ")");
+        "folder of the browser game's files served on --web-port (default: the installed "
+        "share/fintide/web beside bin/fintide-server, else " FINTIDE_WEB_ROOT ")");
     app.add_option("--stats", stats_every, "print statistics every N seconds (0: never)")
         ->check(CLI::Range(0, 86400));
     app.add_option("--app-id", config.app_id, "application id clients must present")
@@ -210,7 +225,7 @@ int main(int argc, char** argv) {
     }
     const bool web_root_given = !web_root.empty();
     if (!web_root_given) {
-        web_root = FINTIDE_WEB_ROOT;
+        web_root = default_web_root();
     }
     std::error_code fs_error;
     if (web_port > 0 && !std::filesystem::is_directory(web_root, fs_error)) {

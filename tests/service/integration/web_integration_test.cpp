@@ -263,3 +263,29 @@ TEST(WebIntegration, ShardsSendBrowserPlayersToTheirRoomsWebPort) {
     ASSERT_TRUE(pump({b.get(), c.get()}, [&] { return c->client.in_room() && !b->seen.empty(); }));
     EXPECT_EQ(b->seen, (std::vector<std::string>{"entered Cid"}));
 }
+
+TEST(WebIntegration, AnInstalledServerServesThePageInstalledBesideIt) {
+    // PREFIX/bin/fintide-server and PREFIX/share/fintide/web, as cmake --install lays them out,
+    // at a prefix other than the one the build was configured for.
+    const auto prefix = std::filesystem::temp_directory_path() /
+                        fmt::format("fintide-prefix-{}-{}", ::getpid(), now_ms());
+    std::filesystem::create_directories(prefix / "bin");
+    std::filesystem::create_directories(prefix / "share/fintide/web");
+    std::filesystem::copy_file(server_binary(), prefix / "bin/fintide-server");
+    std::ofstream(prefix / "share/fintide/web/index.html") << "<p>installed</p>";
+    const std::uint16_t web_port = free_port(SOCK_STREAM);
+    const pid_t pid =
+        start({(prefix / "bin/fintide-server").string(), "--host", "127.0.0.1", "--port",
+               std::to_string(free_port()), "--web-port", std::to_string(web_port)});
+    ASSERT_GT(pid, 0);
+    std::string answer;
+    for (const auto end = now_ms() + 5000; now_ms() < end && answer.empty();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        answer = get(web_port, "/");
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    std::filesystem::remove_all(prefix);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer;
+    EXPECT_NE(answer.find("<p>installed</p>"), std::string::npos) << answer;
+}
