@@ -17,7 +17,7 @@ set(fonts /usr/share/fonts/truetype/dejavu)
 target_link_options(fintide PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sEXPORTED_RUNTIME_METHODS=ccall
   -lopenal -lidbfs.js -lwebsocket.js
   "SHELL:--pre-js ${page}/pre.js"
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"

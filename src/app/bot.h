@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/score_trace.h"
 #include "app/settings.h"
 
 namespace fintide {
@@ -45,7 +45,6 @@ private:
     void in_menu(Engine& engine);
     void in_room(Engine& engine);
     void hunt(Engine& engine, Object& shark);
-    void trace_scores(Engine& engine);
 
     Options m_options;
     std::shared_ptr<ShooterBot> m_shooter;  // the team-match maps and their connect window
@@ -60,7 +59,7 @@ private:
     bool m_in_map = false;
     int m_rooms_entered = 0;
     int m_lunges = 0;
-    std::map<std::int32_t, int> m_scores;  // actor -> "Kills" last seen on the scoreboard
+    ScoreTrace m_score_trace;
 };
 
 // N bots in this process, each its own engine and connection, stepped beside the player's

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/game_engine.h"
+#include "app/score_trace.h"
 #include "app/settings.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
@@ -22,6 +23,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/quality.h"
 #include "platform/web/canvas_window.h"
+#include "platform/web/control_rect.h"
 #include "platform/web/openal_audio.h"
 #include "platform/web/synced_prefs.h"
 #include "platform/web/web_application.h"
@@ -42,7 +44,11 @@ struct WebGame {
     int frame = 0;
     int frames = 0;  // > 0: a frame-rate run of that many frames
     double measure_from_ms = 0.0;
+    ScoreTrace scores;
 };
+
+// The one game of the page, for the page's hooks; lives as long as the page.
+WebGame* g_game = nullptr;
 
 constexpr int kWarmupFrames = 30;
 
@@ -62,6 +68,7 @@ void frame(void* arg) {
         game.frames > 0 ? 1.0f / 60.0f : float(std::min((now - game.last_ms) / 1000.0, 0.1));
     game.last_ms = now;
     engine.step(dt);
+    game.scores.step(engine);
     if (game.frame == 0) {
         // performance.now() counts from the opening of the page.
         std::cout << fmt::format("fintide: first frame drawn {:.0f} ms after the page opened\n",
@@ -83,6 +90,19 @@ void frame(void* arg) {
 }
 
 }  // namespace
+
+// Module.fintideControlRect(name) in the page (pre.js): {"x","y","w","h"} in CSS pixels, or
+// "" while the control is not on screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fintide_control_rect(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (g_game && g_game->build.engine && g_game->window) {
+        if (auto r = control_rect(*g_game->build.engine, *g_game->window, name)) {
+            answer = fmt::format(R"({{"x":{},"y":{},"w":{},"h":{}}})", r->x, r->y, r->w, r->h);
+        }
+    }
+    return answer.c_str();
+}
 
 int main(int argc, char** argv) {
     CLI::App cli{"Fintide in the browser"};
@@ -175,6 +195,7 @@ int main(int argc, char** argv) {
     }
     game->last_ms = emscripten_get_now();
     // The browser calls the frame at its display's pace; main returns and the page lives on.
-    emscripten_set_main_loop_arg(frame, game.release(), 0, 0);
+    g_game = game.release();
+    emscripten_set_main_loop_arg(frame, g_game, 0, 0);
     return 0;
 }

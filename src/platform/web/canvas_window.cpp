@@ -227,6 +227,12 @@ Vec3 CanvasWindow::to_pixels(double css_x, double css_y) const {
     return {float(css_x * sx), float(css_y * sy), 0.0f};
 }
 
+ScreenRect CanvasWindow::to_css(const ScreenRect& pixels) const {
+    const double sx = m_width > 0 ? m_css_width / double(m_width) : 1.0;
+    const double sy = m_height > 0 ? m_css_height / double(m_height) : 1.0;
+    return {float(pixels.x * sx), float(pixels.y * sy), float(pixels.w * sx), float(pixels.h * sy)};
+}
+
 void CanvasWindow::refresh_size() {
     double css_w = 0.0, css_h = 0.0;
     emscripten_get_element_css_size(m_selector.c_str(), &css_w, &css_h);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/screen_layout.h"
 #include "platform/input/touch_feed.h"
 #include "platform/window/draw_surface.h"
 
@@ -37,6 +38,8 @@ public:
     // made elsewhere is carried out on the next one.
     void set_fullscreen(bool on);
     bool fullscreen() const;
+    // Canvas pixels to the page's CSS pixels, where events and taps are.
+    ScreenRect to_css(const ScreenRect& pixels) const;
 
 private:
     CanvasWindow(Engine& engine, std::string selector)

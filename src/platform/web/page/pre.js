@@ -74,3 +74,10 @@ function fintideResumeSound() {
 ['touchend', 'mousedown', 'keydown'].forEach(function (type) {
   addEventListener(type, fintideResumeSound, true);
 });
+
+// Where the game lays out a control it names (a widget button's object, a GUI caption), in the
+// page's CSS pixels, or null while it is not on screen: tests tap there at any size.
+Module['fintideControlRect'] = function (name) {
+  var text = ccall('fintide_control_rect', 'string', ['string'], [name]);
+  return text ? JSON.parse(text) : null;
+};
