@@ -227,6 +227,12 @@ TEST_F(RoomOfTwo, DroppedPlayerRejoinsWithinTheTtlAndKeepsSlotAndObjects) {
     // Its own object comes back with the replay, and new ids do not collide with it.
     EXPECT_EQ(b.spawns.back().view_id, bs);
     EXPECT_NE(b.client.allocate_view_id(), bs);
+    // And it hears the room's streams again.
+    const std::int32_t as = spawn(a, "shark");
+    const std::size_t heard = b.streams.size();
+    a.client.write_stream(as, {Value(7)});
+    bed.run(5);
+    EXPECT_EQ(b.streams.size(), heard + 1);
 }
 
 TEST_F(RoomOfTwo, SlotExpiresAfterTheTtlAndItsObjectsGo) {

@@ -41,6 +41,11 @@ struct RoomView {
     bool has_sequence = false;
 };
 
+struct ActivePlayer {
+    std::int32_t actor = 0;
+    PeerId peer = 0;
+};
+
 struct Room {
     std::string name;
     std::string version;
@@ -53,6 +58,18 @@ struct Room {
     std::size_t replay_bytes = 0;            // of replay's messages
     PeerAddress creator_address = 0;         // charged for the room until it closes
     std::map<std::int32_t, RoomView> views;  // spawned views only
+    // The active slots' players, by actor: what every relayed message walks, kept flat.
+    // Call slots_changed() whenever a slot is added, removed, activated or deactivated.
+    std::vector<ActivePlayer> active;
+
+    void slots_changed() {
+        active.clear();
+        for (const auto& [actor, s] : slots) {
+            if (s.active()) {
+                active.push_back({actor, *s.peer});
+            }
+        }
+    }
 
     bool actor_available() const {
         return slots.size() < static_cast<std::size_t>(max_actor_number);

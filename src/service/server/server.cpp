@@ -653,6 +653,7 @@ void Server::on_rejoin(Session& s, const RejoinRoom& m, std::int64_t now) {
         }
     }
     slot->peer = s.peer;
+    room.slots_changed();
     slot->token = new_token();
     s.room = &room;
     s.actor = slot->actor;
@@ -684,6 +685,7 @@ void Server::enter_room(Session& s, Room& room, bool created, std::int64_t /*now
     slot.token = new_token();
     const std::int32_t actor = slot.actor;
     room.slots[actor] = std::move(slot);
+    room.slots_changed();
     s.room = &room;
     s.actor = actor;
     update_master(room);
@@ -715,6 +717,7 @@ void Server::leave_room(Session& s, bool keep_slot, std::int64_t now) {
     }
     if (keep_slot && room.options.player_ttl_ms > 0) {
         slot->peer.reset();
+        room.slots_changed();
         slot->inactive_since_ms = now;
         m_next_expiry_check_ms = std::min(m_next_expiry_check_ms, now + room.options.player_ttl_ms);
         broadcast(room, PlayerLeft{actor, true}, 0);
@@ -728,6 +731,7 @@ void Server::leave_room(Session& s, bool keep_slot, std::int64_t now) {
 
 void Server::remove_slot(Room& room, std::int32_t actor) {
     room.slots.erase(actor);
+    room.slots_changed();
     // The departed player's objects go for everyone; so do the buffered calls they sent.
     std::vector<std::int32_t> owned;
     for (const auto& [id, view] : room.views) {
@@ -1155,9 +1159,9 @@ void Server::broadcast_bytes(Room& room, std::span<const std::uint8_t> bytes, st
         return;
     }
     m_targets.clear();
-    for (auto& [actor, slot] : room.slots) {
-        if (actor != except && slot.active()) {
-            m_targets.push_back(*slot.peer);
+    for (const ActivePlayer& p : room.active) {
+        if (p.actor != except) {
+            m_targets.push_back(p.peer);
         }
     }
     m_stats.messages_out += m_targets.size();
