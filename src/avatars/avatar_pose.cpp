@@ -2,6 +2,7 @@
 
 #include "avatars/PlayerNetworkController.h"
 #include "avatars/shooter_grenades.h"
+#include "platform/core/engine.h"
 #include "platform/render/pose.h"
 
 namespace fintide {
@@ -12,7 +13,13 @@ void AvatarPose::on_late_update() {
         return;
     }
     if (const PlayerNetworkController* c = controller.get()) {
-        p->aiming = c->strileni && !PlayerNetworkController::is_melee(c->currentWeaponName);
+        const bool blade = PlayerNetworkController::is_melee(c->currentWeaponName);
+        p->aiming = c->strileni && !blade;
+        // Held attack chops again as each blow ends, on every copy: they all hear `strileni`.
+        const double now = engine().game_time();
+        if (c->strileni && blade && (p->struck_at < 0.0 || now - p->struck_at >= kStrikeSeconds)) {
+            p->struck_at = now;
+        }
     }
     if (const ShooterGrenades* g = grenades.get()) {
         p->thrown_at = g->thrown_at();

@@ -10,7 +10,8 @@ class Posture;
 class ShooterGrenades;
 
 // Tells the figure's rig what the avatar does, on every copy: aiming while a gun fires, a
-// throw as a grenade leaves the hand. Reads the game's state and writes only the picture.
+// blade's blows while it strikes, a throw as a grenade leaves the hand. Reads the game's state and
+// writes only the picture.
 class AvatarPose : public Behaviour {
 public:
     Ref<PlayerNetworkController> controller;

@@ -153,7 +153,10 @@ Object& make_shooter(Engine& engine) {
     tag_point.set_local_position({0.0f, 2.3f, 0.0f});
 
     Object& weapons = engine.create_object("third person weapons", &avatar);
-    weapons.set_local_position({0.35f, 1.1f, 0.35f});
+    weapons.set_local_position({0.35f, 1.1f, 0.35f});  // the figure's right hand at rest
+    auto& grip = weapons.add<HeldByBone>();
+    grip.figure = body.ref();
+    grip.bone = BoneRole::forearm_right;
     // A new child keeps its world place (the origin): put the models in the hand.
     Object& machete = engine.create_object(kShooterMelee, &weapons);
     machete.set_local_position(Vec3(0.0f));
@@ -246,7 +249,10 @@ Object& make_ragdoll(Engine& engine) {
     Object& body = engine.create_object("fallen body", &ragdoll);
     body.set_local_position({0.0f, 0.15f, 0.9f});
     body.set_local_rotation(glm::angleAxis(glm::radians(-90.0f), Vec3(1, 0, 0)));
-    body.add<MeshRenderer>().mesh = "shooter_figure";
+    auto& figure = body.add<MeshRenderer>();
+    figure.mesh = "shooter_figure";
+    figure.shadow = 1.4f;  // longer than the standing figure's, under its middle
+    figure.shadow_centre = {0.0f, 0.9f, 0.0f};
     body.add<Posture>().fallen = true;
     Object& camera = engine.create_object("ragdoll camera", &ragdoll);
     camera.set_tag("MainCamera");

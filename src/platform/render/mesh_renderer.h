@@ -23,6 +23,9 @@ public:
     bool visible = true;
     // Metres across of a soft round shadow on dry ground below the object; 0: none.
     float shadow = 0.0f;
+    // The point the shadow lies under, in the object's own space: a lying figure's middle
+    // rather than its feet.
+    Vec3 shadow_centre{0.0f};
 };
 
 // A mesh that bends with the swim motion of its object's Animation.

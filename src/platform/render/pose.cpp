@@ -42,6 +42,25 @@ float throw_arm(float age) {
     return 4.6f + (2.0f * kPi - 4.6f) * smooth((age - 0.4f) / (kThrowSeconds - 0.4f));
 }
 
+// A blade's blow, `age` seconds in: the upper arm's and the forearm's swings. The arm winds
+// up until the blade points up behind the head, chops down to forward and low, and comes back.
+struct Chop {
+    float upper, fore;
+};
+Chop strike_arm(float age) {
+    constexpr float kWound = 0.22f, kDown = 0.34f;
+    if (age < kWound) {
+        const float t = smooth(age / kWound);
+        return {2.4f * t, 0.3f * t};
+    }
+    if (age < kDown) {
+        const float t = smooth((age - kWound) / (kDown - kWound));
+        return {2.4f - 2.0f * t, 0.3f - 1.4f * t};
+    }
+    const float t = 1.0f - smooth((age - kDown) / (kStrikeSeconds - kDown));
+    return {0.4f * t, -1.1f * t};
+}
+
 }  // namespace
 
 float jaw_opening(float beat) {
@@ -73,6 +92,10 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
     const float breath = std::sin(s.time * 1.7f);
     const bool throwing = s.throw_age >= 0.0f && s.throw_age < kThrowSeconds && alive > 0.5f;
     const float hurl = throwing ? std::sin(kPi * s.throw_age / kThrowSeconds) : 0.0f;
+    const bool striking = s.strike_age >= 0.0f && s.strike_age < kStrikeSeconds && alive > 0.5f;
+    const Chop chop = striking ? strike_arm(s.strike_age) : Chop{0.0f, 0.0f};
+    const float heave = striking ? std::sin(kPi * s.strike_age / kStrikeSeconds) : 0.0f;
+    const float chest_lean = 0.015f * breath * alive + 0.12f * aim + 0.1f * walk + 0.15f * hurl;
     for (std::size_t i = 0; i < skeleton.size(); ++i) {
         const float phase = s.stride;
         Quat& q = out[i];
@@ -83,8 +106,8 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
                 q = twist(0.08f * walk * std::sin(phase));
                 break;
             case BoneRole::chest:
-                q = twist(-0.14f * walk * std::sin(phase) - 0.35f * hurl) *
-                    lean(0.015f * breath * alive + 0.12f * aim + 0.1f * walk + 0.15f * hurl);
+                q = twist(-0.14f * walk * std::sin(phase) - 0.35f * hurl + 0.25f * heave) *
+                    lean(chest_lean + 0.2f * heave);
                 break;
             case BoneRole::head:
                 q = twist(0.12f * std::sin(s.time * 0.45f) * alive * (1.0f - aim) + 0.7f * fallen) *
@@ -98,10 +121,11 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
                 q = swing(0.9f * hurl + 0.4f * fallen);
                 break;
             case BoneRole::upper_arm_right:
-                q = spread(1.1f * fallen);
+                q = striking ? swing(chop.upper) : spread(1.1f * fallen);
                 break;
             case BoneRole::forearm_right:
-                q = swing(0.3f * fallen);
+                // The held weapon stays level however the chest leans.
+                q = swing(0.3f * fallen + chest_lean * alive + chop.fore);
                 break;
             case BoneRole::thigh_right:
             case BoneRole::thigh_left: {
@@ -128,6 +152,10 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
         }
     }
     return out;
+}
+
+glm::mat4 carried_by_bone(const glm::mat4& figure, const glm::mat4& bone, const glm::mat4& held) {
+    return figure * bone * glm::inverse(figure) * held;
 }
 
 void skin_matrices(const std::vector<Bone>& skeleton, const std::vector<Quat>& rotations,

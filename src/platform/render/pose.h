@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/render/mesh.h"
 
 namespace fintide {
@@ -16,21 +17,33 @@ class Posture : public Component {
 public:
     bool aiming = false;      // leaning into the gun
     double thrown_at = -1.0;  // game time a throw began; < 0: none yet
+    double struck_at = -1.0;  // game time a blade's blow began; < 0: none yet
     bool fallen = false;      // dead: limbs thrown wide
+};
+
+// Drawn riding a bone of a rigged figure, as a weapon rides the hand: where the game places
+// the object is where it is held in the figure's rest pose, and the bone carries it from
+// there through every pose. Only the picture moves.
+class HeldByBone : public Component {
+public:
+    ObjectRef figure;  // the object drawing the rigged mesh
+    BoneRole bone = BoneRole::forearm_right;
 };
 
 // One moment of a rigged mesh's motion.
 struct PoseState {
-    float pace = 0.0f;        // metres a second over the ground
-    float stride = 0.0f;      // radians through the walk cycle
-    float time = 0.0f;        // seconds, for breathing
-    float aim = 0.0f;         // 0..1
-    float throw_age = -1.0f;  // seconds into a throw; < 0: none
-    float fallen = 0.0f;      // 0..1
-    float jaw = 0.0f;         // radians open
+    float pace = 0.0f;         // metres a second over the ground
+    float stride = 0.0f;       // radians through the walk cycle
+    float time = 0.0f;         // seconds, for breathing
+    float aim = 0.0f;          // 0..1
+    float throw_age = -1.0f;   // seconds into a throw; < 0: none
+    float strike_age = -1.0f;  // seconds into a blade's blow; < 0: none
+    float fallen = 0.0f;       // 0..1
+    float jaw = 0.0f;          // radians open
 };
 
 inline constexpr float kThrowSeconds = 0.7f;
+inline constexpr float kStrikeSeconds = 0.6f;  // a blade's blow: wound up, chopped, back
 
 // A jaw through a lunge, `beat` seconds into it (< 0: none): it opens wide as the lunge
 // closes in, then snaps shut. Radians.
@@ -43,5 +56,8 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
 // Each bone's matrix in the mesh's space: its parent's, then its own turn about its pivot.
 void skin_matrices(const std::vector<Bone>& skeleton, const std::vector<Quat>& rotations,
                    std::vector<glm::mat4>& out);
+// Where a thing held by a bone is drawn: its own model matrix `held` (as placed in the rest
+// pose) carried by the bone's matrix `bone` of the figure drawn with model matrix `figure`.
+glm::mat4 carried_by_bone(const glm::mat4& figure, const glm::mat4& bone, const glm::mat4& held);
 
 }  // namespace fintide

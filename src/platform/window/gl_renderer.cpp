@@ -263,6 +263,7 @@ int GlRenderer::screen_height() const {
 void GlRenderer::object_destroyed(Object& object) {
     m_particles.forget(object);
     m_strides.erase(&object);
+    m_posed.erase(&object);
     m_lunges.erase(&object);
     m_vanishing.erase(&object);
     if (auto* collider = object.get<TerrainCollider>()) {
@@ -498,6 +499,9 @@ GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, 
             if (posture->thrown_at >= 0.0) {
                 state.throw_age = float(m_engine_ref.game_time() - posture->thrown_at);
             }
+            if (posture->struck_at >= 0.0) {
+                state.strike_age = float(m_engine_ref.game_time() - posture->struck_at);
+            }
         }
         state.jaw = jaw_opening(lunge);
         skin_matrices(mesh.skeleton(), pose_rotations(mesh.skeleton(), state), m_bone_matrices);
@@ -539,13 +543,23 @@ GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, 
     return pose;
 }
 
-// Every visible MeshRenderer: opaque ones now, see-through ones into `see_through`.
+const HeldByBone* held_by_bone(const Object& object) {
+    if (const auto* h = object.get<HeldByBone>()) {
+        return h;
+    }
+    return object.parent() ? object.parent()->get<HeldByBone>() : nullptr;
+}
+
+// Every visible MeshRenderer: opaque ones now, see-through ones into `see_through`. What a
+// figure holds is drawn after every figure, once the bone that carries it is posed.
 void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
                              std::vector<SeeThrough>& see_through) {
     GlProgram& lit = lit_program(view);
     set_frame_uniforms(lit, view.uniforms);
     m_shadows.clear();
+    m_posed.clear();
     const PhysicsWorld* ground = view.has_sea ? nullptr : engine.find_service<PhysicsWorld>();
+    std::vector<std::pair<Object*, MeshRenderer*>> held;
     for (Object* object : engine.objects()) {
         if (!object->active_in_hierarchy() || object->is_destroyed()) {
             continue;
@@ -555,59 +569,100 @@ void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
             if (!renderer || !renderer->enabled()) {
                 continue;
             }
-            const bool skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer) != nullptr;
-            float vanish = 0.0f;
-            if (skinned) {
-                vanish = vanishing(*object, renderer->visible, view.dt);
-                if (vanish >= 1.0f) {
-                    continue;
-                }
-            } else if (!renderer->visible) {
+            if (held_by_bone(*object)) {
+                held.emplace_back(object, renderer);
                 continue;
             }
-            GpuMesh* mesh = mesh_for(engine, renderer->mesh);
-            const Pose pose = pose_of(*object, *mesh, skinned, view);
-            const Vec3 position = object->position();
-            const Vec3 scale = object->lossy_scale();
-            const float radius =
-                mesh->radius() *
-                std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) * 1.2f;
-            const float distance = glm::length(position - view.eye);
-            if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
-                continue;
-            }
-            if (renderer->shadow > 0.0f && ground) {
-                add_shadow(*ground, position, renderer->shadow * (1.0f - vanish));
-            }
-            glm::mat4 model = glm::translate(glm::mat4(1.0f), position) *
-                              glm::mat4_cast(object->rotation()) *
-                              glm::scale(glm::mat4(1.0f), scale);
-            if (vanish > 0.0f) {
-                model = model * glm::rotate(glm::mat4(1.0f), vanish * 2.2f, Vec3(0, 0, 1)) *
-                        glm::scale(glm::mat4(1.0f), Vec3(std::pow(1.0f - vanish, 0.6f)));
-            }
-            const glm::vec4 colour = renderer->material.color;
-            const bool cloud = renderer->material.shader == "cloud";
-            const bool unlit = cloud || renderer->material.shader == "unlit";
-            if (colour.a < 0.999f || cloud) {
-                see_through.push_back({distance, model, colour, mesh, unlit, cloud});
-                continue;
-            }
-            set_model(lit, model);
-            glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
-            glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
-            glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
-            glUniform1f(lit.uniform("u_rigged"), pose.rigged ? 1.0f : 0.0f);
-            if (pose.rigged) {
-                glUniformMatrix4fv(lit.uniform("u_bones"), GLsizei(m_bone_matrices.size()),
-                                   GL_FALSE, glm::value_ptr(m_bone_matrices.front()));
-            }
-            glUniform1f(lit.uniform("u_unlit"), unlit ? 1.0f : 0.0f);
-            mesh->draw();
-            ++m_stats.draw_calls;
-            m_stats.triangles += mesh->triangles();
+            draw_mesh(engine, view, *object, *renderer, ground, see_through);
         }
     }
+    for (const auto& [object, renderer] : held) {
+        draw_mesh(engine, view, *object, *renderer, ground, see_through);
+    }
+}
+
+// Where `object` is drawn: its own place, or where the bone holding it carries it.
+glm::mat4 GlRenderer::model_of(const Object& object) const {
+    const glm::mat4 own = glm::translate(glm::mat4(1.0f), object.position()) *
+                          glm::mat4_cast(object.rotation()) *
+                          glm::scale(glm::mat4(1.0f), object.lossy_scale());
+    const HeldByBone* held = held_by_bone(object);
+    const Object* figure = held ? held->figure.get() : nullptr;
+    const auto posed = figure ? m_posed.find(figure) : m_posed.end();
+    if (posed == m_posed.end()) {
+        return own;
+    }
+    const Posed& p = posed->second;
+    for (std::size_t i = 0; i < p.roles.size() && i < p.bones.size(); ++i) {
+        if (p.roles[i] == held->bone) {
+            return carried_by_bone(p.model, p.bones[i], own);
+        }
+    }
+    return own;
+}
+
+void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object,
+                           MeshRenderer& renderer, const PhysicsWorld* ground,
+                           std::vector<SeeThrough>& see_through) {
+    const bool skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer) != nullptr;
+    float vanish = 0.0f;
+    if (skinned) {
+        vanish = vanishing(object, renderer.visible, view.dt);
+        if (vanish >= 1.0f) {
+            return;
+        }
+    } else if (!renderer.visible) {
+        return;
+    }
+    GpuMesh* mesh = mesh_for(engine, renderer.mesh);
+    const Pose pose = pose_of(object, *mesh, skinned, view);
+    glm::mat4 model = model_of(object);
+    if (pose.rigged) {
+        Posed& posed = m_posed[&object];
+        posed.model = model;
+        posed.bones = m_bone_matrices;
+        posed.roles.clear();
+        for (const Bone& bone : mesh->skeleton()) {
+            posed.roles.push_back(bone.role);
+        }
+    }
+    const Vec3 position(model[3]);
+    const Vec3 scale = object.lossy_scale();
+    const float radius =
+        mesh->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) * 1.2f;
+    const float distance = glm::length(position - view.eye);
+    if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
+        return;
+    }
+    if (renderer.shadow > 0.0f && ground) {
+        add_shadow(*ground, Vec3(model * glm::vec4(renderer.shadow_centre, 1.0f)),
+                   renderer.shadow * (1.0f - vanish));
+    }
+    if (vanish > 0.0f) {
+        model = model * glm::rotate(glm::mat4(1.0f), vanish * 2.2f, Vec3(0, 0, 1)) *
+                glm::scale(glm::mat4(1.0f), Vec3(std::pow(1.0f - vanish, 0.6f)));
+    }
+    const glm::vec4 colour = renderer.material.color;
+    const bool cloud = renderer.material.shader == "cloud";
+    const bool unlit = cloud || renderer.material.shader == "unlit";
+    if (colour.a < 0.999f || cloud) {
+        see_through.push_back({distance, model, colour, mesh, unlit, cloud});
+        return;
+    }
+    GlProgram& lit = lit_program(view);
+    set_model(lit, model);
+    glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
+    glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
+    glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
+    glUniform1f(lit.uniform("u_rigged"), pose.rigged ? 1.0f : 0.0f);
+    if (pose.rigged) {
+        glUniformMatrix4fv(lit.uniform("u_bones"), GLsizei(m_bone_matrices.size()), GL_FALSE,
+                           glm::value_ptr(m_bone_matrices.front()));
+    }
+    glUniform1f(lit.uniform("u_unlit"), unlit ? 1.0f : 0.0f);
+    mesh->draw();
+    ++m_stats.draw_calls;
+    m_stats.triangles += mesh->triangles();
 }
 
 // A soft round shadow on the ground under `at`, fainter and wider the higher it is.

@@ -11,6 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/engine_system.h"
+#include "platform/render/mesh.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 #include "platform/window/frustum.h"
@@ -25,6 +26,8 @@ class Engine;
 class FontLibrary;
 class GlTerrain;
 class GpuMesh;
+class MeshRenderer;
+class Object;
 class PhysicsWorld;
 class Terrain;
 class TerrainCollider;
@@ -87,6 +90,9 @@ private:
     };
     std::optional<FrameView> clear_and_view(Engine& engine);  // nothing: only the clear colour
     void draw_meshes(Engine& engine, const FrameView& view, std::vector<SeeThrough>& see_through);
+    void draw_mesh(Engine& engine, const FrameView& view, Object& object, MeshRenderer& renderer,
+                   const PhysicsWorld* ground, std::vector<SeeThrough>& see_through);
+    glm::mat4 model_of(const Object& object) const;
     void draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details);
     void draw_details(Engine& engine, const FrameView& view, const DetailBatches& details);
     void add_shadow(const PhysicsWorld& world, Vec3 at, float across);
@@ -136,6 +142,13 @@ private:
     // Seconds into a hard beat (a lunge: the jaw opens and snaps shut); < 0: none.
     std::unordered_map<const Object*, float> m_lunges;
     std::vector<glm::mat4> m_bone_matrices;  // of the rigged mesh being drawn
+    // The rigged meshes posed so far this frame, for what their bones hold.
+    struct Posed {
+        glm::mat4 model{1.0f};
+        std::vector<glm::mat4> bones;
+        std::vector<BoneRole> roles;  // of each bone
+    };
+    std::unordered_map<const Object*, Posed> m_posed;
     struct Vanish {
         bool shown = false;  // drawn last frame
         float age = -1.0f;   // seconds since it was hidden; < 0: not going out

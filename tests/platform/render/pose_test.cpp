@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace fintide {
 namespace {
 
@@ -63,6 +65,71 @@ TEST(Pose, TheFallenThrowTheirArmsWideAndAThrowEndsWhereItBegan) {
     throwing.throw_age = kThrowSeconds - 1e-4f;
     const Vec3 hand = moved(matrices(throwing), 5, {-0.3f, 1.0f, 0.1f});
     EXPECT_NEAR(glm::length(hand - Vec3(-0.3f, 1.0f, 0.1f)), 0.0f, 1e-2f);
+}
+
+// A body, chest and right arm as the shooter figure is rigged: the hand at rest holds the
+// weapon across the chest, the forearm pointing ahead.
+std::vector<Bone> right_arm() {
+    return {
+        {BoneRole::body, -1, Vec3(0.0f)},
+        {BoneRole::hips, 0, {0.0f, 0.95f, 0.0f}},
+        {BoneRole::chest, 1, {0.0f, 1.05f, 0.0f}},
+        {BoneRole::upper_arm_right, 2, {0.24f, 1.42f, 0.0f}},
+        {BoneRole::forearm_right, 3, {0.32f, 1.16f, 0.1f}},
+    };
+}
+constexpr int kForearm = 4;
+const Vec3 kHand(0.33f, 1.1f, 0.3f), kBladeTip(0.33f, 1.1f, 0.85f);
+
+std::vector<glm::mat4> arm_matrices(const PoseState& state) {
+    std::vector<glm::mat4> m;
+    skin_matrices(right_arm(), pose_rotations(right_arm(), state), m);
+    return m;
+}
+
+// A blow winds the blade up behind the head, chops it down ahead and low, and ends in the
+// rest pose; aiming or walking leans the chest, but the gun stays level.
+TEST(Pose, ABladesBlowChopsDownAheadAndTheGunStaysLevel) {
+    PoseState blow;
+    blow.strike_age = 0.22f;  // wound up
+    auto m = arm_matrices(blow);
+    EXPECT_GT(moved(m, kForearm, kHand).y, 1.7f);
+    EXPECT_GT(moved(m, kForearm, kBladeTip).y, moved(m, kForearm, kHand).y + 0.2f);
+    EXPECT_LT(moved(m, kForearm, kBladeTip).z, moved(m, kForearm, kHand).z);
+    blow.strike_age = 0.34f;  // the chop's end
+    m = arm_matrices(blow);
+    EXPECT_GT(moved(m, kForearm, kBladeTip).z, moved(m, kForearm, kHand).z + 0.3f);
+    EXPECT_LT(moved(m, kForearm, kBladeTip).y, moved(m, kForearm, kHand).y - 0.1f);
+    blow.strike_age = kStrikeSeconds - 1e-4f;
+    EXPECT_NEAR(glm::length(moved(arm_matrices(blow), kForearm, kBladeTip) - kBladeTip), 0.0f,
+                1e-2f);
+
+    for (const float pace : {0.0f, 5.0f}) {
+        PoseState aiming;
+        aiming.aim = 1.0f;
+        aiming.pace = pace;
+        aiming.time = 2.0f;
+        m = arm_matrices(aiming);
+        const Vec3 barrel = moved(m, kForearm, kBladeTip) - moved(m, kForearm, kHand);
+        EXPECT_NEAR(barrel.y, 0.0f, 1e-3f) << pace;
+        EXPECT_GT(glm::length(moved(m, 2, Vec3(0, 1.5f, 0)) - Vec3(0, 1.5f, 0)), 0.03f);
+    }
+}
+
+// What the hand holds is drawn where the hand is drawn, however the figure stands and poses.
+TEST(Pose, AThingHeldByABoneStaysInTheHand) {
+    PoseState blow;
+    blow.strike_age = 0.2f;
+    const auto m = arm_matrices(blow);
+    const glm::mat4 figure = glm::translate(glm::mat4(1.0f), Vec3(5.0f, 0.0f, -3.0f)) *
+                             glm::mat4_cast(glm::angleAxis(1.1f, Vec3(0, 1, 0)));
+    // The weapon's grip is at its origin, placed in the hand of the figure at rest.
+    const glm::mat4 weapon = figure * glm::translate(glm::mat4(1.0f), kHand);
+    const glm::mat4 drawn = carried_by_bone(figure, m[kForearm], weapon);
+    const Vec3 hand(figure * m[kForearm] * glm::vec4(kHand, 1.0f));
+    EXPECT_NEAR(glm::length(Vec3(drawn * glm::vec4(0, 0, 0, 1)) - hand), 0.0f, 1e-4f);
+    const Vec3 tip(figure * m[kForearm] * glm::vec4(kBladeTip, 1.0f));
+    EXPECT_NEAR(glm::length(Vec3(drawn * glm::vec4(0, 0, 0.55f, 1)) - tip), 0.0f, 1e-4f);
 }
 
 // Through a lunge the jaw opens wide as it closes in and is shut again half a second in,
