@@ -153,7 +153,7 @@ void mainmenu::play_map(const char* scene, int level_index) {
     }
     pripojit();
     if (WorkerMenu* lobby = object().get<WorkerMenu>()) {
-        lobby->indexCheckboxu = level_index;
+        lobby->select_level(level_index + 1);  // marks its button, too
     }
     show(5, false);
     show(6, false);

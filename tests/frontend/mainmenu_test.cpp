@@ -143,6 +143,10 @@ TEST_F(MainMenu, OnlinePlayShowsConnectingPanelAndPicksMap) {
     EXPECT_TRUE(menu().odpocet);
     EXPECT_TRUE(lobby().show);
     EXPECT_EQ(lobby().indexCheckboxu, 1);
+    // The level buttons mark the map the beach will be made on.
+    ASSERT_EQ(lobby().sprity.size(), 3u);
+    EXPECT_EQ(lobby().sprity[0]->image, "Button Red A");
+    EXPECT_EQ(lobby().sprity[1]->image, "Button Blue A");
     EXPECT_NE(network().state(), net::ClientState::created);
     EXPECT_TRUE(network().automatic_scene_sync);
 }
