@@ -4,18 +4,19 @@
 #include <cmath>
 
 #include "app/autopilot.h"
+#include "app/bot_screen.h"
 #include "app/game_engine.h"
 #include "app/pet_bot.h"
 #include "app/shooter_bot.h"
 #include "lobby/WorkerMenu.h"
+#include "lobby/lobby_captions.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_captions.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
-#include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "platform/network/online_network.h"
-#include "platform/prefs/prefs.h"
 
 namespace fintide {
 
@@ -27,16 +28,13 @@ constexpr double kAttackEvery = 1.5;   // seconds between lunges
 constexpr double kActionEvery = 0.5;   // seconds between presses, as a player's thumb
 constexpr double kHostPatience = 8.0;  // seconds the crowd's host waits for the player's beach
 
-bool press_button(Engine& engine, const std::string& object_name) {
-    Object* o = engine.find(object_name);
-    Button* b = o ? o->get<Button>() : nullptr;
-    return b && b->press();
-}
-
-// An enabled control of the last GUI pass with this caption.
-bool gui_shows(Gui& gui, const std::string& caption) {
-    const ControlRecord* c = gui.find(caption);
-    return c && c->enabled && !c->visible.empty();
+// No player can set the round length of the beaches he makes: it is the one thing the bot
+// sets on the lobby itself, through the field that tests and benches set.
+void set_round_length(Engine& engine, int seconds) {
+    Object* menu = engine.find("menu");
+    if (auto* lobby = menu ? menu->get<WorkerMenu>() : nullptr) {
+        lobby->RoundDuration = seconds;
+    }
 }
 }  // namespace
 
@@ -79,24 +77,42 @@ void Bot::feed(Engine& engine) {
     m_score_trace.step(engine);
 }
 
+void Bot::watch_error_line(const Gui& gui, double now) {
+    std::string line;
+    for (const char* error : {lobby_error::kCreateFailed, lobby_error::kJoinRandomFailed}) {
+        if (label_shows(gui, error)) {
+            line = error;
+        }
+    }
+    if (line != m_error_line) {
+        m_error_line = line;
+        m_error_since = now;
+    }
+}
+
+bool Bot::answered(double pressed, const char* error) const {
+    return pressed >= 0.0 && m_error_line == error && m_error_since > pressed;
+}
+
 void Bot::in_menu(Engine& engine) {
+    Gui* gui = engine.find_service<Gui>();
+    if (!gui) {
+        return;
+    }
     const double now = engine.game_time();
+    watch_error_line(*gui, now);
     if (now < m_next_action) {
         return;
     }
     m_next_action = now + kActionEvery;
-    Object* menu = engine.find("menu");
-    WorkerMenu* lobby = menu ? menu->get<WorkerMenu>() : nullptr;
-    Gui* gui = engine.find_service<Gui>();
-    if (!lobby || !gui) {
-        return;
-    }
-    if (!lobby->show) {
-        // The main menu: online, then the open sea.
-        if (!press_button(engine, "online")) {
-            press_button(engine, "play Hra");
+    const std::string* random = shown_caption(*gui, lobby_caption::kJoinRandom);
+    if (!random) {
+        // The main menu: online, then the open sea (or the lobby, still connecting).
+        if (!press_widget(engine, "online")) {
+            press_widget(engine, "play Hra");
         }
         m_lobby_since = -1.0;
+        m_map_pressed = -1;
         return;
     }
     if (m_lobby_since < 0.0) {
@@ -107,42 +123,42 @@ void Bot::in_menu(Engine& engine) {
     // fill one beach instead of each pressing the first row of the list, whose counts are a
     // moment old when bots press together. A beach is created only once join random has
     // said, on the error line, that none has room.
-    // Captions are read in the language the lobby shows.
-    const auto lang = std::size_t(std::clamp(lobby->language(), 0, 3));
-    const std::string random = lobby->polePrekladu3[lang];
-    const std::string create = lobby->polePrekladu1[lang];
     const bool patient = now - m_lobby_since >= m_options.patience;
-    // A line must have come after the press it answers: an older one lives on for a while.
-    const auto answered = [&](double pressed, const char* error) {
-        return pressed >= 0.0 && lobby->timeToClearDialog - WorkerMenu::kErrorLife >= pressed &&
-               lobby->ErrorDialog().starts_with(error);
-    };
-    if (answered(m_last_create, "Error: Can't create room")) {
+    if (answered(m_last_create, lobby_error::kCreateFailed)) {
         // The name is taken: add a digit to it in the name field, as a player would.
         if (gui->text_focus()) {
             gui->type_text(std::to_string(engine.random().range_int(0, 10)));
             m_last_create = -10.0;
-        } else {
-            gui->press(lobby->roomName);
+        } else if (const ControlRecord* name = field_beside(*gui, lobby_caption::kBeachName)) {
+            gui->press(name->caption);
         }
         return;
     }
-    const bool none_found = answered(m_last_random, "Error: Can't join random room");
-    if (patient && (m_options.host || none_found) && gui_shows(*gui, create)) {
-        if (m_options.map >= 0 && lobby->indexCheckboxu != m_options.map) {
-            press_button(engine, "level " + std::to_string(m_options.map + 1));
+    const bool none_found = answered(m_last_random, lobby_error::kJoinRandomFailed);
+    const std::string* create = shown_caption(*gui, lobby_caption::kCreateBeach);
+    if (patient && (m_options.host || none_found) && create) {
+        if (m_options.map >= 0 && m_map_pressed != m_options.map) {
+            if (press_widget(engine, "level " + std::to_string(m_options.map + 1))) {
+                m_map_pressed = m_options.map;
+            }
+            return;
+        }
+        // A line that this press could answer again must go first, or the answer would not
+        // show as one.
+        if (label_shows(*gui, lobby_error::kCreateFailed)) {
             return;
         }
         if (m_options.round_seconds > 0) {
-            lobby->RoundDuration = m_options.round_seconds;
+            set_round_length(engine, m_options.round_seconds);
         }
-        log::info("bot: creating a beach ({} listed)", lobby->allRooms.size());
-        gui->press(create);
+        log::info("bot: creating a beach ({} listed)", buttons_showing(*gui, lobby_caption::kJoin));
+        gui->press(*create);
         m_next_action = now + 1.0;
         m_last_create = now;
         m_last_random = -10.0;
-    } else if ((patient || now >= m_next_random) && gui_shows(*gui, random)) {
-        gui->press(random);
+    } else if ((patient || now >= m_next_random) &&
+               !label_shows(*gui, lobby_error::kJoinRandomFailed)) {
+        gui->press(*random);
         m_last_random = now;
         m_next_random = now + 3.0;
         m_next_action = now + 1.5;
@@ -159,9 +175,7 @@ void Bot::in_room(Engine& engine) {
     Object* shark = room->Player.get();
     if (!shark) {
         const double now = engine.game_time();
-        const std::string join = room->polePrekladu7[std::size_t(room->language())];
-        if (now >= m_next_action && gui_shows(*gui, join)) {
-            gui->press(join);
+        if (now >= m_next_action && press_caption(*gui, room_caption::kJoin)) {
             m_next_action = now + 1.0;
         }
         return;
@@ -240,7 +254,8 @@ void BotCrowd::step(Engine& host, float dt) {
         }
         log::info("{} bots are on their way to a beach", m_count);
     }
-    // The first bot's beach goes on the map the player picks in his lobby.
+    // The first bot's beach goes on the map the player picks in his lobby: the crowd is told
+    // it, as a friend would be; no bot's screen shows another player's choice.
     if (Object* menu = host.scene_name() == "menu" ? host.find("menu") : nullptr;
         menu && !m_members.empty()) {
         if (const auto* lobby = menu->get<WorkerMenu>()) {

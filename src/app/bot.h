@@ -11,6 +11,7 @@
 namespace fintide {
 
 class Engine;
+class Gui;
 class Object;
 class ShooterBot;
 class PetBot;
@@ -43,6 +44,10 @@ public:
 
 private:
     void in_menu(Engine& engine);
+    // Notes when an error line of the lobby comes up, as a player sees it come.
+    void watch_error_line(const Gui& gui, double now);
+    // The lobby's error line shows `error` and came up after the press at `pressed`.
+    bool answered(double pressed, const char* error) const;
     void in_room(Engine& engine);
     void hunt(Engine& engine, Object& shark);
 
@@ -55,6 +60,9 @@ private:
     double m_last_random = -10.0;  // game time of the last one
     double m_last_create = -10.0;  // game time of the last "create" press
     double m_last_attack = -10.0;
+    int m_map_pressed = -1;      // the level button pressed since the lobby came up
+    std::string m_error_line;    // the lobby's error line on the screen, or empty
+    double m_error_since = 0.0;  // game time it came up
     bool m_space_down = false;
     bool m_in_map = false;
     int m_rooms_entered = 0;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "app/autopilot.h"
+#include "app/bot_screen.h"
 #include "content/playground_map.h"
 #include "creatures/prenosinfa.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_captions.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
-#include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 
 namespace fintide {
@@ -36,12 +37,6 @@ const char* const kTour[] = {"Pisk1",
                              "gnome 3",
                              "trigger_skluzavka4"};
 
-bool press_widget(Engine& engine, const std::string& name) {
-    Object* o = engine.find(name);
-    Button* b = o ? o->get<Button>() : nullptr;
-    return b && b->press();
-}
-
 }  // namespace
 
 bool PetBot::plays(const std::string& scene) {
@@ -61,12 +56,8 @@ void PetBot::feed(Engine& engine) {
         input->set_axis("Horizontal", 0.0f);
         input->set_axis("Vertical", 0.0f);
         Gui* gui = engine.find_service<Gui>();
-        const std::string join = room->polePrekladu7[std::size_t(room->language())];
         if (gui && now >= m_next_action) {
-            const ControlRecord* c = gui->find(join);
-            if (c && c->enabled && !c->visible.empty()) {
-                gui->press(join);
-            }
+            press_caption(*gui, room_caption::kJoin);
             m_next_action = now + kActionEvery;
         }
         return;

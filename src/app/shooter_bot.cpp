@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "app/autopilot.h"
+#include "app/bot_screen.h"
 #include "avatars/PlayerDamage.h"
 #include "avatars/shooter_grenades.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomMultiplayerMenu.h"
+#include "match/room_captions.h"
 #include "match/room_properties.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -33,17 +35,6 @@ constexpr double kBalanceEvery = 2.0;     // seconds between looks at the team s
 constexpr float kChest = 1.4f;            // metres: the height the gun fires at
 constexpr double kStuckCheckEvery = 1.5;  // seconds
 constexpr float kStuckDistance = 0.5f;    // metres walked in that time, below which it is stuck
-
-// An enabled, visible button of the last GUI pass with this caption.
-bool button_shows(const Gui& gui, const std::string& caption) {
-    for (const ControlRecord& c : gui.controls()) {
-        if (c.kind == ControlKind::button && c.caption == caption && c.enabled &&
-            !c.visible.empty()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Degrees to turn (positive: to the right) for the heading to point along `to`.
 float turn_to(const Object& self, Vec3 to) {
@@ -223,9 +214,8 @@ void ShooterBot::in_map(Engine& engine) {
         if (button_shows(*gui, side)) {
             gui->press(side);
         }
-    } else if (const std::string& join = room->polePrekladu7[std::size_t(room->language())];
-               button_shows(*gui, join)) {
-        gui->press(join);
+    } else {
+        press_caption(*gui, room_caption::kJoin);
     }
 }
 

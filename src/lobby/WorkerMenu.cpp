@@ -1,5 +1,6 @@
 #include "lobby/WorkerMenu.h"
 
+#include "lobby/lobby_captions.h"
 #include "lobby/lobby_host.h"
 #include "lobby/lobby_refresh.h"
 #include "platform/core/engine.h"
@@ -11,11 +12,11 @@
 namespace fintide {
 
 WorkerMenu::WorkerMenu() {
-    polePrekladu1 = {"CREATE BEACH", "СОЗДАТЬ ДОМ", "CREAR CASA", "CRIAR CASA"};
-    polePrekladu3 = {"JOIN RANDOM", "идти случайным", "UNIRSE AZAR", "JUNTAR ACASO"};
-    polePrekladu4 = {"PLAYER NAME", "ИМЯ ИГРОКА", "JOGADOR", "JOGADOR"};
-    polePrekladu5 = {"BEACH NAME", "НАЗВАНИЕ ДОМА", "CASA", "CASA"};
-    polePrekladu6 = {"JOIN", "идти", "UNIRSE", "UNIR"};
+    polePrekladu1 = lobby_caption::kCreateBeach;
+    polePrekladu3 = lobby_caption::kJoinRandom;
+    polePrekladu4 = lobby_caption::kPlayerName;
+    polePrekladu5 = lobby_caption::kBeachName;
+    polePrekladu6 = lobby_caption::kJoin;
 }
 
 void WorkerMenu::operations(OperationTable& table) {
@@ -160,15 +161,15 @@ void WorkerMenu::on_joined_room() {
 }
 
 void WorkerMenu::on_create_room_failed(int /*code*/, const std::string& /*message*/) {
-    set_ErrorDialog("Error: Can't create room (room name maybe already used).");
+    set_ErrorDialog(lobby_error::kCreateFailed);
 }
 
 void WorkerMenu::on_join_room_failed(int /*code*/, const std::string& message) {
-    set_ErrorDialog("Error: Can't join room (full or unknown room name). " + message);
+    set_ErrorDialog(lobby_error::kJoinFailed + message);
 }
 
 void WorkerMenu::on_join_random_failed(int /*code*/, const std::string& /*message*/) {
-    set_ErrorDialog("Error: Can't join random room (none found).");
+    set_ErrorDialog(lobby_error::kJoinRandomFailed);
 }
 
 void WorkerMenu::on_connected_to_server() {

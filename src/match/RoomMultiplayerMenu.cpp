@@ -3,6 +3,7 @@
 #include "match/avatar_spawn.h"
 #include "match/food_drops.h"
 #include "match/leader_board.h"
+#include "match/room_captions.h"
 #include "match/room_properties.h"
 #include "match/room_screens.h"
 #include "match/round_clock.h"
@@ -27,7 +28,7 @@ RoomMultiplayerMenu::RoomMultiplayerMenu() {
     polePrekladu2 = {"LEADING PLAYER:", "Ведущий игрок:", "Actor principal:", "Protagonista:"};
     polePrekladu3 = {"LEAVE ROOM", "ПОКИНУТЬ КОМНАТУ:", "Dejarlo", "Deixe espaco"};
     polePrekladu4 = {"PLAYER LIST", "список игроков:", "Jugadores", "Jugadores"};
-    polePrekladu7 = {"JOIN", "ПРИСОЕДИНИТЬСЯ", "UNIRSE", "JUNTE-SE"};
+    polePrekladu7 = room_caption::kJoin;
     polePrekladu6 = {"RESUME", "ПРОДОЛЖИТЬ", "CURRÍCULUM", "CURRÍCULO"};
 }
 

@@ -107,6 +107,20 @@ TEST(Bot, AHostWhoseBeachNameIsTakenRenamesIt) {
     EXPECT_NE(room[1].network->room_name(), "BEACH  7");
 }
 
+// A host that chose a map presses its level button before it creates: the beach is on it.
+TEST(Bot, AHostMakesItsBeachOnTheMapItChose) {
+    OnlineRoom room(1);
+    OnlineGame& game = room[0];
+    game.engine.add_service(std::make_unique<Gui>(game.engine));
+    Bot bot(Bot::Options{60, 0.0, true, 1});
+    for (int frame = 0; frame < 10 * 50 && bot.rooms_entered() == 0; ++frame) {
+        room.net.advance(20);
+        bot.feed(game.engine);
+        game.engine.step(0.02f);
+    }
+    EXPECT_EQ(game.engine.scene_name(), "island scene");
+}
+
 // ---- integration: the real server and three bot processes on loopback ----
 
 std::string built(const std::string& name) {
