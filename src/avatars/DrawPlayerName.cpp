@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "avatars/PlayerDamage.h"
+#include "match/room_screens.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/render/camera.h"
@@ -71,7 +72,11 @@ void DrawPlayerName::on_gui() {
         return;
     }
     p.y = screen.y - p.y;
-    gui->label(tag_rect(p, screen.y), owner_name(), hpStyle);
+    const Rect tag = tag_rect(p, screen.y);
+    if (pd && pd->rmm && under_pause_window(*pd->rmm, screen, tag)) {
+        return;
+    }
+    gui->label(tag, owner_name(), hpStyle);
 }
 
 }  // namespace fintide

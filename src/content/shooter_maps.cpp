@@ -9,6 +9,7 @@
 #include "avatars/avatar_pose.h"
 #include "avatars/explosive_barrel.h"
 #include "avatars/gun_effects.h"
+#include "avatars/pause_hidden_hud.h"
 #include "avatars/shooter_controls.h"
 #include "avatars/shooter_grenades.h"
 #include "content/effects_content.h"
@@ -182,6 +183,7 @@ Object& make_shooter(Engine& engine) {
     // The owner's HUD: a crosshair where a level shot from the chest is seen some 25 m ahead
     // (above the middle: the camera looks down over the shoulder), and the hit points.
     Object& hud = engine.create_object("shooter hud", &avatar);
+    hud.add<PauseHiddenHud>();
     make_label(engine, hud, "crosshair", {0.5f, 0.5f, 0.0f}, {-20.0f, -165.0f, 0.0f},
                {40.0f, 40.0f, 0.0f}, 30, "+")
         .align = Label::Align::center;

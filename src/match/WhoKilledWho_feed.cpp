@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "match/WhoKilledWho.h"
+#include "match/room_screens.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 
@@ -27,6 +28,23 @@ float row_width(Gui& gui, const Style& row, const WhoKillWho& n) {
     }
     return std::ceil(width);
 }
+
+// One notice's row: the names in their colours, the middle text between them.
+void draw_notice(Gui& gui, const Style& row, const WhoKillWho& n) {
+    gui.set_color({1, 1, 1, 0.6f});
+    gui.begin_horizontal(row);
+    gui.flexible_space();
+    gui.set_color(n.killerColor);
+    gui.label(n.killer);
+    gui.space(5);
+    gui.set_color({1, 1, 1, 0.8f});
+    gui.label(n.middleText);
+    gui.space(5);
+    gui.set_color(n.killedColor);
+    gui.label(n.killed);
+    gui.space(10);
+    gui.end_horizontal();
+}
 }  // namespace
 
 void WhoKilledWho::on_gui() {
@@ -47,21 +65,13 @@ void WhoKilledWho::on_gui() {
         feed_width = std::max(feed_width, row_width(*gui, row, n));
     }
     feed_width = std::min(feed_width, width);
-    gui->begin_area({width - feed_width, 85, feed_width, 400});
-    for (const WhoKillWho& n : whoKillWho) {
-        gui->set_color({1, 1, 1, 0.6f});
-        gui->begin_horizontal(row);
-        gui->flexible_space();
-        gui->set_color(n.killerColor);
-        gui->label(n.killer);
-        gui->space(5);
-        gui->set_color({1, 1, 1, 0.8f});
-        gui->label(n.middleText);
-        gui->space(5);
-        gui->set_color(n.killedColor);
-        gui->label(n.killed);
-        gui->space(10);
-        gui->end_horizontal();
+    const Rect area{width - feed_width, 85, feed_width, 400};
+    const bool hidden = rmm && under_pause_window(*rmm, gui->screen_size(), area);
+    gui->begin_area(area);
+    if (!hidden) {
+        for (const WhoKillWho& n : whoKillWho) {
+            draw_notice(*gui, row, n);
+        }
     }
     gui->end_area();
     if (guiSkin) {

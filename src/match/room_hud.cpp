@@ -19,6 +19,15 @@ constexpr float kBoardLeft = 10, kBoardWidth = 270;       // the scoreboard's co
 constexpr float kScoreBoxTop = 41, kScoreBoxHeight = 48;  // the team scores' row
 }  // namespace
 
+Rect pause_window_rect(Vec2 screen) {
+    return {std::floor(std::floor(screen.x) / 2) - 300, std::floor(std::floor(screen.y) / 2) - 210,
+            600, 500};
+}
+
+bool under_pause_window(const RoomMultiplayerMenu& room, Vec2 screen, const Rect& panel) {
+    return room.isPaused && !pause_window_rect(screen).intersect(panel).empty();
+}
+
 void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
                      bool named_width, const char* score_caption) {
     gui.set_color(p.name == net.nickname() ? kYellow : kWhite);
@@ -60,21 +69,22 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
     const bool beside_score_box =
         !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + kBoardWidth;
     const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
-    const std::vector<NetworkPlayer>& players = room.allPlayers;
-    gui.begin_area({kBoardLeft, board_top, kBoardWidth, 500});
-    for (const NetworkPlayer& p : players) {
-        if (team_of(p).value_or("") == kSpectators) {
-            continue;
+    const Rect board{kBoardLeft, board_top, kBoardWidth, 500};
+    if (!under_pause_window(room, screen, board)) {
+        gui.begin_area(board);
+        for (const NetworkPlayer& p : room.allPlayers) {
+            if (team_of(p).value_or("") == kSpectators) {
+                continue;
+            }
+            draw_player_row(gui, net, p, false, true, "SCORE: ");
         }
-        draw_player_row(gui, net, p, false, true, "SCORE: ");
+        gui.end_area();
     }
-    gui.end_area();
     gui.set_color(kHalfWhite);
 
     if (room.isPaused) {
         gui.set_color(kHalfWhite);
-        gui.window(0, {std::floor(width / 2) - 300, std::floor(height / 2) - 210, 600, 500},
-                   [&](int) { draw_pause_window(room, gui, net); });
+        gui.window(0, pause_window_rect(screen), [&](int) { draw_pause_window(room, gui, net); });
     }
 
     gui.set_color(kWhite);
@@ -106,10 +116,10 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
             gui.end_horizontal();
             gui.end_area();
         }
-    } else {
+    } else if (const Rect leader{std::floor(width / 2) - 150, 80, 300, 30};
+               !under_pause_window(room, screen, leader)) {
         gui.set_color(kWhite);
-        gui.box({std::floor(width / 2) - 150, 80, 300, 30},
-                room.polePrekladu2[lang] + room.leadingPlayer);
+        gui.box(leader, room.polePrekladu2[lang] + room.leadingPlayer);
     }
 
     gui.begin_area({width - 170, 20, 200, 43});  // the button and its margins

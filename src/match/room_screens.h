@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/gui/draw_list.h"
+
 namespace fintide {
 
 class Gui;
@@ -17,6 +19,12 @@ constexpr float kLoadFadePerSecond = 15.0f;  // the fade's opacity gained per se
 void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, float frame_seconds);
 // The pause window: the team or join buttons, resume, leave, and the player list.
 void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net);
+// The pause window's place on a screen of `screen` pixels.
+Rect pause_window_rect(Vec2 screen);
+// While the pause window is open, every HUD panel it would lie over is hidden: the window is
+// translucent, and a board, feed or crosshair seen through its buttons reads as part of it.
+// True for a `panel` (screen pixels) that is to be hidden now.
+bool under_pause_window(const RoomMultiplayerMenu& room, Vec2 screen, const Rect& panel);
 // One row of a board: name, score (and deaths), ping; the local player's in yellow.
 void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
                      bool named_width, const char* score_caption);

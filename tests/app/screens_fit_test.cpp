@@ -160,6 +160,10 @@ TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
         }
         // His own row stays on the board after he chose his team.
         expect_fits("team match", room[0].engine, frames, "Ann");
+        // The translucent pause window over a full board and feed.
+        room[0].room()->isPaused = true;
+        expect_fits("team match, pause window in play", room[0].engine, frames,
+                    room[0].room()->polePrekladu6[language]);
     }
 }
 

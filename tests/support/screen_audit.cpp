@@ -75,6 +75,23 @@ std::vector<std::string> audit_screen(Engine& engine) {
             faults.push_back(name + " is cut by its area or window " + where(c.rect));
         }
     }
+    // Windows are translucent: what lies under one of them shows through its controls.
+    std::vector<const ControlRecord*> windows;
+    for (const ControlRecord& c : gui.controls()) {
+        if (c.kind == ControlKind::window) {
+            windows.push_back(&c);
+        }
+    }
+    const auto under_a_window = [&](const DrawCommand& d, const Rect& seen) {
+        for (const ControlRecord* w : windows) {
+            if (d.depth == w->depth && d.layer < w->layer && overlap(seen, w->rect)) {
+                faults.push_back(fmt::format("{} \"{}\" {} lies under window {}",
+                                             d.kind == DrawCommand::Kind::text ? "text" : "panel",
+                                             d.text, where(seen), where(w->rect)));
+                return;
+            }
+        }
+    };
     int owner = 0;
     std::vector<Rect> panels;
     struct Panel {
@@ -87,6 +104,7 @@ std::vector<std::string> audit_screen(Engine& engine) {
             d.rect.height > 4) {
             panels.push_back(d.rect.intersect(d.clip));
             filled.push_back({panels.back(), d.depth, d.layer});
+            under_a_window(d, panels.back());
         }
         if (d.kind != DrawCommand::Kind::text) {
             continue;
@@ -98,6 +116,7 @@ std::vector<std::string> audit_screen(Engine& engine) {
         if (seen.width < d.rect.width - kSlack || !inside(d.rect, screen)) {
             faults.push_back(fmt::format("text \"{}\" is cut off {}", d.text, where(d.rect)));
         }
+        under_a_window(d, body(seen));
         texts.push_back({d.text, body(seen), false, owner++});
     }
 
@@ -158,7 +177,7 @@ std::vector<std::string> audit_screen(Engine& engine) {
     }
 
     // Boxes of one depth and layer that cover part of each other; one inside the other is a
-    // layout, and a window or a deeper control lies over the rest by design.
+    // layout, and a deeper control lies over the rest by design.
     for (std::size_t i = 0; i < filled.size(); ++i) {
         for (std::size_t j = i + 1; j < filled.size(); ++j) {
             const Panel& a = filled[i];
