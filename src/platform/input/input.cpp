@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -62,6 +63,23 @@ void Input::set_pointer_button(bool down) {
     (down ? m_next_pointer_down : m_next_pointer_up) = true;
 }
 
+void Input::add_mouse_motion(float dx, float dy) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) {
+        log::error("input: mouse motion is not a number; ignored");
+        return;
+    }
+    m_next_mouse.x += dx;
+    m_next_mouse.y += dy;
+}
+
+void Input::add_wheel(float notches) {
+    if (!std::isfinite(notches)) {
+        log::error("input: wheel notches are not a number; ignored");
+        return;
+    }
+    m_next_mouse.z += notches;
+}
+
 void Input::set_axis(const std::string& name, float value) {
     if (!std::isfinite(value)) {
         log::error("input: axis \"{}\" set to a value that is not a number; ignored", name);
@@ -91,9 +109,20 @@ float Input::axis(const std::string& name) const {
     if (name == "Vertical") {
         return (pressed("w", "up") ? 1.0f : 0.0f) - (pressed("s", "down") ? 1.0f : 0.0f);
     }
+    if (name == "Mouse X") {
+        return m_mouse.x * kMouseAxisPerPixel;
+    }
+    if (name == "Mouse Y") {
+        return -m_mouse.y * kMouseAxisPerPixel;
+    }
+    if (name == "Mouse ScrollWheel") {
+        return m_mouse.z * kWheelAxisPerNotch;
+    }
     if (m_unknown_axes_logged.insert(name).second) {
-        log::warn("input: no axis named \"{}\"; it reads 0 (use Horizontal, Vertical or set_axis)",
-                  name);
+        log::warn(
+            "input: no axis named \"{}\"; it reads 0 (use Horizontal, Vertical, Mouse X, "
+            "Mouse Y, Mouse ScrollWheel or set_axis)",
+            name);
     }
     return 0.0f;
 }
@@ -103,6 +132,7 @@ void Input::begin_frame(Engine& /*engine*/) {
     m_up = std::move(m_next_up);
     m_next_down.clear();
     m_next_up.clear();
+    m_mouse = std::exchange(m_next_mouse, Vec3(0.0f));
     m_pointer_down = m_next_pointer_down;
     m_pointer_up = m_next_pointer_up;
     m_next_pointer_down = m_next_pointer_up = false;

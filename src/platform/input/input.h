@@ -27,6 +27,11 @@ public:
     void release(const std::string& key);
     void set_pointer(Vec3 screen_position);  // pixels, y down; z unused
     void set_pointer_button(bool down);
+    // A real mouse's motion (pixels, y down) and wheel (notches, positive away from the
+    // player), added up until the next frame: the axes "Mouse X", "Mouse Y" and "Mouse
+    // ScrollWheel". A touch feeds none: its jumps from finger to finger would fling a view.
+    void add_mouse_motion(float dx, float dy);
+    void add_wheel(float notches);
     // A named axis in [-1, 1] set directly (a gamepad stick, a scripted input). It overrides
     // the keys' contribution to that axis until cleared with clear_axis().
     void set_axis(const std::string& name, float value);
@@ -43,8 +48,12 @@ public:
     bool pointer_held() const { return m_pointer_held; }
     bool pointer_down() const { return m_pointer_down; }
     bool pointer_up() const { return m_pointer_up; }
-    // "Horizontal" (a/d, left/right) and "Vertical" (s/w, down/up), plus any set axis.
+    // "Horizontal" (a/d, left/right) and "Vertical" (s/w, down/up), plus any set axis, and
+    // this frame's mouse: "Mouse X" (right), "Mouse Y" (up), kMouseAxisPerPixel a pixel, and
+    // "Mouse ScrollWheel", kWheelAxisPerNotch a notch.
     float axis(const std::string& name) const;
+    static constexpr float kMouseAxisPerPixel = 0.1f;
+    static constexpr float kWheelAxisPerNotch = 0.1f;
     // The device of the latest press, pointer button or set axis (a stick); the keyboard
     // before any.
     InputDevice last_device() const { return m_device; }
@@ -57,6 +66,7 @@ private:
     std::unordered_set<std::string> m_next_down, m_next_up;  // fed since the last frame
     std::unordered_map<std::string, float> m_axes;
     Vec3 m_pointer{0.0f};
+    Vec3 m_mouse{0.0f}, m_next_mouse{0.0f};  // x, y: motion in pixels; z: wheel notches
     bool m_pointer_held = false, m_pointer_down = false, m_pointer_up = false;
     bool m_next_pointer_down = false, m_next_pointer_up = false;
     InputDevice m_device = InputDevice::keyboard;

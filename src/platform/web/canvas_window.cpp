@@ -102,6 +102,11 @@ struct CanvasEvents {
             return EM_FALSE;
         }
         input->set_pointer(w.to_pixels(double(e->clientX), double(e->clientY)));
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            // to_pixels only scales: it turns a motion into pixels as it does a place.
+            const Vec3 moved = w.to_pixels(double(e->movementX), double(e->movementY));
+            input->add_mouse_motion(moved.x, moved.y);
+        }
         if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
             input->set_pointer_button(true);
         } else if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEUP) {
@@ -118,6 +123,9 @@ struct CanvasEvents {
                                      : e->deltaMode == DOM_DELTA_LINE ? 3.0
                                                                       : 1.0;
             gui->feed_wheel(float(-e->deltaY / per_notch));  // the DOM's y grows downwards
+        }
+        if (Input* input = w.m_engine.find_service<Input>()) {
+            input->add_wheel(float(-e->deltaY / per_notch));
         }
         return EM_TRUE;
     }

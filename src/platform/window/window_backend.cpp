@@ -264,7 +264,7 @@ void WindowBackend::handle(Engine& engine, Input& input, const SDL_Event& event)
             }
             break;
         case SDL_MOUSEWHEEL:
-            handle_wheel(engine, event);
+            handle_wheel(engine, input, event);
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
@@ -331,12 +331,14 @@ void WindowBackend::handle_key(Engine& engine, Input& input, const SDL_Event& ev
     }
 }
 
-void WindowBackend::handle_wheel(Engine& engine, const SDL_Event& event) {
+void WindowBackend::handle_wheel(Engine& engine, Input& input, const SDL_Event& event) {
+    const float notches =
+        event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
+    const float away = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
     if (Gui* gui = engine.find_service<Gui>()) {
-        const float notches =
-            event.wheel.preciseY != 0.0f ? event.wheel.preciseY : float(event.wheel.y);
-        gui->feed_wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+        gui->feed_wheel(away);
     }
+    input.add_wheel(away);
 }
 
 void WindowBackend::handle_mouse(Input& input, const SDL_Event& event) {
@@ -344,6 +346,8 @@ void WindowBackend::handle_mouse(Input& input, const SDL_Event& event) {
         if (event.motion.which != SDL_TOUCH_MOUSEID) {
             input.set_pointer({float(event.motion.x) * pixel_scale_x(),
                                float(event.motion.y) * pixel_scale_y(), 0.0f});
+            input.add_mouse_motion(float(event.motion.xrel) * pixel_scale_x(),
+                                   float(event.motion.yrel) * pixel_scale_y());
         }
         return;
     }

@@ -65,7 +65,7 @@ private:
     void handle(Engine& engine, Input& input, const SDL_Event& event);
     void handle_window(Input& input, const SDL_Event& event);
     void handle_key(Engine& engine, Input& input, const SDL_Event& event);
-    void handle_wheel(Engine& engine, const SDL_Event& event);
+    void handle_wheel(Engine& engine, Input& input, const SDL_Event& event);
     void handle_mouse(Input& input, const SDL_Event& event);
     void handle_touch(Engine& engine, Input& input, const SDL_Event& event);
     void handle_controller_device(Input& input, const SDL_Event& event);

@@ -160,5 +160,26 @@ TEST_F(InputTest, UnknownAxisReadsZeroAndIsLoggedOnce) {
     EXPECT_TRUE(log.contains("Jump"));
 }
 
+// The mouse's own axes, which an orbit camera turns and zooms by: its motion and wheel since
+// the last frame, for that one frame. A pointer placed by a click or a touch moves neither.
+TEST_F(InputTest, MouseAxesAreTheMotionAndWheelOfOneFrame) {
+    LogCapture log;
+    input.add_mouse_motion(30.0f, -20.0f);
+    input.add_mouse_motion(10.0f, 0.0f);
+    input.add_mouse_motion(std::numeric_limits<float>::quiet_NaN(), 5.0f);  // ignored
+    input.add_wheel(2.0f);
+    EXPECT_EQ(input.axis("Mouse X"), 0.0f);  // from the next frame on
+    frame();
+    EXPECT_FLOAT_EQ(input.axis("Mouse X"), 4.0f);  // 40 pixels to the right
+    EXPECT_FLOAT_EQ(input.axis("Mouse Y"), 2.0f);  // 20 up: up is positive
+    EXPECT_FLOAT_EQ(input.axis("Mouse ScrollWheel"), 0.2f);
+    input.set_pointer({500.0f, 400.0f, 0.0f});
+    frame();
+    for (const char* axis : {"Mouse X", "Mouse Y", "Mouse ScrollWheel"}) {
+        EXPECT_EQ(input.axis(axis), 0.0f) << axis;
+    }
+    EXPECT_EQ(log.size(), 1u) << log.str();  // the motion that was not a number
+}
+
 }  // namespace
 }  // namespace fintide
