@@ -113,7 +113,9 @@ void PlayerDamage::show_hp() {
 }
 
 void PlayerDamage::TotalDamage(float damage) {
-    if (disableDamage) {
+    // A corpse takes no blows: its owner removes it 0.2 s after death, and a call still on
+    // its way then reaches a view the room no longer has.
+    if (disableDamage || weKilled) {
         return;
     }
     if (NetworkView* view = network_view()) {

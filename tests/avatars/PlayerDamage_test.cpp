@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "avatars/shooter_room.h"
+#include "support/log_capture.h"
 
 namespace fintide::test {
 namespace {
@@ -246,6 +247,39 @@ TEST(PlayerDamage, TeamSwap) {
     ASSERT_NE(room[1].avatar_of(room[0]), nullptr);
     EXPECT_TRUE(room[1].damage_of(room[0])->disableDamage);  // now Bob's team mate
     EXPECT_EQ(room[0].room()->team_2.spawnPoints.size(), 4u);
+}
+
+// A third player keeps firing at a victim until the victim's owner has removed him: the
+// shots at the corpse were sent through a view the server no longer had, and every player's
+// terminal showed the refusal.
+TEST(PlayerDamage, ShotsAtACorpseAreNoCalls) {
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A", "TEAM B"});
+    LogCapture log;
+    room[0].damage_of(room[2])->TotalDamage(2000.0f);
+    for (int frame = 0; frame < 30 && room[1].damage_of(room[2]); ++frame) {
+        room[1].damage_of(room[2])->TotalDamage(200.0f);
+        room.frames(1);
+    }
+    room.frames(10);
+    EXPECT_EQ(room[1].avatar_of(room[2]), nullptr);
+    EXPECT_EQ(log.count("refused"), 0u) << log.str();
+    for (auto& g : room.games) {
+        EXPECT_EQ(g->seen("Ann", "Kills"), "1");
+        EXPECT_EQ(g->seen("Bob", "Kills"), "0");
+        EXPECT_EQ(g->seen("Cid", "Deaths"), "1");
+    }
+    // Back, he changes sides under fire: his avatar goes at once, and the shots already on
+    // their way find it gone. That race is no fault of anyone's, and the terminal stays quiet.
+    room.seconds(3.5);
+    ASSERT_NE(room[0].damage_of(room[2]), nullptr);
+    room[2].room()->JoinTeam("TEAM A", "TEAM A");
+    for (int frame = 0; frame < 30 && room[0].damage_of(room[2]); ++frame) {
+        room[0].damage_of(room[2])->TotalDamage(20.0f);
+        room.frames(1);
+    }
+    room.frames(10);
+    EXPECT_EQ(log.count("refused"), 0u) << log.str();
+    EXPECT_EQ(log.count("not here"), 0u) << log.str();
 }
 
 }  // namespace

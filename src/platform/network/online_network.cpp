@@ -678,6 +678,13 @@ void OnlineNetwork::on_join_random_failed(net::ErrorCode code, const std::string
 
 void OnlineNetwork::on_operation_failed(net::Operation op, net::ErrorCode code,
                                         const std::string& message) {
+    if (op == net::Operation::rpc && code == net::ErrorCode::unknown_view) {
+        // A call sent to an object that its owner removed before the call reached the server
+        // (a shot at an avatar that just changed sides): a race, not a fault.
+        log::debug("network: operation {} refused: {} ({})", static_cast<int>(op), message,
+                   net::error_code_name(code));
+        return;
+    }
     log::warn("network: operation {} refused: {} ({})", static_cast<int>(op), message,
               net::error_code_name(code));
 }
@@ -762,9 +769,11 @@ void OnlineNetwork::on_level_changed(const std::string& scene) {
 void OnlineNetwork::on_rpc(const net::RpcEvent& call) {
     NetworkView* view = find_view(call.view_id);
     if (!view) {
+        // The server sends a view's spawn before any call for it, so the view was removed
+        // here while the call was on its way (its owner destroyed it): a race, not a fault.
         if (rpc_line_allowed()) {
-            log::warn("remote call \"{}\" for view {}, which is not here; dropped", call.method,
-                      call.view_id);
+            log::debug("remote call \"{}\" for view {}, which is not here; dropped", call.method,
+                       call.view_id);
         }
         return;
     }
