@@ -63,8 +63,7 @@ shot lobby --seconds 14 --quality 3 --scene menu --bots 3 \
 # player firing from 12 s on.
 shot sp --frames 2400 --quality 3 --scene connect --bots 5 \
     --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
-        '{"t": 7.0, "gui": "JOIN"}' '{"t": 8.0, "gui": "TEAM A"}' '{"t": 9.0, "gui": "JOIN"}' \
-        '{"t": 12.0, "key_down": "space"}')"
+        '{"t": 8.0, "gui": "TEAM A"}' '{"t": 12.0, "key_down": "space"}')"
 shot playground --seconds 22 --quality 3 --scene menu --bots 2 \
     --input "$(inputs playground '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
         '{"t": 5.0, "button": "level 3"}' '{"t": 6.0, "gui": "CREATE BEACH"}' \
