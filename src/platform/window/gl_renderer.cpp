@@ -180,7 +180,6 @@ void set_frame_uniforms(GlProgram& p, const FrameUniforms& f) {
     glUniform1f(p.uniform("u_water_level"), f.water_level);
     glUniform4f(p.uniform("u_sway"), 0, 0, 0, 0);
     glUniform4f(p.uniform("u_limbs"), 0, 0, 0, 0);
-    glUniform1f(p.uniform("u_rigged"), 0.0f);
     glUniform1f(p.uniform("u_unlit"), 0.0f);
     glUniform1f(p.uniform("u_soft"), 0.0f);
     glUniform4f(p.uniform("u_color"), 1, 1, 1, 1);
@@ -207,8 +206,16 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
                        shaders::scene_shade, shaders::scene_shade);
     };
     const std::string fine = "#define CAUSTICS\n";
-    m_ready = build(m_scene, "scene", "") && build(m_scene_caustics, "scene+caustics", fine) &&
-              build(m_instanced, "details", "#define INSTANCED\n") &&
+    m_ready = true;
+    for (int bends = 0; bends < kBends; ++bends) {
+        const std::string body = std::string((bends & kRigged) ? "#define RIGGED\n" : "") +
+                                 ((bends & kSwims) ? "#define SWIMS\n" : "");
+        const std::string name = std::string("scene") + ((bends & kRigged) ? "+rigged" : "") +
+                                 ((bends & kSwims) ? "+swims" : "");
+        m_ready = m_ready && build(m_lit[0][bends], name.c_str(), body) &&
+                  build(m_lit[1][bends], (name + "+caustics").c_str(), body + fine);
+    }
+    m_ready = m_ready && build(m_instanced, "details", "#define INSTANCED\n") &&
               build(m_instanced_caustics, "details+caustics", "#define INSTANCED\n" + fine) &&
               build(m_ground, "ground", "#define RIPPLES\n") &&
               build(m_ground_caustics, "ground+caustics", "#define RIPPLES\n" + fine) &&
@@ -431,8 +438,8 @@ std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     return view;
 }
 
-GlProgram& GlRenderer::lit_program(const FrameView& view) {
-    return view.quality.caustics ? m_scene_caustics : m_scene;
+GlProgram& GlRenderer::lit_program(const FrameView& view, int bends) {
+    return m_lit[view.quality.caustics ? 1 : 0][bends];
 }
 
 // A creature that is eaten is hidden at once; it goes out in a short roll and shrink instead
@@ -554,8 +561,9 @@ const HeldByBone* held_by_bone(const Object& object) {
 // figure holds is drawn after every figure, once the bone that carries it is posed.
 void GlRenderer::draw_meshes(Engine& engine, const FrameView& view,
                              std::vector<SeeThrough>& see_through) {
-    GlProgram& lit = lit_program(view);
-    set_frame_uniforms(lit, view.uniforms);
+    for (int bends = 0; bends < kBends; ++bends) {
+        set_frame_uniforms(lit_program(view, bends), view.uniforms);
+    }
     m_shadows.clear();
     m_posed.clear();
     const PhysicsWorld* ground = view.has_sea ? nullptr : engine.find_service<PhysicsWorld>();
@@ -649,12 +657,16 @@ void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object
         see_through.push_back({distance, model, colour, mesh, unlit, cloud});
         return;
     }
-    GlProgram& lit = lit_program(view);
+    const int bends =
+        (pose.rigged ? kRigged : 0) | (pose.sway.w > 0.0f || pose.limbs.x > 0.0f ? kSwims : 0);
+    GlProgram& lit = lit_program(view, bends);
+    lit.use();
     set_model(lit, model);
     glUniform4f(lit.uniform("u_color"), colour.r, colour.g, colour.b, colour.a);
-    glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
-    glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
-    glUniform1f(lit.uniform("u_rigged"), pose.rigged ? 1.0f : 0.0f);
+    if (bends & kSwims) {
+        glUniform4fv(lit.uniform("u_sway"), 1, glm::value_ptr(pose.sway));
+        glUniform4fv(lit.uniform("u_limbs"), 1, glm::value_ptr(pose.limbs));
+    }
     if (pose.rigged) {
         glUniformMatrix4fv(lit.uniform("u_bones"), GLsizei(m_bone_matrices.size()), GL_FALSE,
                            glm::value_ptr(m_bone_matrices.front()));
@@ -729,7 +741,7 @@ void GlRenderer::add_streaks(const FrameView& view, std::vector<SeeThrough>& see
 // the sea floor's; dry land is drawn as any other mesh.
 void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatches& details) {
     const RenderQuality& quality = view.quality;
-    GlProgram& program = !view.has_sea      ? lit_program(view)
+    GlProgram& program = !view.has_sea      ? lit_program(view, 0)
                          : quality.caustics ? m_ground_caustics
                                             : m_ground;
     set_frame_uniforms(program, view.uniforms);
@@ -844,7 +856,7 @@ void GlRenderer::draw_see_through(const FrameView& view, std::vector<SeeThrough>
     }
     std::sort(see_through.begin(), see_through.end(),
               [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
-    GlProgram& lit = lit_program(view);
+    GlProgram& lit = lit_program(view, 0);
     set_frame_uniforms(lit, view.uniforms);
     glDepthMask(GL_FALSE);
     for (const SeeThrough& d : see_through) {

@@ -103,14 +103,17 @@ private:
     void draw_sea_life(const FrameView& view);
     void draw_see_through(const FrameView& view, std::vector<SeeThrough>& see_through);
     void draw_particles(Engine& engine, const FrameView& view);
-    GlProgram& lit_program(const FrameView& view);
+    // The lit program for a mesh that bends so (kRigged, kSwims, both or 0: rigid).
+    static constexpr int kRigged = 1, kSwims = 2, kBends = 4;
+    GlProgram& lit_program(const FrameView& view, int bends);
     float vanishing(const Object& object, bool visible, float dt);
     Pose pose_of(const Object& object, const GpuMesh& mesh, bool skinned, const FrameView& view);
 
     Engine& m_engine_ref;
     DrawSurface& m_window;
-    GlProgram m_scene, m_scene_caustics, m_instanced, m_instanced_caustics, m_water, m_ground,
-        m_ground_caustics, m_sky_program, m_particle_program, m_water_fast;
+    GlProgram m_lit[2][kBends];  // [caustics][bends]
+    GlProgram m_instanced, m_instanced_caustics, m_water, m_ground, m_ground_caustics,
+        m_sky_program, m_particle_program, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;

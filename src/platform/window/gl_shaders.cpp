@@ -101,8 +101,7 @@ uniform mat4 u_view_proj;
 uniform vec4 u_sway;
 // Limbs: kick amplitude (per metre behind the hip), hip z.
 uniform vec4 u_limbs;
-uniform float u_rigged;  // 1: each vertex follows its bone
-uniform mat4 u_bones[16];
+uniform mat4 u_bones[16];  // RIGGED: each vertex follows its bone
 out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
 #if defined(WATER) || defined(SKY)
 out vec3 v_world;
@@ -124,19 +123,22 @@ void main() {
 #ifdef PARTICLES
     colour *= a_tint;
 #endif
-#if !defined(RIPPLES) && !defined(INSTANCED)
-    // Bodies only: the ground and the scattered details have many vertices and never move.
+    // Only bodies that bend have RIGGED or SWIMS: a software rasterizer runs both sides of a
+    // branch, so the ground and rigid meshes would pay for every bone and wave per vertex.
+#ifdef SWIMS
     float side = p.x >= 0.0 ? 0.0 : 3.14159;
     if (u_limbs.x > 0.0 && p.z < u_limbs.y) {
         // Flutter kick: each leg bends further the nearer the foot, the two in turn.
         float reach = u_limbs.y - p.z;
         p.y += u_limbs.x * reach * reach * sin(u_sway.y * 1.5 + side);
     }
-    if (u_rigged > 0.5) {
-        mat4 bone = u_bones[int(a_bone + 0.5)];
-        p = (bone * vec4(p, 1.0)).xyz;
-        n = mat3(bone) * n;
-    }
+#endif
+#ifdef RIGGED
+    mat4 bone = u_bones[int(a_bone + 0.5)];
+    p = (bone * vec4(p, 1.0)).xyz;
+    n = mat3(bone) * n;
+#endif
+#ifdef SWIMS
     if (u_sway.w > 0.0) {
         // The nose holds its line; the sway grows towards the tail and travels backwards.
         float t = clamp((u_sway.z - p.z) / u_sway.w, 0.0, 1.0);
