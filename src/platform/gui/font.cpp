@@ -47,6 +47,23 @@ struct FontLibrary::Face {
         int advance = 0;  // font units
     };
     std::unordered_map<char32_t, Metric> metrics;
+    // Font units between two glyphs, by (left << 32 | right): the font's kerning tables are
+    // searched, not indexed, and the HUD lays out the same lines every frame. Text from other
+    // players could pair any glyphs: the cache starts over rather than grow without end.
+    std::unordered_map<std::uint64_t, int> kerning;
+    static constexpr std::size_t kMaxKerningPairs = 1 << 16;
+
+    int kern(int left, int right) {
+        const std::uint64_t key = std::uint64_t(std::uint32_t(left)) << 32 | std::uint32_t(right);
+        auto it = kerning.find(key);
+        if (it == kerning.end()) {
+            if (kerning.size() >= kMaxKerningPairs) {
+                kerning.clear();
+            }
+            it = kerning.emplace(key, stbtt_GetGlyphKernAdvance(&info, left, right)).first;
+        }
+        return it->second;
+    }
 
     const Metric& metric(char32_t cp) {
         auto it = metrics.find(cp);
@@ -145,7 +162,7 @@ float FontLibrary::advance(Face& f, char32_t cp, char32_t prev, float scale) {
     const Face::Metric& m = f.metric(cp);
     float a = float(m.advance);
     if (prev != 0) {
-        a += float(stbtt_GetGlyphKernAdvance(&f.info, f.metric(prev).glyph, m.glyph));
+        a += float(f.kern(f.metric(prev).glyph, m.glyph));
     }
     return a * scale;
 }

@@ -57,6 +57,20 @@ TEST(FontLibrary, LatinAccentsAndCyrillicMeasureAndRasterise) {
     EXPECT_FLOAT_EQ(fonts.measure(Font{}, 20, "ab\nabcd"), fonts.measure(Font{}, 20, "abcd"));
 }
 
+TEST(FontLibrary, KerningPairsTightenTheirLineOnEveryLayout) {
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.has_outlines(Font{})) << "DejaVu fonts are not installed";
+    for (const std::string pair : {"AV", "To", "Ya"}) {
+        const float apart = fonts.measure(Font{}, 20, pair.substr(0, 1)) +
+                            fonts.measure(Font{}, 20, pair.substr(1));
+        const float together = fonts.measure(Font{}, 20, pair);
+        EXPECT_LT(together, apart) << pair;
+        std::vector<GlyphQuad> quads;
+        EXPECT_FLOAT_EQ(fonts.layout_line(Font{}, 20, pair, 0, 20, quads), together) << pair;
+        EXPECT_FLOAT_EQ(fonts.measure(Font{}, 20, pair), together) << pair;
+    }
+}
+
 TEST(FontLibrary, MissingFontFallsBackToFixedMetrics) {
     FontLibrary fonts("/nonexistent/fonts");
     EXPECT_FALSE(fonts.has_outlines(Font{}));
