@@ -378,6 +378,9 @@ void GlRenderer::render(Engine& engine) {
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    // A software rasterizer starts on what it was given only at a flush: its threads draw
+    // the scene while this one lays out the HUD.
+    glFlush();
 }
 
 std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
@@ -1036,6 +1039,7 @@ void GlRenderer::gui(Engine& engine) {
     if (!m_pending_capture.empty()) {
         write_capture();
     }
+    glFlush();  // and the HUD, while the frame's last game work runs (the bots, clean-up)
 }
 
 FontLibrary& GlRenderer::fonts(Engine& engine) {
