@@ -360,8 +360,9 @@ void EnetServerHost::visit_peers(HostedServer& server) {
 void EnetServerHost::sweep_half_open(std::int64_t now) {
     // ENet retransmits its handshake answer for up to 30 s to a connect that is never
     // acknowledged, holding a slot all that time; our own limit is much shorter.
+    // Every slot in use, handshakes too, lies within the range ENet counts.
     std::uint64_t half_open = 0;
-    for (std::size_t i = 0; i < m_peer_slots; ++i) {
+    for (std::size_t i = 0; i < m_peer_range; ++i) {
         ENetPeer& peer = m_host->peers[i];
         Handshake& h = m_handshakes[i];
         if (peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT &&
