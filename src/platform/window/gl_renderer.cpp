@@ -42,6 +42,7 @@ constexpr float kHardBeat = 6.0f;  // an animation speed this high is a lunge
 const glm::vec4 kWeedColour{0.16f, 0.5f, 0.25f, 1.0f};
 const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
 const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
+const glm::vec3 kLightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));  // the way it travels
 
 // The Renderer service the game finds: the GlRenderer itself is registered under its own type
 // so that it takes its turns in the frame.
@@ -127,6 +128,28 @@ MeshData shaft_mesh() {
     return m;
 }
 
+// A cap of the unit sphere round +Y, out to where the sun's glow fades below a step of colour
+// (x^24 / 4 < 1/512, x = cos 40°): the sun is added only on it.
+MeshData sun_cap_mesh() {
+    MeshData m;
+    constexpr int kSegments = 16;
+    constexpr float kAcross = 0.7f;  // radians from the middle to the rim
+    m.positions.push_back(Vec3(0, 1, 0));
+    for (int j = 0; j < kSegments; ++j) {
+        const float a = 6.2831853f * float(j) / kSegments;
+        m.positions.push_back(Vec3(std::sin(kAcross) * std::cos(a), std::cos(kAcross),
+                                   std::sin(kAcross) * std::sin(a)));
+    }
+    for (const Vec3& p : m.positions) {
+        m.normals.push_back(-p);
+        m.colors.push_back(glm::vec4(1.0f));
+    }
+    for (std::uint32_t j = 0; j < kSegments; ++j) {
+        m.indices.insert(m.indices.end(), {0, 1 + j, 1 + (j + 1) % kSegments});
+    }
+    return m;
+}
+
 }  // namespace
 
 // The sky over dry land: a dome, pale at the horizon and deeper overhead, and a skirt below
@@ -174,8 +197,7 @@ void set_frame_uniforms(GlProgram& p, const FrameUniforms& f) {
     glUniform3f(p.uniform("u_camera"), f.eye.x, f.eye.y, f.eye.z);
     glUniform3f(p.uniform("u_fog_color"), f.fog_colour.r, f.fog_colour.g, f.fog_colour.b);
     glUniform1f(p.uniform("u_fog_density"), f.fog_density);
-    const glm::vec3 light = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
-    glUniform3f(p.uniform("u_light_dir"), light.x, light.y, light.z);
+    glUniform3f(p.uniform("u_light_dir"), kLightDir.x, kLightDir.y, kLightDir.z);
     glUniform1f(p.uniform("u_time"), f.time);
     glUniform1f(p.uniform("u_water_level"), f.water_level);
     glUniform4f(p.uniform("u_sway"), 0, 0, 0, 0);
@@ -220,6 +242,7 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
               build(m_ground, "ground", "#define RIPPLES\n") &&
               build(m_ground_caustics, "ground+caustics", "#define RIPPLES\n" + fine) &&
               build(m_sky_program, "sky", "#define SKY\n") &&
+              build(m_sun_program, "sun", "#define SUN\n") &&
               build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
               build(m_water, "water+ripples", "#define WATER\n" + fine) &&
               build(m_water_fast, "water", "#define WATER\n");
@@ -243,6 +266,7 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     m_mote = std::make_unique<GpuMesh>(mote_mesh());
     m_shaft = std::make_unique<GpuMesh>(shaft_mesh());
     m_sky = std::make_unique<GpuMesh>(sky_mesh());
+    m_sun = std::make_unique<GpuMesh>(sun_cap_mesh());
     m_water_quad = std::make_unique<GpuMesh>(water_plane());
     log::info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
@@ -825,6 +849,21 @@ void GlRenderer::draw_sky(const FrameView& view) {
                 view.background.b, 1.0f);
     m_sky->draw();
     ++m_stats.draw_calls;
+    // The sun's cap, turned from +Y to where the light comes from, adds its glow on top.
+    const float reach = view.far * 0.8f;
+    const glm::vec3 sun = -kLightDir;
+    if (view.frustum.sphere_visible(view.eye + sun * reach, reach * 0.7f)) {
+        const glm::vec3 across = glm::normalize(glm::cross(sun, glm::vec3(0, 0, 1)));
+        const glm::mat4 turn(glm::mat3(across, sun, glm::cross(across, sun)));
+        set_frame_uniforms(m_sun_program, view.uniforms);
+        set_model(m_sun_program, glm::translate(glm::mat4(1.0f), view.eye) * turn *
+                                     glm::scale(glm::mat4(1.0f), Vec3(reach)));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        m_sun->draw();
+        glDisable(GL_BLEND);
+        ++m_stats.draw_calls;
+    }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }

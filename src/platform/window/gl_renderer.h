@@ -113,7 +113,7 @@ private:
     DrawSurface& m_window;
     GlProgram m_lit[2][kBends];  // [caustics][bends]
     GlProgram m_instanced, m_instanced_caustics, m_water, m_ground, m_ground_caustics,
-        m_sky_program, m_particle_program, m_water_fast;
+        m_sky_program, m_sun_program, m_particle_program, m_water_fast;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
@@ -133,7 +133,7 @@ private:
     unsigned m_puff_instances = 0;
     float m_bubble_owed = 0.0f;  // bubbles due but not yet whole
     unsigned m_bubbles = 0;      // left and right in turn
-    std::unique_ptr<GpuMesh> m_mote, m_shaft, m_sky;
+    std::unique_ptr<GpuMesh> m_mote, m_shaft, m_sky, m_sun;
     struct Stride {
         Vec3 last{0.0f};
         float pace = 0.0f;   // metres a second, smoothed

@@ -103,7 +103,7 @@ uniform vec4 u_sway;
 uniform vec4 u_limbs;
 uniform mat4 u_bones[16];  // RIGGED: each vertex follows its bone
 out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
-#if defined(WATER) || defined(SKY)
+#if defined(WATER) || defined(SUN)
 out vec3 v_world;
 #endif
 #ifdef CAUSTICS
@@ -160,10 +160,10 @@ void main() {
     vec4 base = colour * u_color;
     vec3 view = normalize(world - u_camera);
     float fog = fog_at(world);
-#if defined(WATER) || defined(SKY)
+#if defined(WATER) || defined(SUN)
     v_world = world;
 #endif
-#if defined(SKY)
+#if defined(SKY) || defined(SUN)
     v_color = base;
 #elif defined(WATER)
     vec2 q = world.xz * 0.08;
@@ -201,7 +201,7 @@ void main() {
     v_ripple = ripple_field(world);
 #endif
     gl_Position = u_view_proj * vec4(world, 1.0);
-#ifdef SKY
+#if defined(SKY) || defined(SUN)
     // On the far plane: drawn last, it fills only what nothing else covered.
     gl_Position.z = gl_Position.w;
 #endif
@@ -210,7 +210,7 @@ void main() {
 
 const char* const scene_fragment = R"(
 in vec4 v_color;
-#if defined(WATER) || defined(SKY)
+#if defined(WATER) || defined(SUN)
 in vec3 v_world;
 #endif
 #ifdef CAUSTICS
@@ -246,10 +246,10 @@ void main() {
 #ifdef RIPPLES
     o_color.rgb *= sand_ripple(v_ripple);
 #endif
-#ifdef SKY
+#ifdef SUN
     {
-        // The sun: a hot disc in a wide glow, where the light comes from. Powers by squaring:
-        // x^896 and x^24 without a pow per pixel.
+        // The sun: a hot disc in a wide glow, where the light comes from, added to the sky
+        // only on a cap round it. Powers by squaring: x^896 and x^24 without a pow per pixel.
         float x = max(dot(normalize(v_world - u_camera), -u_light_dir), 0.0);
         float x8 = x * x;
         x8 *= x8;
@@ -260,7 +260,7 @@ void main() {
         x128 *= x128;
         float x256 = x128 * x128;
         float x512 = x256 * x256;
-        o_color.rgb += vec3(1.0, 0.95, 0.8) * (x512 * x256 * x128 * 0.9 + x16 * x8 * 0.25);
+        o_color = vec4(vec3(1.0, 0.95, 0.8) * (x512 * x256 * x128 * 0.9 + x16 * x8 * 0.25), 0.0);
     }
 #endif
 }
