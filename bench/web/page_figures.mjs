@@ -2,7 +2,8 @@
 // the address to the first drawn menu frame on loopback, and the frame rate of a map in headless
 // Chromium with SwiftShader at 1280x720 with vsync and the frame cap off.
 //   taskset -c 0,1 node bench/web/page_figures.mjs [BUILD_WEB_DIR] [RUNS] [FRAMES] [QUALITY] [SCENE]
-// Each run is a fresh browser with an empty profile; the medians are printed.
+// Each run is a fresh browser with an empty profile; the medians are printed. FRAMES 0 measures
+// the download and the start only.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -71,10 +72,12 @@ for (let i = 0; i < runs; ++i) {
 console.log(`first menu frame: median ${median(first)} ms after opening (runs: ${first.join(', ')})`);
 
 const fps = [];
-for (let i = 0; i < Math.min(runs, 3); ++i) {
+for (let i = 0; frames > 0 && i < Math.min(runs, 3); ++i) {
   const m = await run(`?scene=${encodeURIComponent(scene)}&quality=${quality}&frames=${frames}&seed=1`,
                       /= ([\d.]+) FPS/);
   fps.push(Number(m[1]));
 }
-console.log(`"${scene}" quality ${quality} 1280x720: median ${median(fps)} FPS (runs: ${fps.join(', ')})`);
+if (fps.length) {
+  console.log(`"${scene}" quality ${quality} 1280x720: median ${median(fps)} FPS (runs: ${fps.join(', ')})`);
+}
 server.close();

@@ -168,6 +168,7 @@ struct CanvasEvents {
 
 std::unique_ptr<CanvasWindow> CanvasWindow::open(Engine& engine, const std::string& selector) {
     std::unique_ptr<CanvasWindow> w(new CanvasWindow(engine, selector));
+    // pre.js makes this context early with the same attributes: keep the two alike.
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;

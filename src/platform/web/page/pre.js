@@ -17,6 +17,15 @@ Module['arguments'] = Module['arguments'] || [];
   }
 })();
 
+// Setting up WebGL takes the browser a while (most of a start on a software renderer): the
+// game's context is made now, while fintide.wasm downloads and compiles, rather than when main
+// asks for it, and main's request gets this same context. The attributes are the ones
+// CanvasWindow::open asks for; keep the two alike.
+setTimeout(function () {
+  Module['canvas'].getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
+                                          powerPreference: 'high-performance' });
+}, 0);
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   FS.mkdir('/data');
