@@ -117,11 +117,11 @@ struct CanvasEvents {
 
     static EM_BOOL wheel(int, const EmscriptenWheelEvent* e, void* self) {
         auto& w = *static_cast<CanvasWindow*>(self);
+        // Pixels, lines or pages; a notch of a desktop wheel is about 100 pixels, 3 lines.
+        const double per_notch = e->deltaMode == DOM_DELTA_PIXEL  ? 100.0
+                                 : e->deltaMode == DOM_DELTA_LINE ? 3.0
+                                                                  : 1.0;
         if (Gui* gui = w.m_engine.find_service<Gui>()) {
-            // Pixels, lines or pages; a notch of a desktop wheel is about 100 pixels, 3 lines.
-            const double per_notch = e->deltaMode == DOM_DELTA_PIXEL  ? 100.0
-                                     : e->deltaMode == DOM_DELTA_LINE ? 3.0
-                                                                      : 1.0;
             gui->feed_wheel(float(-e->deltaY / per_notch));  // the DOM's y grows downwards
         }
         if (Input* input = w.m_engine.find_service<Input>()) {
