@@ -18,15 +18,6 @@
 namespace fintide {
 namespace {
 
-std::unique_ptr<Engine> game_engine(const test::ScratchDir& dir) {
-    EngineOptions options;
-    options.data_dir = dir.path();
-    options.memory_prefs = true;
-    EngineBuild build = make_game_engine(options);
-    EXPECT_TRUE(build.engine) << build.error;
-    return std::move(build.engine);
-}
-
 bool offers(const Object& target, const std::string& operation) {
     for (const auto& component : target.components()) {
         auto* behaviour = dynamic_cast<Behaviour*>(component.get());

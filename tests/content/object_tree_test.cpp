@@ -19,15 +19,6 @@
 namespace fintide::test {
 namespace {
 
-std::unique_ptr<Engine> game_engine(const ScratchDir& dir) {
-    EngineOptions options;
-    options.data_dir = dir.path();
-    options.memory_prefs = true;
-    EngineBuild build = make_game_engine(options);
-    EXPECT_TRUE(build.engine) << build.error;
-    return std::move(build.engine);
-}
-
 std::string built_content() {
     std::string out;
     std::vector<std::string> scenes, templates;

@@ -26,6 +26,15 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
+std::unique_ptr<Engine> game_engine(const ScratchDir& dir) {
+    EngineOptions options;
+    options.data_dir = dir.path();
+    options.memory_prefs = true;
+    EngineBuild build = make_game_engine(options);
+    EXPECT_TRUE(build.engine) << build.error;
+    return std::move(build.engine);
+}
+
 GameFixture::GameFixture(GameSetup setup) {
     EngineOptions options;
     options.memory_prefs = true;

@@ -44,6 +44,10 @@ private:
     std::filesystem::path m_path;
 };
 
+// The bare game engine on the headless services, preferences in memory, data in `dir`:
+// for tests that build scenes themselves (fails the test when it cannot be made).
+std::unique_ptr<Engine> game_engine(const ScratchDir& dir);
+
 using StoredInts = std::map<std::string, int>;
 
 struct GameSetup {
