@@ -25,6 +25,16 @@ std::string join_hint(bool teams, int language) {
     const int i = language >= 0 && language < 4 ? language : 0;
     return teams ? kTeam[i] : kJoin[i];
 }
+
+// A caption centred over a part of the player list.
+void draw_list_heading(Gui& gui, const Color4& color, const std::string& caption) {
+    gui.begin_horizontal();
+    gui.flexible_space();
+    gui.set_color(color);
+    gui.label(caption);
+    gui.flexible_space();
+    gui.end_horizontal();
+}
 }  // namespace
 
 void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) {
@@ -89,46 +99,25 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
     room.scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (room.playerList) {
         gui.set_color({1, 1, 1, 0.8f});
-        gui.begin_horizontal();
-        gui.flexible_space();
         if (team_match) {
-            gui.set_color(room.team_1_Color);
-            gui.label(room.team_1.teamName);
-            gui.flexible_space();
-            gui.end_horizontal();
-            for (const NetworkPlayer& p : players) {
-                if (team_of(p) == room.team_1.teamName) {
-                    draw_player_row(gui, net, p, true, true, "KILLS: ");
-                }
-            }
-            gui.begin_horizontal();
-            gui.flexible_space();
-            gui.set_color(room.team_2_Color);
-            gui.label(room.team_2.teamName);
-            gui.flexible_space();
-            gui.end_horizontal();
-            for (const NetworkPlayer& p : players) {
-                if (team_of(p) == room.team_2.teamName) {
-                    draw_player_row(gui, net, p, true, true, "KILLS: ");
+            for (const auto& [team, color] : {std::pair{&room.team_1, room.team_1_Color},
+                                              std::pair{&room.team_2, room.team_2_Color}}) {
+                draw_list_heading(gui, color, team->teamName);
+                for (const NetworkPlayer& p : players) {
+                    if (team_of(p) == team->teamName) {
+                        draw_player_row(gui, net, p, true, true, "KILLS: ");
+                    }
                 }
             }
         } else {
-            gui.set_color(kGreen);
-            gui.label("ALL PLAYERS");
-            gui.flexible_space();
-            gui.end_horizontal();
+            draw_list_heading(gui, kGreen, "ALL PLAYERS");
             for (const NetworkPlayer& p : players) {
                 if (team_of(p).value_or("") != kSpectators) {
                     draw_player_row(gui, net, p, false, true, "SCORE: ");
                 }
             }
         }
-        gui.begin_horizontal();
-        gui.flexible_space();
-        gui.set_color(kGreen);
-        gui.label("- SPECTATORS -");
-        gui.flexible_space();
-        gui.end_horizontal();
+        draw_list_heading(gui, kGreen, "- SPECTATORS -");
         for (const NetworkPlayer& p : players) {
             if (team_of(p).value_or("") == kSpectators) {
                 draw_player_row(gui, net, p, false, false, "");

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/online_content.h"
 #include "match/online_room.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/network/away_look.h"
 #include "platform/render/mesh_renderer.h"
@@ -24,6 +27,23 @@ int owned_food(OnlineGame& g) {
         }
     }
     return n;
+}
+
+// The first player opens a team match on the sea map; the others join it.
+void meet_in_team_room(OnlineRoom& room, int round_seconds) {
+    RoomSettings s;
+    s.max_players = 6;
+    s.properties = {{"MapName", Value("Hra")},
+                    {"RoundDuration", Value(round_seconds)},
+                    {"GameMode", Value("TDM")}};
+    room[0].network->create_room("teams", s);
+    room.frames(5);
+    room[0].network->load_level("Hra");
+    room.frames(5);
+    for (std::size_t i = 1; i < room.games.size(); ++i) {
+        room[i].lobby()->join("teams");
+    }
+    room.frames(20);
 }
 
 TEST(RoomSession, ClockText) {
@@ -370,16 +390,7 @@ TEST(RoomSession, TeamRoundResultLines) {
     };
     for (const auto& [a, b, text] : cases) {
         OnlineRoom room(2);
-        RoomSettings s;
-        s.max_players = 6;
-        s.properties = {
-            {"MapName", Value("Hra")}, {"RoundDuration", Value(5)}, {"GameMode", Value("TDM")}};
-        room[0].network->create_room("teams", s);
-        room.frames(5);
-        room[0].network->load_level("Hra");
-        room.frames(5);
-        room[1].lobby()->join("teams");
-        room.frames(20);
+        meet_in_team_room(room, 5);
         room[0].room()->JoinTeam("TEAM A", "TEAM A");
         room[1].room()->JoinTeam("TEAM B", "TEAM B");
         room.frames(5);
@@ -390,6 +401,30 @@ TEST(RoomSession, TeamRoundResultLines) {
         EXPECT_EQ(room[1].room()->finalText, text);
         EXPECT_EQ(room[0].room()->finalText, text);
     }
+}
+
+// The pause window's player list: each team's players under its own heading, then those who
+// watch.
+TEST(RoomSession, PauseWindowListsEachTeamUnderItsHeading) {
+    OnlineRoom room(3);
+    room[0].engine.add_service(std::make_unique<Gui>(room[0].engine));
+    meet_in_team_room(room, 60);
+    room[0].room()->JoinTeam("TEAM B", "TEAM B");
+    room[1].room()->JoinTeam("TEAM A", "TEAM A");
+    room.frames(5);
+    room[0].room()->isPaused = true;
+    room[0].room()->playerList = true;
+    room.frames(2);
+    const std::set<std::string> wanted = {"TEAM A", "TEAM B", "- SPECTATORS -",
+                                          "Ann",    "Bob",    "Cid"};
+    std::vector<std::string> list;
+    for (const ControlRecord& c : room[0].engine.service<Gui>().controls()) {
+        if (c.window == 0 && c.kind == ControlKind::label && wanted.contains(c.caption)) {
+            list.push_back(c.caption);
+        }
+    }
+    EXPECT_EQ(list, (std::vector<std::string>{"TEAM A", "Bob", "TEAM B", "Ann", "- SPECTATORS -",
+                                              "Cid"}));
 }
 
 }  // namespace
