@@ -457,8 +457,7 @@ struct Outcome {
 Outcome run(const Attack& attack, int port, std::int64_t seconds) {
     Outcome out;
     const std::string log = temp_path("attack-" + attack.name + ".log");
-    std::vector<std::string> command = {server_binary(),      "--host",  "127.0.0.1", "--port",
-                                        std::to_string(port), "--stats", "1"};
+    std::vector<std::string> command = server_args(server_binary(), port, {"--stats", "1"});
     command.insert(command.end(), attack.server_args.begin(), attack.server_args.end());
     const pid_t server = spawn(command, {0}, log);
     if (!wait_for_listening(server, log)) {

@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
     const int calls = static_cast<int>(args.num("calls", 4096));
     const int port = static_cast<int>(args.num("port", 49400));
     const int ttl_ms = static_cast<int>(args.num("ttl", 300'000));
-    std::vector<std::string> command = {server_binary(), "--host", "127.0.0.1", "--port",
-                                        std::to_string(port)};
+    std::vector<std::string> command = server_args(server_binary(), port);
     if (args.num("bounded", 1) == 0) {
         for (const char* flag : {"--max-room-buffer-bytes", "--max-address-buffer-bytes"}) {
             command.insert(command.end(), {flag, "1073741824"});

@@ -24,12 +24,8 @@ Result run(const char* label, const std::vector<std::string>& timing, int client
            std::int64_t measure_ms, int client_ping_ms, int port) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const std::string log = temp_path(std::string("idle-") + label + ".log");
-    std::vector<std::string> server = {
-        server_binary(), "--host", "127.0.0.1", "--port", std::to_string(port),
-        "--threads",     "4",      "--stats",   "1"};
+    std::vector<std::string> server = load_server_args(port, {"--threads", "4", "--stats", "1"});
     server.insert(server.end(), timing.begin(), timing.end());
-    const auto lifted = one_address_load_args();
-    server.insert(server.end(), lifted.begin(), lifted.end());
     const pid_t server_pid = spawn(server, {0, 1, 2, 3}, log);
     if (!wait_for_listening(server_pid, log)) {
         std::exit(1);

@@ -27,11 +27,8 @@ double quantile(std::vector<double> v, double q) {
 }
 
 Figures run(int threads, int count, int port) {
-    std::vector<std::string> command = {
-        server_binary(),        "--host", "127.0.0.1", "--port", std::to_string(port), "--threads",
-        std::to_string(threads)};
-    const auto lifted = one_address_load_args();
-    command.insert(command.end(), lifted.begin(), lifted.end());
+    const std::vector<std::string> command =
+        load_server_args(port, {"--threads", std::to_string(threads)});
     const std::string log = temp_path("join-server.log");
     const pid_t server = spawn(command, {}, log);
     if (!wait_for_listening(server, log)) {

@@ -23,7 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "support/server_args.h"
+
 namespace fintide::bench {
+
+using test::server_args;
 
 // CLOCK_MONOTONIC is one clock for every process of the machine, so a sender's stamp and a
 // receiver's reading compare across the load processes.
@@ -317,6 +321,16 @@ inline std::vector<std::string> one_address_load_args() {
     return {"--max-per-address",          "0",         "--address-rate",          "0",
             "--address-connects",         "0",         "--max-rooms-per-address", "1000000",
             "--max-address-buffer-bytes", "1073741824"};
+}
+
+// fintide-server at `port` with `extra`, its limits per address lifted for a load program's
+// crowd.
+inline std::vector<std::string> load_server_args(int port,
+                                                 std::initializer_list<std::string> extra = {}) {
+    std::vector<std::string> args = server_args(server_binary(), port, extra);
+    const auto lifted = one_address_load_args();
+    args.insert(args.end(), lifted.begin(), lifted.end());
+    return args;
 }
 
 }  // namespace fintide::bench

@@ -38,10 +38,7 @@ int main(int argc, char** argv) {
     const int clients = static_cast<int>(args.num("clients", 6000));
     const int rooms = static_cast<int>(args.num("rooms", 3000));
     const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
-    std::vector<std::string> command = {server_binary(),      "--host",    "127.0.0.1", "--port",
-                                        std::to_string(port), "--threads", "4"};
-    const auto lifted = one_address_load_args();
-    command.insert(command.end(), lifted.begin(), lifted.end());
+    const std::vector<std::string> command = load_server_args(port, {"--threads", "4"});
     const std::string log = temp_path("memory-server.log");
     const pid_t server = spawn(command, {}, log);
     if (!wait_for_listening(server, log)) {

@@ -80,19 +80,8 @@ Step run(const std::string& kind, int rooms, int server_cores, int first_core,
                   "hosts=" + std::to_string((rooms + rooms_per_host - 1) / rooms_per_host)};
     } else {
         // One host holds 4,095 peers: a single core gets as many shards as the rooms need.
-        server = {server_binary(),
-                  "--host",
-                  "127.0.0.1",
-                  "--port",
-                  std::to_string(port),
-                  "--threads",
-                  std::to_string(shards),
-                  "--send-rate",
-                  kind == "immediate" ? "0" : "20",
-                  "--max-rate",
-                  "1000"};
-        const auto lifted = one_address_load_args();
-        server.insert(server.end(), lifted.begin(), lifted.end());
+        server = load_server_args(port, {"--threads", std::to_string(shards), "--send-rate",
+                                         kind == "immediate" ? "0" : "20", "--max-rate", "1000"});
         if (const char* extra = std::getenv("FINTIDE_BENCH_SERVER_ARGS")) {
             std::istringstream words(extra);
             for (std::string w; words >> w;) {

@@ -111,18 +111,8 @@ Cost run(const std::string& kind, int clients, std::int64_t measure_ms) {
     const int port = free_udp_ports(1);
     const int web_port = free_tcp_port();
     const std::string log = temp_path("web-cost-" + kind + ".log");
-    std::vector<std::string> server_args = {server_binary(),
-                                            "--host",
-                                            "127.0.0.1",
-                                            "--port",
-                                            std::to_string(port),
-                                            "--web-port",
-                                            std::to_string(web_port),
-                                            "--stats",
-                                            "1"};
-    const auto lifted = one_address_load_args();
-    server_args.insert(server_args.end(), lifted.begin(), lifted.end());
-    const pid_t pid = spawn(server_args, {0}, log);
+    const pid_t pid = spawn(
+        load_server_args(port, {"--web-port", std::to_string(web_port), "--stats", "1"}), {0}, log);
     if (!wait_for_listening(pid, log)) {
         std::exit(1);
     }

@@ -80,10 +80,10 @@ protected:
         std::fclose(f);
         for (int i = 0; i < 3; ++i) {
             ports.push_back(free_port(SOCK_DGRAM));
-            servers.push_back(
-                start({binary, "--host", "127.0.0.1", "--port", std::to_string(ports.back()),
-                       i < 2 ? "--directory" : "--settings", i < 2 ? url() : settings.string(),
-                       "--server-id", "s" + std::to_string(i + 1)}));
+            servers.push_back(start(server_args(
+                binary, ports.back(),
+                {i < 2 ? "--directory" : "--settings", i < 2 ? url() : settings.string(),
+                 "--server-id", "s" + std::to_string(i + 1)})));
             ASSERT_GT(servers.back(), 0);
         }
         ASSERT_TRUE(wait_for_servers(3));

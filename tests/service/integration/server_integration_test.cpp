@@ -54,7 +54,7 @@ TEST(ServerIntegration, TwoClientsMeetThroughTheRealServer) {
         GTEST_SKIP() << "fintide-server not built";
     }
     const std::uint16_t port = free_port();
-    pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port)});
+    pid_t pid = start(server_args(binary, port));
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     meet_in_a_room("127.0.0.1", port);
@@ -67,8 +67,7 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
         GTEST_SKIP() << "fintide-server not built";
     }
     const std::uint16_t port = free_port();
-    pid_t pid = start({binary, "--host", "127.0.0.1", "--port", std::to_string(port), "--threads",
-                       "2", "--send-rate", "20"});
+    pid_t pid = start(server_args(binary, port, {"--threads", "2", "--send-rate", "20"}));
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/server_args.h"
+
 extern char** environ;
 
 namespace fintide::test {

@@ -88,15 +88,9 @@ public:
         write(m_root.parent_path() / (m_root.filename().string() + "-secret"), "secret");
         port = free_port();
         web_port = free_port(SOCK_STREAM);
-        std::vector<std::string> args = {server_binary(),
-                                         "--host",
-                                         "127.0.0.1",
-                                         "--port",
-                                         std::to_string(port),
-                                         "--web-port",
-                                         std::to_string(web_port),
-                                         "--web-root",
-                                         m_root.string()};
+        std::vector<std::string> args =
+            server_args(server_binary(), port,
+                        {"--web-port", std::to_string(web_port), "--web-root", m_root.string()});
         args.insert(args.end(), extra.begin(), extra.end());
         m_pid = start(args);
         // Listening once a file request is answered.
@@ -274,9 +268,8 @@ TEST(WebIntegration, AnInstalledServerServesThePageInstalledBesideIt) {
     std::filesystem::copy_file(server_binary(), prefix / "bin/fintide-server");
     std::ofstream(prefix / "share/fintide/web/index.html") << "<p>installed</p>";
     const std::uint16_t web_port = free_port(SOCK_STREAM);
-    const pid_t pid =
-        start({(prefix / "bin/fintide-server").string(), "--host", "127.0.0.1", "--port",
-               std::to_string(free_port()), "--web-port", std::to_string(web_port)});
+    const pid_t pid = start(server_args((prefix / "bin/fintide-server").string(), free_port(),
+                                        {"--web-port", std::to_string(web_port)}));
     ASSERT_GT(pid, 0);
     std::string answer;
     for (const auto end = now_ms() + 5000; now_ms() < end && answer.empty();) {
