@@ -117,13 +117,17 @@ int play_in_window(const WindowPlay& play) {
     auto last = Clock::now();
     auto measure_from = last;
     const int warmup = play.frames > 0 ? 30 : 0;
+    bool shot_taken = false;
     for (int frame = 0;; ++frame) {
         if (!window->pump(engine) || app.quit_requested() || stop_signalled()) {
             break;
         }
         const auto now = Clock::now();
         const double run_time = std::chrono::duration<double>(now - started).count();
-        if (play.frames == 0 && run.seconds > 0.0 && run_time >= run.seconds) {
+        // A frame slower than the last tenth of a second can skip past the screenshot's
+        // frame: a screenshot still owed is then taken in one frame more.
+        const bool time_up = play.frames == 0 && run.seconds > 0.0 && run_time >= run.seconds;
+        if (time_up && (play.screenshot.empty() || shot_taken)) {
             break;
         }
         if (play.frames > 0 && frame == play.frames + warmup) {
@@ -138,11 +142,12 @@ int play_in_window(const WindowPlay& play) {
         if (run.autopilot) {
             autopilot.feed(engine);
         }
-        const bool last_frame = (play.frames > 0 && frame == play.frames + warmup - 1) ||
+        const bool last_frame = time_up || (play.frames > 0 && frame == play.frames + warmup - 1) ||
                                 (run.seconds > 0.0 && run_time + 0.1 >= run.seconds);
         if (last_frame && !play.screenshot.empty()) {
             view_screenshot_from(engine, play.shot_view);
             engine.service<Renderer>().capture_screenshot(play.screenshot);
+            shot_taken = true;
         }
         // Real frame time, capped so a stall (a dragged window) is not a leap in the game.
         const float dt = play.frames > 0
@@ -155,6 +160,9 @@ int play_in_window(const WindowPlay& play) {
         if (frame == 0) {
             log::info("first frame drawn {:.0f} ms after start",
                       std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+        }
+        if (time_up) {
+            break;
         }
     }
     if (play.frames > 0) {

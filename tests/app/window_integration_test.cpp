@@ -91,6 +91,21 @@ Image read_png(const std::filesystem::path& path) {
     return image;
 }
 
+// Runs the game under Xvfb at kW x kH with its data in `dir` and `args` after; `output` gets
+// what it printed. The exit status.
+int run_in_window(const std::string& game, const std::filesystem::path& dir,
+                  const std::string& args, std::string& output) {
+    const auto log = dir / "run.log";
+    const std::string command = fmt::format(
+        "cd '{0}' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 60 "
+        "xvfb-run -a -s '-screen 0 {1}x{2}x24' '{3}' --data-dir '{0}' {4} > '{5}' 2>&1",
+        dir.string(), kW, kH, game, args, log.string());
+    const int status = std::system(command.c_str());
+    std::ifstream log_in(log);
+    output.assign(std::istreambuf_iterator<char>(log_in), {});
+    return status;
+}
+
 // Menu → single player → "Hra" by pointer presses at the buttons' screen places, the ad card
 // closed by its button, a few seconds of swimming, then the last frame saved.
 TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
@@ -104,7 +119,6 @@ TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
     const auto input = dir.path() / "input.jsonl";
     const auto trace = dir.path() / "trace.jsonl";
     const auto shot = dir.path() / "hra.png";
-    const auto log = dir.path() / "run.log";
     {
         std::ofstream out(input);
         out << click(1.0, place("menu", "single player").center());
@@ -113,15 +127,12 @@ TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
         out << "{\"t\": 4.5, \"key_down\": \"w\"}\n";
         out << "{\"t\": 6.5, \"key_up\": \"w\"}\n";
     }
-    const std::string command = fmt::format(
-        "cd '{0}' && LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy timeout 60 "
-        "xvfb-run -a -s '-screen 0 {1}x{2}x24' '{3}' --data-dir '{0}' --input '{4}' "
-        "--trace '{5}' --seconds 7 --screenshot '{6}' > '{7}' 2>&1",
-        dir.path().string(), kW, kH, game, input.string(), trace.string(), shot.string(),
-        log.string());
-    const int status = std::system(command.c_str());
-    std::ifstream log_in(log);
-    const std::string output((std::istreambuf_iterator<char>(log_in)), {});
+    std::string output;
+    const int status = run_in_window(game, dir.path(),
+                                     fmt::format("--input '{}' --trace '{}' --seconds 7 "
+                                                 "--screenshot '{}'",
+                                                 input.string(), trace.string(), shot.string()),
+                                     output);
     ASSERT_EQ(status, 0) << output;
 
     bool in_hra = false, task_shown = false;
@@ -164,6 +175,27 @@ TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
         }
     }
     EXPECT_GT(text_pixels, 300) << "no light text where the task label is";
+}
+
+// A frame slower than the run's last tenth of a second (a loaded machine, software GL) once
+// ended the run before the frame that saves the screenshot: a run shorter than its start-up
+// shows it every time.
+TEST(WindowIntegration, RunEndingBeforeItsLastFrameStillSavesTheScreenshot) {
+    if (!have_xvfb()) {
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    }
+    const std::string game = game_binary();
+    ASSERT_FALSE(game.empty()) << "fintide not built; set FINTIDE_GAME to its path";
+    ScratchDir dir;
+    const auto shot = dir.path() / "menu.png";
+    std::string output;
+    ASSERT_EQ(run_in_window(game, dir.path(),
+                            fmt::format("--seconds 0.01 --screenshot '{}'", shot.string()), output),
+              0)
+        << output;
+    const Image image = read_png(shot);
+    EXPECT_EQ(image.width, kW) << "no screenshot\n" << output;
+    EXPECT_EQ(image.height, kH);
 }
 
 }  // namespace
