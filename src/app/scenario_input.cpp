@@ -159,7 +159,12 @@ void ScenarioPlayer::feed(Engine& engine, double run_time) {
     }
     m_release.clear();
     while (m_next < m_inputs.size() && m_inputs[m_next].t <= run_time + 1e-9) {
-        apply(engine, m_inputs[m_next++]);
+        const ScenarioInput& in = m_inputs[m_next++];
+        apply(engine, in);
+        // A release ends a click: a second one in the same (slow) frame would take its place.
+        if (in.kind == ScenarioInput::Kind::pointer && !in.down) {
+            break;
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "platform/gui/screen_layout.h"
+#include "platform/gui/widgets.h"
 #include "platform/input/input.h"
 #include "shark/zralok.h"
 #include "support/game_fixture.h"
@@ -141,6 +144,34 @@ TEST(ScenarioPlayer, AButtonIsPressedByItsObjectNameAndAMissingOneIsSkipped) {
     player.feed(game.engine(), 0.0);
     EXPECT_TRUE(game.shark().pauzaBool);
     EXPECT_EQ(game.count("button", "object", "pause"), 1);
+}
+
+// A slow frame (a loaded machine) once had two clicks fall due together: the second one's
+// place took the first one's, and the first click was lost.
+TEST(ScenarioPlayer, ClicksDueInOneFrameActInTurn) {
+    GameFixture game;
+    game.load("menu");
+    game.step();
+    const auto centre = [&](const char* name) {
+        return widget_rect(*game.object(name).get<Widget>(), 1280, 720).center();
+    };
+    std::string text;
+    for (const auto& [t, p] :
+         {std::pair{1.0, centre("single player")}, std::pair{2.0, centre("play Hra")}}) {
+        text += fmt::format(
+            "{{\"t\": {}, \"pointer\": [{}, {}], \"down\": true}}\n"
+            "{{\"t\": {}, \"pointer\": [{}, {}]}}\n",
+            t, p.x, p.y, t + 0.15, p.x, p.y);
+    }
+    ScenarioParse parsed = parse_scenario(text, "run.jsonl");
+    ASSERT_EQ(parsed.error, "");
+    ScenarioPlayer player(std::move(parsed.inputs));
+    for (int frame = 0; frame < 10 && !player.finished(); ++frame) {
+        player.feed(game.engine(), 5.0);  // every click is due in the first frame
+        game.step();
+    }
+    EXPECT_EQ(game.count("button", "object", "single player"), 1);
+    EXPECT_EQ(game.count("scene", "name", "Hra"), 1);
 }
 
 }  // namespace
