@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
+#include <vector>
 
 #include "match/RoomMultiplayerMenu.h"
 #include "match/leader_board.h"
+#include "match/player_board.h"
 #include "match/room_properties.h"
 #include "match/room_screens.h"
 #include "match/round_clock.h"
@@ -28,35 +28,6 @@ bool under_pause_window(const RoomMultiplayerMenu& room, Vec2 screen, const Rect
     return room.isPaused && !pause_window_rect(screen).intersect(panel).empty();
 }
 
-void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
-                     bool named_width, const char* score_caption) {
-    gui.set_color(p.name == net.nickname() ? kYellow : kWhite);
-    gui.begin_horizontal("box");
-    if (named_width) {
-        // The widths give way in the display's narrow list, so the ping stays inside it.
-        LayoutOptions name = fixed_width(150);
-        name.min_width = 90.0f;
-        LayoutOptions score = fixed_width(115);
-        score.min_width = 80.0f;
-        gui.label(p.name, name);
-        if (auto kills = int_property(p, room_key::kKills)) {
-            gui.label(fmt::format("{}{}", score_caption, *kills), score);
-        }
-        if (kills_and_deaths) {
-            if (auto deaths = int_property(p, room_key::kDeaths)) {
-                gui.label(fmt::format("DEATHS: {}", *deaths), fixed_width(115));
-            }
-        }
-    } else {
-        gui.label(p.name);
-    }
-    gui.flexible_space();
-    if (auto ping = int_property(p, room_key::kPing)) {
-        gui.label(fmt::format("PING: {}", *ping));
-    }
-    gui.end_horizontal();
-}
-
 void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, float frame_seconds) {
     const Vec2 screen = gui.screen_size();
     const float width = std::floor(screen.x);
@@ -64,19 +35,24 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
     const auto lang = std::size_t(room.language());
     const bool team_match = room.gameMode == kTeamMatch;
 
-    // The scoreboard at the left; on a screen too narrow for it beside TEAM A's score box it
-    // starts below the box.
+    // The scoreboard at the left, wider than its usual width when its texts need it; on a
+    // screen too narrow for it beside TEAM A's score box it starts below the box.
+    std::vector<const NetworkPlayer*> listed;
+    for (const NetworkPlayer& p : room.allPlayers) {
+        if (team_of(p).value_or("") != kSpectators) {
+            listed.push_back(&p);
+        }
+    }
+    const BoardColumns columns = measure_board(gui, listed, {});
+    const float board_width = std::max(kBoardWidth, fintide::board_width(gui, columns));
     const bool beside_score_box =
-        !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + kBoardWidth;
+        !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + board_width;
     const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
-    const Rect board{kBoardLeft, board_top, kBoardWidth, 500};
+    const Rect board{kBoardLeft, board_top, board_width, 500};
     if (!under_pause_window(room, screen, board)) {
         gui.begin_area(board);
-        for (const NetworkPlayer& p : room.allPlayers) {
-            if (team_of(p).value_or("") == kSpectators) {
-                continue;
-            }
-            draw_player_row(gui, net, p, false, true, "SCORE: ");
+        for (const NetworkPlayer* p : listed) {
+            draw_player_row(gui, net, *p, columns);
         }
         gui.end_area();
     }

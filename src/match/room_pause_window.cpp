@@ -1,8 +1,10 @@
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "match/RoomMultiplayerMenu.h"
 #include "match/leader_board.h"
+#include "match/player_board.h"
 #include "match/room_properties.h"
 #include "match/room_screens.h"
 #include "platform/gui/gui.h"
@@ -98,6 +100,16 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
         gui.begin_scroll_view({room.scroll3.x, room.scroll3.y}, shrinking_list(580, 300));
     room.scroll3 = {scrolled.x, scrolled.y, 0.0f};
     if (room.playerList) {
+        // The window's usual columns, wider where a long match's texts need it.
+        std::vector<const NetworkPlayer*> listed;
+        for (const NetworkPlayer& p : players) {
+            if (team_of(p).value_or("") != kSpectators) {
+                listed.push_back(&p);
+            }
+        }
+        const BoardColumns columns =
+            team_match ? measure_board(gui, listed, {"KILLS: ", true, 150, 115, 115})
+                       : measure_board(gui, listed, {"SCORE: ", false, 150, 115});
         gui.set_color({1, 1, 1, 0.8f});
         if (team_match) {
             for (const auto& [team, color] : {std::pair{&room.team_1, room.team_1_Color},
@@ -105,7 +117,7 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
                 draw_list_heading(gui, color, team->teamName);
                 for (const NetworkPlayer& p : players) {
                     if (team_of(p) == team->teamName) {
-                        draw_player_row(gui, net, p, true, true, "KILLS: ");
+                        draw_player_row(gui, net, p, columns);
                     }
                 }
             }
@@ -113,14 +125,14 @@ void draw_pause_window(RoomMultiplayerMenu& room, Gui& gui, const Network& net) 
             draw_list_heading(gui, kGreen, "ALL PLAYERS");
             for (const NetworkPlayer& p : players) {
                 if (team_of(p).value_or("") != kSpectators) {
-                    draw_player_row(gui, net, p, false, true, "SCORE: ");
+                    draw_player_row(gui, net, p, columns);
                 }
             }
         }
         draw_list_heading(gui, kGreen, "- SPECTATORS -");
         for (const NetworkPlayer& p : players) {
             if (team_of(p).value_or("") == kSpectators) {
-                draw_player_row(gui, net, p, false, false, "");
+                draw_spectator_row(gui, net, p);
             }
         }
     }

@@ -9,7 +9,6 @@ namespace fintide {
 class Gui;
 class Network;
 class RoomMultiplayerMenu;
-struct NetworkPlayer;
 
 constexpr float kLoadFadePerSecond = 15.0f;  // the fade's opacity gained per second
 
@@ -25,8 +24,5 @@ Rect pause_window_rect(Vec2 screen);
 // translucent, and a board, feed or crosshair seen through its buttons reads as part of it.
 // True for a `panel` (screen pixels) that is to be hidden now.
 bool under_pause_window(const RoomMultiplayerMenu& room, Vec2 screen, const Rect& panel);
-// One row of a board: name, score (and deaths), ping; the local player's in yellow.
-void draw_player_row(Gui& gui, const Network& net, const NetworkPlayer& p, bool kills_and_deaths,
-                     bool named_width, const char* score_caption);
 
 }  // namespace fintide

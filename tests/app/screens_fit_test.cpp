@@ -10,6 +10,7 @@
 #include "frontend/mainmenu.h"
 #include "frontend/settings_menu.h"
 #include "match/online_room.h"
+#include "match/room_properties.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/widgets.h"
 #include "platform/render/renderer.h"
@@ -160,6 +161,14 @@ TEST(ScreensFit, TheConnectWindowAndATeamMatch) {
         }
         // His own row stays on the board after he chose his team.
         expect_fits("team match", room[0].engine, frames, "Ann");
+        // A long match on a slow line: three-figure scores and pings (kept, not measured anew).
+        for (auto& g : room.games) {
+            g->room()->updateRate = 1e6f;
+            g->network->set_local_player_properties(
+                {{room_key::kKills, Value(160)}, {room_key::kPing, Value(999)}});
+        }
+        room.frames(15);
+        expect_fits("team match, long scores", room[0].engine, frames, "SCORE: 160");
         // The translucent pause window over a full board and feed.
         room[0].room()->isPaused = true;
         expect_fits("team match, pause window in play", room[0].engine, frames,

@@ -396,6 +396,11 @@ Vec2 Gui::text_size(const Style& style, std::string_view text) const {
     return {w, lines * m_fonts.line_height(f.font, f.size)};
 }
 
+float Gui::label_width(std::string_view text, StyleRef style) const {
+    const Style& st = style.resolve(*m_skin, "label");
+    return text_size(st, text).x + st.padding.horizontal();
+}
+
 int Gui::add_leaf(const Style& style, Vec2 natural, const LayoutOptions& options) {
     LayoutNode n;
     n.kind = LayoutKind::leaf;

@@ -104,6 +104,8 @@ public:
     void set_changed(bool changed) { m_changed = changed; }
     FontLibrary& fonts() { return m_fonts; }
     Vec2 screen_size() const;
+    // The width a label of `text` asks for in a layout group: its text and the style's padding.
+    float label_width(std::string_view text, StyleRef style = {}) const;
 
     // --- Controls at a rect (only from on_gui) ---
     void label(Rect rect, std::string_view text, StyleRef style = {});
