@@ -7,16 +7,47 @@
 
 namespace fintide {
 
-void BloodCloud::on_start() {
+namespace {
+// The alpha the puffs and the soft sprite among them start with.
+constexpr float kPuffsAlpha = 0.8f, kSpriteAlpha = 0.5f;
+}  // namespace
+
+void BloodCloud::operations(OperationTable& table) {
+    table.add("BleedFrom", &BloodCloud::BleedFrom);
+}
+
+void BloodCloud::on_create() {
     m_born = engine().game_time();
     engine().destroy_after(object(), lifetime);
+    on_update();
+}
+
+void BloodCloud::BleedFrom(Vec3 at) {
+    m_from = at;
+    m_from_set = true;
+    on_update();
 }
 
 void BloodCloud::on_update() {
-    const float age = static_cast<float>(engine().game_time() - m_born);
-    object().set_local_scale(Vec3(1.0f + growth * age));
-    if (auto* mesh = object().get_in_children<MeshRenderer>()) {
-        mesh->material.color.a = std::clamp(1.0f - age / lifetime, 0.0f, 1.0f) * 0.8f;
+    Object* look = puffs.get();
+    if (!look) {
+        return;
+    }
+    const float age = std::max(0.0f, static_cast<float>(engine().game_time() - m_born));
+    const float t = std::clamp(age / lifetime, 0.0f, 1.0f);
+    // Carried fast at first and slower as it spreads, as a cloud loses its push in the water.
+    const float carried = 1.0f - (1.0f - t) * (1.0f - t);
+    const Vec3 to = object().position();
+    look->set_position(m_from_set ? m_from + (to - m_from) * carried : to);
+    look->set_local_scale(Vec3(start_scale + growth * age));
+    const float left = 1.0f - t;
+    if (auto* mesh = look->get<MeshRenderer>()) {
+        mesh->material.color.a = left * kPuffsAlpha;
+    }
+    for (Object* sprite : look->children()) {
+        if (auto* mesh = sprite->get<MeshRenderer>()) {
+            mesh->material.color.a = left * kSpriteAlpha;
+        }
     }
 }
 

@@ -82,13 +82,14 @@ void register_prey_templates(Engine& engine) {
     });
     engine.templates().add("blood", [](Engine& e) -> Object& {
         Object& cloud = e.create_object("blood");
-        auto& mesh = cloud.add<MeshRenderer>();
+        Object& puffs = e.create_object("puffs", &cloud);
+        auto& mesh = puffs.add<MeshRenderer>();
         mesh.mesh = "blood_cloud";
         mesh.material.shader = "cloud";
         mesh.material.color = {0.6f, 0.02f, 0.02f, 0.8f};
-        cloud.add<BloodCloud>();
+        cloud.add<BloodCloud>().puffs = puffs.ref();
         // A soft sprite that faces the camera keeps the cloud round from every side.
-        add_billboard_sprite(e, cloud, {0.55f, 0.02f, 0.02f, 0.5f}, 1.6f);
+        add_billboard_sprite(e, puffs, {0.55f, 0.02f, 0.02f, 0.5f}, 1.6f);
         return cloud;
     });
 }

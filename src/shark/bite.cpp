@@ -5,7 +5,18 @@
 
 namespace fintide {
 
-void bite_prey(Engine& engine, Object& prey, jidlo& food, const Template& blood) {
+namespace {
+
+void bleed(Engine& engine, const Template& blood, Vec3 at, Vec3 bitten_at) {
+    const Quat none{1.0f, 0.0f, 0.0f, 0.0f};
+    if (Object* cloud = engine.spawn(blood, at, none)) {
+        cloud->send_message("BleedFrom", Value(bitten_at), MessageOptions::dont_require_receiver);
+    }
+}
+
+}  // namespace
+
+void bite_prey(Engine& engine, Object& prey, jidlo& food, const Template& blood, Vec3 bitten_at) {
     if (is_eaten(food)) {
         return;
     }
@@ -15,12 +26,11 @@ void bite_prey(Engine& engine, Object& prey, jidlo& food, const Template& blood)
     }
     Random& random = engine.random();
     const Vec3 at = prey.position();
-    const Quat none{1.0f, 0.0f, 0.0f, 0.0f};
     if (random.range_int(0, 2) == 0) {
-        engine.spawn(blood, at + Vec3(2.0f, 0.0f, 2.0f), none);
+        bleed(engine, blood, at + Vec3(2.0f, 0.0f, 2.0f), bitten_at);
     }
     if (random.range_int(0, 2) == 0) {
-        engine.spawn(blood, at + Vec3(1.0f, 0.0f, 1.0f), none);
+        bleed(engine, blood, at + Vec3(1.0f, 0.0f, 1.0f), bitten_at);
     }
 }
 

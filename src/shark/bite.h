@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/registry.h"
+#include "values/value.h"
 
 namespace fintide {
 
@@ -17,8 +18,9 @@ constexpr int kMealPointsMin = 20;
 constexpr int kMealPointsEnd = 50;
 
 // One bite into `prey` (`food` its jidlo) unless it is already eaten: its life drops, and a
-// prey bitten low bleeds `blood` beside it, each of two clouds on a coin toss.
-void bite_prey(Engine& engine, Object& prey, jidlo& food, const Template& blood);
+// prey bitten low bleeds `blood` beside it, each of two clouds on a coin toss. Each cloud is
+// sent "BleedFrom" with `bitten_at`, the world point the teeth met, where its look starts.
+void bite_prey(Engine& engine, Object& prey, jidlo& food, const Template& blood, Vec3 bitten_at);
 // True once bites took the prey below 0.
 bool is_eaten(const jidlo& food);
 

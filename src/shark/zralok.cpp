@@ -258,16 +258,18 @@ void zralok::on_trigger_enter(Collider& other) {
     if (!other.object().compare_tag("jidlo") || !skokk) {
         return;
     }
-    bite(other.object());
+    // The teeth meet the prey where it is nearest the mouth's middle.
+    const auto* mouth = object().get<SphereCollider>();
+    bite(other.object(), other.closest_point(mouth ? mouth->world_center() : object().position()));
 }
 
-void zralok::bite(Object& prey) {
+void zralok::bite(Object& prey, Vec3 bitten_at) {
     jidlo* food = prey.get<jidlo>();
     if (!food) {
         log::error("{} is tagged jidlo but has no jidlo behaviour", prey.name());
         return;
     }
-    bite_prey(engine(), prey, *food, blood);
+    bite_prey(engine(), prey, *food, blood, bitten_at);
     AudioSource* sound = prey.get<AudioSource>();
     if (sound) {
         sound->play();

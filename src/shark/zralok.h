@@ -114,7 +114,7 @@ private:
     void graphics_setup();
     void hunger_and_blood();
     void starve();
-    void bite(Object& prey);
+    void bite(Object& prey, Vec3 bitten_at);
     void eat(Object& prey, jidlo& food);
     void level_up();
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/blood_cloud.h"
 #include "platform/gui/widgets.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
@@ -105,6 +106,51 @@ TEST_F(Hunt, BloodCloudsAppearBesideTheBittenPrey) {
         }
     }
     EXPECT_GT(clouds, 0);
+}
+
+// The cloud stays where it was spawned, but its look starts small at the teeth and is carried
+// there as it swells and fades.
+TEST_F(Hunt, ABloodCloudSpreadsFromTheBite) {
+    Object& whale = game.spawn_prey("fin_whale");
+    whale.get<jidlo>()->zivoty = 50;
+    attack();
+    std::vector<Object*> clouds;
+    for (int bite = 0; bite < 8 && clouds.empty(); ++bite) {
+        game.put_at_mouth(whale);
+        game.step();
+        for (Object* o : game.engine().objects()) {
+            if (o->get<BloodCloud>()) {
+                clouds.push_back(o);
+            }
+        }
+        game.move_away(whale);
+        game.step();
+        attack();
+    }
+    ASSERT_FALSE(clouds.empty()) << "eight bites and no cloud";
+    const Vec3 bite = game.mouth();
+    struct Look {
+        Vec3 at;
+        float scale, alpha;
+    };
+    const auto look = [](Object& cloud) {
+        Object& puffs = *cloud.get<BloodCloud>()->puffs;
+        return Look{puffs.position(), puffs.lossy_scale().x,
+                    puffs.get<MeshRenderer>()->material.color.a};
+    };
+    std::vector<Look> young;
+    for (Object* cloud : clouds) {
+        young.push_back(look(*cloud));
+        EXPECT_LT(glm::distance(young.back().at, bite), 0.3f);
+        EXPECT_GT(glm::distance(cloud->position(), bite), 1.0f);
+    }
+    game.run_for(3.8);
+    for (std::size_t i = 0; i < clouds.size(); ++i) {
+        const Look old = look(*clouds[i]);
+        EXPECT_LT(glm::distance(old.at, clouds[i]->position()), 0.1f);
+        EXPECT_GT(old.scale, 3.0f * young[i].scale);
+        EXPECT_LT(old.alpha, 0.2f * young[i].alpha);
+    }
 }
 
 TEST_F(Hunt, OneContactBitesOnceAndANonLungingSharkDoesNotBite) {
