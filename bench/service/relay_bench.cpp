@@ -6,15 +6,21 @@
 //
 //   relay_bench [measure=5] [rooms=400,600,800,1000] [batched=600,900,1200,1500]
 //               [sharded=1000,1500,2000] [only=bare,immediate,batched,sharded (any of them)]
-//               [server_core=0]
-// server_core: the first of the server's cores (the load processes get the others): on a
-// shared machine, one that others keep less busy.
+//               [server_core=C] [cores=LIST] [netns=rps]
+// cores: the cores the bench may use, e.g. 2-12 or 0,2,4-8 (default: all of them).
+// server_core: the first of the server's cores, one of `cores` (default: the first of them);
+// the load processes get the others. On a shared machine, one that others keep less busy.
+// netns=rps: the whole run in a network namespace of its own whose loopback device hands each
+// datagram's receive path to the load cores (Receive Packet Steering), as a network card
+// would: the server's core then pays for its own sends and reads, not for its clients'
+// receives. Needs root.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "bench_cores.h"
 #include "load_common.h"
 
 using namespace fintide::bench;
@@ -54,23 +60,31 @@ std::vector<std::string> parse_names(const std::string& text) {
     return out;
 }
 
-std::vector<int> range(int from, int to) {
-    std::vector<int> out;
-    for (int c = from; c <= to; ++c) {
-        out.push_back(c);
+// The cores a run may use: the server's, from `server_core` on in the bench's list, and the
+// load processes' (the rest of the list).
+struct Cores {
+    std::vector<int> all;
+    std::size_t server_first = 0;
+    std::vector<int> server(int count) const {
+        const std::size_t first = std::min(server_first, all.size() - std::size_t(count));
+        return {all.begin() + long(first), all.begin() + long(first) + count};
     }
-    return out;
-}
+    std::vector<int> load(int server_count) const {
+        const std::vector<int> taken = server(server_count);
+        std::vector<int> out;
+        for (int c : all) {
+            if (std::find(taken.begin(), taken.end(), c) == taken.end()) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+};
 
-Step run(const std::string& kind, int rooms, int server_cores, int first_core,
+Step run(const std::string& kind, int rooms, int server_cores, const Cores& cores,
          std::int64_t measure_ms, int port) {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const int first_cpu = std::clamp(first_core, 0, cores - server_cores);
-    const std::vector<int> server_cpus = range(first_cpu, first_cpu + server_cores - 1);
-    std::vector<int> load_cpus = range(0, first_cpu - 1);
-    for (int c : range(first_cpu + server_cores, cores - 1)) {
-        load_cpus.push_back(c);
-    }
+    const std::vector<int> server_cpus = cores.server(server_cores);
+    const std::vector<int> load_cpus = cores.load(server_cores);
     std::vector<std::string> server;
     const int shards = kind == "sharded"
                            ? server_cores
@@ -172,42 +186,69 @@ int capacity(const std::vector<Step>& steps, double p99_limit) {
 int main(int argc, char** argv) {
     const Args args(argc, argv);
     const std::int64_t measure = args.num("measure", 5) * 1000;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    if (cores < cores_total_min) {
-        std::printf("relay_bench needs %d cores, this machine has %d\n", cores_total_min, cores);
+    const int machine_cores = static_cast<int>(std::thread::hardware_concurrency());
+    Cores cores;
+    cores.all =
+        parse_cores(args.str("cores", "0-" + std::to_string(machine_cores - 1)), machine_cores);
+    if (cores.all.size() < std::size_t(cores_total_min)) {
+        std::printf("relay_bench needs %d cores: cores=%s names %zu of this machine's %d\n",
+                    cores_total_min, args.str("cores", "(all)").c_str(), cores.all.size(),
+                    machine_cores);
         return 1;
     }
+    const long server_core = args.num("server_core", cores.all.front());
+    const auto server_at = std::find(cores.all.begin(), cores.all.end(), server_core);
+    if (server_at == cores.all.end()) {
+        std::printf("relay_bench: server_core=%ld is not one of cores=%s\n", server_core,
+                    args.str("cores", "(all)").c_str());
+        return 1;
+    }
+    cores.server_first = std::size_t(server_at - cores.all.begin());
     const std::vector<std::string> only = parse_names(args.str("only"));
     const auto wanted = [&](const char* kind) {
         return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
     };
+    const std::string netns = args.str("netns");
+    if (!netns.empty()) {
+        std::string error;
+        if (netns != "rps") {
+            std::printf("relay_bench: netns=%s: the one kind is netns=rps\n", netns.c_str());
+            return 1;
+        }
+        // Off every core a server of this run uses.
+        if (!enter_rps_namespace(cores.load(wanted("sharded") ? 4 : 1), error)) {
+            std::printf("relay_bench: netns=rps: %s\n", error.c_str());
+            return 1;
+        }
+    }
     // A free port unless one is asked for: a second run at the same time would otherwise
     // feed the first one's server, and count its deliveries twice.
     const int port = static_cast<int>(args.num("port", free_udp_ports(8)));
-    const int server_core = static_cast<int>(args.num("server_core", 0));
     if (port == 0) {
         std::printf("relay_bench: no free UDP ports on 127.0.0.1\n");
         return 1;
     }
-    std::printf("cores=%d, load processes of %d rooms on cores the server does not use\n", cores,
-                rooms_per_load);
+    std::printf("cores=%zu (server from core %d), load processes of %d rooms on the others; %s\n",
+                cores.all.size(), cores.all[cores.server_first], rooms_per_load,
+                netns.empty() ? "the machine's loopback"
+                              : "own namespace, loopback receives steered to the load cores");
     std::vector<Step> bare, immediate, batched, sharded;
     for (int rooms : parse_list(args.str("rooms", "400,600,800,1000"))) {
         if (wanted("bare")) {
-            bare.push_back(run("bare", rooms, 1, server_core, measure, port));
+            bare.push_back(run("bare", rooms, 1, cores, measure, port));
         }
         if (wanted("immediate")) {
-            immediate.push_back(run("immediate", rooms, 1, server_core, measure, port));
+            immediate.push_back(run("immediate", rooms, 1, cores, measure, port));
         }
     }
     if (wanted("batched")) {
         for (int rooms : parse_list(args.str("batched", "600,900,1200,1500"))) {
-            batched.push_back(run("batched", rooms, 1, server_core, measure, port));
+            batched.push_back(run("batched", rooms, 1, cores, measure, port));
         }
     }
     if (wanted("sharded")) {
         for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
-            sharded.push_back(run("sharded", rooms, 4, server_core, measure, port));
+            sharded.push_back(run("sharded", rooms, 4, cores, measure, port));
         }
     }
     const int bare_rooms = capacity(bare, 5.0);
