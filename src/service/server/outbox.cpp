@@ -34,8 +34,11 @@ void Outbox::send(PeerId peer, Channel channel, std::span<const std::uint8_t> by
     append_to_batch(p.frame[c], bytes);
     ++p.count[c];
     if (!p.listed) {
+        if (p.slot == unknown_slot) {
+            p.slot = m_link.send_phase(peer, slots()) % slots();
+        }
         p.listed = true;
-        m_dirty[peer % m_dirty.size()].push_back(peer);
+        m_dirty[p.slot].push_back(peer);
     }
 }
 

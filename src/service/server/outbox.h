@@ -15,9 +15,10 @@ namespace fintide::net {
 // datagram instead of twenty. Order within a channel is kept: a message too big for a frame
 // goes alone, after the frame queued before it. Without batching every message goes at once.
 //
-// Peers are spread over `slots` phases of the send tick (by id), and each phase is flushed in
-// turn, so the datagrams of thousands of peers leave spread over the tick rather than in one
-// burst that would hold the last peer's for the time it takes to send them all.
+// Peers are spread over `slots` phases of the send tick (as the link groups them), and each
+// phase is flushed in turn, so the datagrams of thousands of peers leave spread over the tick
+// rather than in one burst that would hold the last peer's for the time it takes to send them
+// all.
 class Outbox {
 public:
     Outbox(ServerLink& link, bool batching, std::size_t datagram_bytes, std::uint32_t slots = 1);
@@ -43,8 +44,10 @@ private:
     struct Pending {
         std::vector<std::uint8_t> frame[2];  // by channel; empty: nothing queued
         std::uint32_t count[2] = {0, 0};
-        bool listed = false;  // in its slot's m_dirty list
+        bool listed = false;                // in its slot's m_dirty list
+        std::uint32_t slot = unknown_slot;  // its phase, asked of the link once
     };
+    static constexpr std::uint32_t unknown_slot = ~std::uint32_t{0};
     void emit(PeerId peer, Pending& p, Channel channel);
 
     ServerLink& m_link;

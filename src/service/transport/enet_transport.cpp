@@ -33,6 +33,11 @@ constexpr std::int64_t idle_pass_max_ms = 50;
 // Each timeout's disconnect ends ENet's visit of the peers and another one follows; past this
 // many, the rest wait for the next pass.
 constexpr int max_visits_per_pass = 16;
+// A pass visits the blocks of peer slots it has something for; a phase of the send tick owns
+// whole blocks, and every block is visited this often whatever it has (ENet pings, resends
+// and times out on its visits, and acknowledges what came in the while).
+constexpr std::size_t peer_block = 16;
+constexpr std::int64_t full_visit_ms = 50;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;
@@ -131,6 +136,7 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     m_guard = AddressGuard(budget);
     m_half_open_ms = limits.half_open_timeout_ms;
     m_handshakes.assign(peers, Handshake{});
+    m_due_blocks.assign((peers + peer_block * 64 - 1) / (peer_block * 64), 0);
     m_peer_slots = peers;
     fit_peer_range();
     ENetAddress bound{};
@@ -197,6 +203,8 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
             ++m_peer_range;  // a free slot in range for it, however many come at once
             m_host->peerCount = m_peer_range;
         }
+        // ENet answers it from a free slot of its choice on its next visit.
+        m_next_full_visit_ms = 0;
         return true;
     }
     if (peer_id >= m_peer_range) {
@@ -218,6 +226,7 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
         ++m_stats.flood_dropped;
         return false;
     }
+    m_heard.push_back(&m_host->peers[peer_id]);
     return true;
 }
 
@@ -307,6 +316,15 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
         }
     }
     t_screening = nullptr;
+    // What came in may be owed an ack, finish a handshake or a goodbye, or free ENet's window
+    // for more of what it holds.
+    for (const ENetPeer* peer : m_heard) {
+        if (peer->state != ENET_PEER_STATE_CONNECTED || !enet_list_empty(&peer->acknowledgements) ||
+            !enet_list_empty(&peer->outgoingCommands)) {
+            mark_due(peer);
+        }
+    }
+    m_heard.clear();
     // More is waiting: no pause before the next pass.
     m_more_waiting = round == max_reads_per_pass || full_reads >= max_full_reads_per_pass ||
                      m_batch->reads_waiting();
@@ -335,26 +353,88 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     m_last_pass_busy = busy;
 }
 
+void EnetServerHost::mark_due(const ENetPeer* peer) {
+    const auto block = static_cast<std::size_t>(peer - m_host->peers) / peer_block;
+    m_due_blocks[block / 64] |= std::uint64_t{1} << (block % 64);
+}
+
+void EnetServerHost::mark_all_due() {
+    std::fill(m_due_blocks.begin(), m_due_blocks.end(), ~std::uint64_t{0});
+}
+
+std::uint32_t EnetServerHost::send_phase(PeerId peer, std::uint32_t phases) const {
+    ENetPeer* const* to = m_peers.find(peer);
+    if (!to || phases == 0) {
+        return phases == 0 ? 0 : peer % phases;
+    }
+    const auto slot = static_cast<std::size_t>(*to - m_host->peers);
+    return static_cast<std::uint32_t>((slot / peer_block) % phases);
+}
+
 void EnetServerHost::visit_peers(HostedServer& server) {
     // Reads wait for the next pass, so the service's second visit, after its read, counts no
-    // peers. A timeout's disconnect ends the visit early: what the server says to it goes in
-    // the visit that follows, from the first peer again.
+    // peers. ENet visits every peer it counts on each call, a cache miss each, while a pass of
+    // a send tick has something for a tenth of them: so it counts only a run of due blocks at
+    // a time. A timeout's disconnect ends a visit early: the run is visited again, and what
+    // the server says to it marks the blocks it goes to.
+    const std::int64_t now = now_ms();
+    if (now >= m_next_full_visit_ms) {
+        m_next_full_visit_ms = now + full_visit_ms;
+        mark_all_due();
+    }
     m_batch->hold_reads(true);
-    ENetEvent event;
-    for (int visits = 0; visits < max_visits_per_pass; ++visits) {
-        m_host->peerCount = m_peer_range;
-        const int got = enet_host_service(m_host, &event, 0);
-        m_host->peerCount = m_peer_range;
-        if (got <= 0) {
-            break;
+    const std::size_t blocks = (m_peer_range + peer_block - 1) / peer_block;
+    const auto due = [&](std::size_t b) { return (m_due_blocks[b / 64] >> (b % 64)) & 1u; };
+    const auto set_due = [&](std::size_t b, bool on) {
+        const std::uint64_t bit = std::uint64_t{1} << (b % 64);
+        m_due_blocks[b / 64] = on ? (m_due_blocks[b / 64] | bit) : (m_due_blocks[b / 64] & ~bit);
+    };
+    int cut_short = 0;
+    for (std::size_t block = 0; block < blocks && cut_short < max_visits_per_pass;) {
+        if (!due(block)) {
+            ++block;
+            continue;
         }
-        handle(server, event, now_ms());
-        for (int more = enet_host_check_events(m_host, &event); more > 0;
-             more = enet_host_check_events(m_host, &event)) {
-            handle(server, event, now_ms());
+        std::size_t end = block;
+        for (; end < blocks && due(end); ++end) {
+            set_due(end, false);
         }
+        if (visit_slots(server, block * peer_block, std::min(end * peer_block, m_peer_range))) {
+            block = end;
+            continue;
+        }
+        // Cut short: this run again, and what the events made the server send may lie in
+        // blocks already passed.
+        ++cut_short;
+        for (std::size_t b = block; b < end; ++b) {
+            set_due(b, true);
+        }
+        block = 0;
     }
     m_batch->hold_reads(false);
+    // Out of range now: nobody there to visit.
+    for (std::size_t b = blocks; b < m_due_blocks.size() * 64; ++b) {
+        set_due(b, false);
+    }
+}
+
+bool EnetServerHost::visit_slots(HostedServer& server, std::size_t first, std::size_t last) {
+    ENetPeer* const all = m_host->peers;
+    m_host->peers = all + first;
+    m_host->peerCount = last - first;
+    ENetEvent event;
+    const int got = enet_host_service(m_host, &event, 0);
+    m_host->peers = all;
+    m_host->peerCount = m_peer_range;
+    if (got <= 0) {
+        return true;
+    }
+    handle(server, event, now_ms());
+    for (int more = enet_host_check_events(m_host, &event); more > 0;
+         more = enet_host_check_events(m_host, &event)) {
+        handle(server, event, now_ms());
+    }
+    return false;
 }
 
 void EnetServerHost::sweep_half_open(std::int64_t now) {
@@ -489,7 +569,9 @@ void EnetServerHost::send(PeerId peer, Channel channel, std::span<const std::uin
     ENetPacket* packet = make_packet(channel, bytes);
     if (enet_peer_send(*to, channel == Channel::reliable ? 0 : 1, packet) != 0) {
         enet_packet_destroy(packet);
+        return;
     }
+    mark_due(*to);
 }
 
 void EnetServerHost::send_many(std::span<const PeerId> peers, Channel channel,
@@ -503,7 +585,9 @@ void EnetServerHost::send_many(std::span<const PeerId> peers, Channel channel,
         if (!packet && !(packet = make_packet(channel, bytes))) {
             return;
         }
-        enet_peer_send(*to, channel == Channel::reliable ? 0 : 1, packet);
+        if (enet_peer_send(*to, channel == Channel::reliable ? 0 : 1, packet) == 0) {
+            mark_due(*to);
+        }
     }
     // No peer took it (all gone, or each refused it): nobody else will free it.
     if (packet && packet->referenceCount == 0) {
@@ -520,6 +604,7 @@ void EnetServerHost::disconnect(PeerId peer) {
     m_peers.erase(peer);
     gone->data = nullptr;  // its disconnect event is not the server's news
     enet_peer_disconnect_later(gone, 0);
+    mark_due(gone);
 }
 
 // --- client link ---

@@ -79,6 +79,8 @@ public:
     void send_many(std::span<const PeerId> peers, Channel channel,
                    std::span<const std::uint8_t> bytes) override;
     void disconnect(PeerId peer) override;
+    // By ENet peer slot, in blocks of neighbours: a pass visits only the blocks it sent to.
+    std::uint32_t send_phase(PeerId peer, std::uint32_t phases) const override;
 
     // Milliseconds since this host opened; the server's clock.
     std::int64_t now_ms() const;
@@ -114,14 +116,23 @@ private:
     std::int64_t m_half_open_ms = 2000;
     AddressGuard m_guard;
     std::vector<Handshake> m_handshakes;  // by peer slot
+    // Blocks of peer slots that ENet must visit this pass (something to send or acknowledge);
+    // every block is visited at least each full_visit_ms for its pings, resends and timeouts.
+    std::vector<std::uint64_t> m_due_blocks;
+    std::vector<ENetPeer*> m_heard;  // peers this pass's reads fed, perhaps owed an ack
+    std::int64_t m_next_full_visit_ms = 0;
     TransportStats m_stats;
     void drop_silent(HostedServer& server);
     void sweep_half_open(std::int64_t now);
     void fit_peer_range();
     void read_kernel_drops();
     void handle(HostedServer& server, _ENetEvent& event, std::int64_t now);
-    // ENet's one visit of the pass to every peer: sends, acks, pings, resends, timeouts.
+    void mark_due(const ENetPeer* peer);
+    void mark_all_due();
+    // ENet's visit of the pass to the peers due: sends, acks, pings, resends, timeouts.
     void visit_peers(HostedServer& server);
+    // One ENet send pass over slots [first, last); false when an event cut it short.
+    bool visit_slots(HostedServer& server, std::size_t first, std::size_t last);
 };
 
 // A client's ENet connection to host:port.

@@ -37,6 +37,12 @@ public:
     // Delivers what is already queued for the peer, then closes the connection. The server
     // gets no peer_disconnected for a peer it closed itself.
     virtual void disconnect(PeerId peer) = 0;
+    // Which of `phases` phases of the send tick the peer's batches should leave in; the same
+    // for the whole connection. A transport that sends neighbouring peers cheaper together
+    // (ENet: its peer slots) groups them.
+    virtual std::uint32_t send_phase(PeerId peer, std::uint32_t phases) const {
+        return peer % phases;
+    }
 };
 
 // What a server's host hands on: its connections' events, with the server's time, and the

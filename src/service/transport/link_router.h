@@ -15,9 +15,12 @@ public:
     void send_many(std::span<const PeerId> peers, Channel channel,
                    std::span<const std::uint8_t> bytes) override;
     void disconnect(PeerId peer) override;
+    std::uint32_t send_phase(PeerId peer, std::uint32_t phases) const override {
+        return link_of(peer).send_phase(peer, phases);
+    }
 
 private:
-    ServerLink& link_of(PeerId peer) { return is_web_peer(peer) ? m_web : m_datagrams; }
+    ServerLink& link_of(PeerId peer) const { return is_web_peer(peer) ? m_web : m_datagrams; }
     ServerLink& m_datagrams;
     ServerLink& m_web;
     std::vector<PeerId> m_split[2];  // reused, so that a broadcast allocates nothing

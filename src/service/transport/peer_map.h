@@ -16,12 +16,12 @@ namespace fintide::net {
 template <class T>
 class PeerMap {
 public:
-    T* find(PeerId key) {
+    const T* find(PeerId key) const {
         if (m_size == 0) {
             return nullptr;
         }
         for (std::size_t i = home(key);; i = next(i)) {
-            Slot& s = m_slots[i];
+            const Slot& s = m_slots[i];
             if (!s.used) {
                 return nullptr;
             }
@@ -30,6 +30,7 @@ public:
             }
         }
     }
+    T* find(PeerId key) { return const_cast<T*>(std::as_const(*this).find(key)); }
     // The value for `key`, added (value-initialised) when missing.
     T& operator[](PeerId key) {
         if ((m_size + 1) * 2 > m_slots.size()) {

@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "service/client/client.h"
+#include "service/protocol/limits.h"
 #include "service/server/directory.h"
 #include "service/server/server.h"
 #include "service/transport/enet_transport.h"
@@ -66,8 +68,8 @@ struct Stranger {
 };
 
 struct Host {
-    explicit Host(ServerConfig c) : config(c) {
-        config.send_rate = 0;
+    explicit Host(ServerConfig c, std::uint32_t send_rate = 0) : config(c) {
+        config.send_rate = send_rate;
         opened = host.open("127.0.0.1", 0, config.host_limits());
     }
     void serve_for(int ms) {
@@ -191,4 +193,69 @@ TEST(EnetServerHost, ABurstOfConnectsBeyondTheSpareSlotsGetsSlotsAll) {
     strangers.back()->send(&d, sizeof d);
     h.serve_for(150);
     EXPECT_EQ(h.host.stats().half_open, 1u);
+}
+
+TEST(EnetServerHost, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
+    // A pass has ENet visit only the blocks of peer slots it has something for; what it read
+    // must still be answered and acknowledged in that pass, whichever block the peer is in.
+    ServerConfig config;
+    config.max_connections_per_address = 0;
+    config.address_connects_per_second = 0;
+    Host h(config, 20);
+    ASSERT_TRUE(h.opened);
+    constexpr int count = 40;  // three blocks of slots
+    ENetAddress server{};
+    enet_address_set_host_ip(&server, "127.0.0.1");
+    server.port = h.host.port();
+    std::vector<ENetHost*> clients;
+    std::vector<ENetPeer*> peers;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
+        ASSERT_NE(clients.back(), nullptr);
+        peers.push_back(enet_host_connect(clients.back(), &server, 2, 0));
+    }
+    std::vector<int> heard(count, 0);
+    const auto poll_clients = [&] {
+        for (int i = 0; i < count; ++i) {
+            ENetEvent event;
+            while (enet_host_service(clients[i], &event, 0) > 0) {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    ++heard[i];
+                    enet_packet_destroy(event.packet);
+                } else if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    ++heard[i];
+                }
+            }
+        }
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until &&
+           std::count(heard.begin(), heard.end(), 1) < count) {
+        h.host.service(h.server, 1);
+        poll_clients();
+    }
+    ASSERT_EQ(std::count(heard.begin(), heard.end(), 1), count);
+    const auto send_all = [&](const ClientMessage& m) {
+        const auto bytes = encode(m);
+        for (int i = 0; i < count; ++i) {
+            enet_peer_send(
+                peers[i], 0,
+                enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+            enet_host_flush(clients[i]);
+        }
+    };
+    // A hello is answered at once; a new name is not answered, only acknowledged.
+    send_all(Hello{protocol_magic, protocol_version, "app", "1", "shark"});
+    h.host.service(h.server, 0);
+    poll_clients();
+    send_all(SetNickname{"fin"});
+    h.host.service(h.server, 0);
+    poll_clients();
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(heard[i], 2) << "client " << i;
+        EXPECT_TRUE(enet_list_empty(&peers[i]->sentReliableCommands)) << "client " << i;
+    }
+    for (ENetHost* c : clients) {
+        enet_host_destroy(c);
+    }
 }
