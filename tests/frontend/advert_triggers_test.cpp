@@ -3,6 +3,7 @@
 #include "frontend/AdsNetwork0.h"
 #include "frontend/AdsNetwork1.h"
 #include "frontend/AdsNetwork2.h"
+#include "match/online_room.h"
 #include "platform/ads/ads.h"
 #include "platform/gui/widgets.h"
 #include "platform/prefs/prefs.h"
@@ -143,6 +144,34 @@ TEST(AdvertRotation, OnlineTheCarriersAreFoundByTheirTags) {
     game.step();
     EXPECT_EQ(game.adverts(), std::vector<int>{2});
     EXPECT_EQ(game.prefs().get_int("ad"), 0);
+}
+
+// Where cards are presented (the window, the browser), an online beach's set-up request still
+// turns the rotation, but no card opens over the room: the round does not wait for it, and the
+// card would hold the shark's controls while the others hunt on.
+TEST(AdvertRotation, OnlineTheRequestOpensNoCardOverTheRoom) {
+    std::vector<nlohmann::json> adverts;  // before the room: its games trace as they go
+    OnlineRoom room(2);
+    for (auto& g : room.games) {
+        g->engine.service<Ads>().present_cards = true;
+        g->prefs->set_int("ad", 1);
+        g->engine.trace().add_sink([&adverts](const nlohmann::json& line) {
+            if (line["event"] == "advert") {
+                adverts.push_back(line);
+            }
+        });
+    }
+    room.meet_as_sharks(60);
+    ASSERT_EQ(adverts.size(), 2u);  // each shark's set-up asked once
+    for (const auto& line : adverts) {
+        EXPECT_EQ(line["network"], 1);
+        EXPECT_EQ(line["card"], false);
+    }
+    for (auto& g : room.games) {
+        ASSERT_NE(g->own_avatar<zralok>(), nullptr);
+        EXPECT_FALSE(g->engine.service<Ads>().card_open());
+        EXPECT_EQ(g->prefs->get_int("ad"), 2);
+    }
 }
 
 // ---- the three networks' behaviours ---------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/screen_layout.h"
 #include "platform/input/input.h"
+#include "platform/network/network.h"
 
 namespace fintide {
 
@@ -80,9 +81,14 @@ void Ads::close_card() {
 
 void Ads::show(int network, const std::string& placement) {
     ++m_shown;
-    m_engine.trace().emit("advert", {{"network", network}, {"placement", placement}});
+    // Not over an online room: its round goes on without the player, and the modal card would
+    // hold his controls while the others hunt.
+    const Network* online = m_engine.find_service<Network>();
+    const bool card = present_cards && !(online && online->in_room());
+    m_engine.trace().emit("advert",
+                          {{"network", network}, {"placement", placement}, {"card", card}});
     log::debug("ads: network {} shows \"{}\"", network, placement);
-    if (present_cards) {
+    if (card) {
         m_card_open = true;
         m_card_network = network;
         // The card is modal: the lobby or the room's screens under it take no clicks.

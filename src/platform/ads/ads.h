@@ -10,9 +10,9 @@ namespace fintide {
 class Engine;
 
 // The three advert networks behind one small interface, as the game calls them. The house
-// placeholder serves all three: in a window it opens a full-screen card with a close button;
-// headless it only records what was shown in the trace. An open card is the Gui's modal
-// layer: its ✕ closes it, and nothing under it takes the pointer.
+// placeholder serves all three: in a window it opens a full-screen card with a close button,
+// except over an online room; headless it only records what was shown in the trace. An open
+// card is the Gui's modal layer: its ✕ closes it, and nothing under it takes the pointer.
 class Ads : public EngineSystem, public ModalLayer {
 public:
     explicit Ads(Engine& engine) : m_engine(engine) {}

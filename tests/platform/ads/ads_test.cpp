@@ -59,10 +59,12 @@ TEST_F(AdsTest, ShowsBeforeAnyLoadStillShow) {
 TEST_F(AdsTest, CardOpensOnlyWhenPresentedAndStaysUntilClosed) {
     ads.network1_show();
     EXPECT_FALSE(ads.card_open());  // headless: recorded only
+    EXPECT_EQ(adverts.back()["card"], false);
 
     ads.present_cards = true;
     ads.network2_show_fullscreen("");
     EXPECT_TRUE(ads.card_open());
+    EXPECT_EQ(adverts.back()["card"], true);
     EXPECT_EQ(ads.card_network(), 2);
     engine.step(0.02f);
     engine.step(0.02f);
