@@ -1,6 +1,7 @@
 // A browser player and a desktop bot in one beach of one fintide-server on loopback: the bot
 // (fintide --headless --bot --bot-host) opens a beach, the page taps ONLINE, OPEN SEA and JOIN
-// RANDOM into it and JOIN in the room, and each one's trace shows the other's score as the
+// RANDOM into it and JOIN in the room, no advert card covers the beach, the page's shark swims
+// and lunges until it scores, and each one's trace shows the other's changed score as the
 // other's own scoreboard has it.
 //
 //   node tests/web/beach_test.mjs BUILD_WEB_DIR FINTIDE_SERVER FINTIDE
@@ -10,8 +11,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { Checks, followFile, launchChromium, Lines, loadDriver, parseTrace, startServer, tap,
-         traced, waitUntil } from './page_harness.mjs';
+import { Checks, controlRect, expect, followFile, kWaitMs, launchChromium, Lines, loadDriver,
+         parseTrace, sleep, startServer, tap, traced, waitUntil } from './page_harness.mjs';
 
 const webBuild = path.resolve(process.argv[2] || 'build-web');
 const serverProgram = path.resolve(process.argv[3] || 'build/src/fintide-server');
@@ -26,6 +27,11 @@ function scores(lines, actor, own) {
 }
 // A score above zero (one that has changed) that both traces show, or undefined.
 const shared = (a, b) => [...a].find(kills => kills > 0 && b.has(kills));
+
+// A lunge lasts a second; a press during one is lost.
+const kLungeMs = 1100;
+// What a failure prints of each trace.
+const kShownEvents = ['scene', 'network', 'gui_press', 'advert', 'score'];
 
 const checks = new Checks();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fintide-beach-'));
@@ -44,7 +50,7 @@ try {
                                              hasTouch: true });
   page = await context.newPage();
   log = Lines.ofPage(page);
-  let pageActor, botActor;
+  let pageActor, botActor, joinMark;
 
   await checks.run('the bot opens a beach and the page joins it through the lobby', async () => {
     await botLog.wait('the bot\'s beach', traced('network', { what: 'room created' }));
@@ -58,7 +64,37 @@ try {
     const joined = parseTrace(await log.wait('joined', traced('network', { what: 'joined room' })));
     pageActor = joined.actor;
     await log.wait('the beach', traced('scene', { name: 'Hra' }));
+    // The lobby's rows have JOIN buttons too: tap the room's once its screen is up.
+    await controlRect(page, 'LEAVE ROOM');
+    joinMark = log.mark();
     await tap(page, 'JOIN');
+    await log.wait('the room\'s JOIN', traced('gui_press', { caption: 'JOIN' }), joinMark);
+  });
+
+  await checks.run('the shark\'s advert opens no card over the beach', async () => {
+    const advert = parseTrace(await log.wait('the shark\'s advert', traced('advert'), joinMark));
+    expect(advert.card === false, `the advert card opened over the beach: ${JSON.stringify(advert)}`);
+  });
+
+  await checks.run('the page\'s shark swims and lunges until it scores', async () => {
+    // No trace tells where food swims once dropped, so the page hunts as a player who cannot
+    // aim would: straight on from the spawn, which faces the middle where the food's paths
+    // loop, lunging as often as a lunge allows; the sea's edge turns the shark back toward the
+    // nearest food.
+    const scored = () => [...scores(log.lines, pageActor, true)].some(kills => kills > 0);
+    const start = Date.now();
+    let lunges = 0;
+    await page.keyboard.down('ArrowUp');
+    try {
+      for (const end = start + kWaitMs; !scored() && Date.now() < end; await sleep(kLungeMs)) {
+        await page.keyboard.press(' ');
+        ++lunges;
+      }
+    } finally {
+      await page.keyboard.up('ArrowUp');
+    }
+    expect(scored(), `the page's shark scored nothing in ${lunges} lunges within ${kWaitMs} ms`);
+    console.log(`the page's shark scored after ${lunges} lunges, ${Date.now() - start} ms`);
   });
 
   await checks.run('the page shows a score of the bot\'s that the bot had', async () => {
@@ -69,19 +105,16 @@ try {
         scores(log.lines, botActor, false), scores(botLog.lines, botActor, true)) !== undefined);
   });
 
-  await checks.run('the bot shows the page\'s score as the page has it', async () => {
-    await log.wait('the page\'s own score', traced('score', { own: true, actor: pageActor }));
-    await waitUntil('the page\'s score on the bot', () => {
-      const own = scores(log.lines, pageActor, true);
-      return [...scores(botLog.lines, pageActor, false)].some(kills => own.has(kills));
-    });
+  await checks.run('the bot shows a score of the page\'s that the page had', async () => {
+    await waitUntil('a changed page score on the bot', () => shared(
+        scores(botLog.lines, pageActor, false), scores(log.lines, pageActor, true)) !== undefined);
   });
 } finally {
   if (checks.failures && log) {
     console.log('--- the page\'s console ---\n' + log.lines.filter(t => !t.startsWith('{')).join('\n'));
     for (const [who, lines] of [['page', log.lines], ['bot', botLog.lines]]) {
-      const shown = lines.filter(t => ['network', 'score', 'scene'].includes(parseTrace(t)?.event));
-      console.log(`--- the ${who}'s trace: scenes, network, scores ---\n` + shown.join('\n'));
+      const shown = lines.filter(t => kShownEvents.includes(parseTrace(t)?.event));
+      console.log(`--- the ${who}'s trace: ${kShownEvents.join(', ')} ---\n` + shown.join('\n'));
     }
   }
   botLog.stop();
