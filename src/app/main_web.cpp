@@ -13,6 +13,7 @@
 #include "app/game_engine.h"
 #include "app/score_trace.h"
 #include "app/settings.h"
+#include "app/sight_trace.h"
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
@@ -45,6 +46,7 @@ struct WebGame {
     int frames = 0;  // > 0: a frame-rate run of that many frames
     double measure_from_ms = 0.0;
     ScoreTrace scores;
+    SightTrace sight;
 };
 
 // The one game of the page, for the page's hooks; lives as long as the page.
@@ -69,6 +71,7 @@ void frame(void* arg) {
     game.last_ms = now;
     engine.step(dt);
     game.scores.step(engine);
+    game.sight.step(engine);
     if (game.frame == 0) {
         // performance.now() counts from the opening of the page.
         std::cout << fmt::format("fintide: first frame drawn {:.0f} ms after the page opened\n",

@@ -1,8 +1,8 @@
 // A browser player and a desktop bot in one beach of one fintide-server on loopback: the bot
 // (fintide --headless --bot --bot-host) opens a beach, the page taps ONLINE, OPEN SEA and JOIN
-// RANDOM into it and JOIN in the room, no advert card covers the beach, the page's shark swims
-// and lunges until it scores, and each one's trace shows the other's changed score as the
-// other's own scoreboard has it.
+// RANDOM into it and JOIN in the room, no advert card covers the beach, the page's shark hunts
+// by what its trace's sight lines show until it scores, and each one's trace shows the other's
+// changed score as the other's own scoreboard has it.
 //
 //   node tests/web/beach_test.mjs BUILD_WEB_DIR FINTIDE_SERVER FINTIDE
 // Exits 77 (skipped) when the web build, Chromium or the driver is missing.
@@ -28,8 +28,56 @@ function scores(lines, actor, own) {
 // A score above zero (one that has changed) that both traces show, or undefined.
 const shared = (a, b) => [...a].find(kills => kills > 0 && b.has(kills));
 
-// A lunge lasts a second; a press during one is lost.
+// How the page hunts, as the bot does: turn toward the nearest food seen, lunge when it is
+// close ahead. A lunge lasts a second; a press during one is lost.
+const kSteerMs = 100;
+const kOnCourse = 10;        // degrees either side that need no turn
+const kTurnOnTheSpot = 45;   // degrees aside from which the shark turns without swimming on
+const kLungeRange = 8;       // units
+const kLungeCone = 25;       // degrees either side
 const kLungeMs = 1100;
+
+// The page's last "sight" line: its shark and the food it can eat.
+function lastSight(lines) {
+  for (let i = lines.length - 1; i >= 0; --i) {
+    const line = parseTrace(lines[i]);
+    if (line && line.event === 'sight') return line;
+  }
+  return null;
+}
+// The nearest food of a sight line, measured across the floor: its distance and its angle
+// from the shark's heading in degrees, positive to the right; undefined when none is seen.
+function nearestFood(sight) {
+  if (!sight) return undefined;
+  const [px, , pz] = sight.position, [fx, , fz] = sight.forward;
+  let nearest;
+  for (const [x, , z] of sight.food) {
+    const dx = x - px, dz = z - pz, distance = Math.hypot(dx, dz);
+    if (!nearest || distance < nearest.distance) {
+      nearest = { distance, angle: Math.atan2(fz * dx - fx * dz, fx * dx + fz * dz) * 180 / Math.PI };
+    }
+  }
+  return nearest;
+}
+// Keys held down across steps, each pressed or let go only when that changes.
+class HeldKeys {
+  constructor(page) {
+    this.page = page;
+    this.down = new Set();
+  }
+  async hold(key, held) {
+    if (held && !this.down.has(key)) {
+      await this.page.keyboard.down(key);
+      this.down.add(key);
+    } else if (!held && this.down.has(key)) {
+      await this.page.keyboard.up(key);
+      this.down.delete(key);
+    }
+  }
+  async releaseAll() {
+    for (const key of [...this.down]) await this.hold(key, false);
+  }
+}
 // What a failure prints of each trace.
 const kShownEvents = ['scene', 'network', 'gui_press', 'advert', 'score'];
 
@@ -76,22 +124,29 @@ try {
     expect(advert.card === false, `the advert card opened over the beach: ${JSON.stringify(advert)}`);
   });
 
-  await checks.run('the page\'s shark swims and lunges until it scores', async () => {
-    // No trace tells where food swims once dropped, so the page hunts as a player who cannot
-    // aim would: straight on from the spawn, which faces the middle where the food's paths
-    // loop, lunging as often as a lunge allows; the sea's edge turns the shark back toward the
-    // nearest food.
+  await checks.run('the page\'s shark hunts by sight until it scores', async () => {
     const scored = () => [...scores(log.lines, pageActor, true)].some(kills => kills > 0);
+    const keys = new HeldKeys(page);
     const start = Date.now();
-    let lunges = 0;
-    await page.keyboard.down('ArrowUp');
+    let lunges = 0, lastLunge = 0;
     try {
-      for (const end = start + kWaitMs; !scored() && Date.now() < end; await sleep(kLungeMs)) {
-        await page.keyboard.press(' ');
-        ++lunges;
+      for (const end = start + kWaitMs; !scored() && Date.now() < end; await sleep(kSteerMs)) {
+        const food = nearestFood(lastSight(log.lines));
+        // Turn toward it, on the spot when it is well aside (swimming on would circle it);
+        // straight on while none is in sight: the sea's edge turns the shark back.
+        const aside = food ? Math.abs(food.angle) : 0;
+        await keys.hold('ArrowUp', aside < kTurnOnTheSpot);
+        await keys.hold('ArrowRight', food && food.angle > kOnCourse);
+        await keys.hold('ArrowLeft', food && food.angle < -kOnCourse);
+        if (food && food.distance < kLungeRange && aside < kLungeCone &&
+            Date.now() - lastLunge > kLungeMs) {
+          await page.keyboard.press(' ');
+          lastLunge = Date.now();
+          ++lunges;
+        }
       }
     } finally {
-      await page.keyboard.up('ArrowUp');
+      await keys.releaseAll();
     }
     expect(scored(), `the page's shark scored nothing in ${lunges} lunges within ${kWaitMs} ms`);
     console.log(`the page's shark scored after ${lunges} lunges, ${Date.now() - start} ms`);
