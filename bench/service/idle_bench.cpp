@@ -4,10 +4,13 @@
 // takes to notice 1,000 clients vanishing (a load process killed); then with pings every 3 s.
 // Prints the figures last.
 //
-//   idle_bench [clients=12000] [measure=10] [only=enet|defaults|slow]
+//   idle_bench [clients=12000] [measure=10] [only=enet|defaults|slow] [cores=LIST]
+// cores: the cores the bench may use, e.g. 2-12 (default: all): the server's 4 shards on the
+// first four, the load processes on the rest.
 #include <cstdio>
 #include <thread>
 
+#include "bench_cores.h"
 #include "load_common.h"
 
 using namespace fintide::bench;
@@ -20,23 +23,22 @@ struct Result {
     double notice_s = -1;
 };
 
+constexpr std::size_t server_cores = 4;
+
 Result run(const char* label, const std::vector<std::string>& timing, int clients,
-           std::int64_t measure_ms, int client_ping_ms, int port) {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+           std::int64_t measure_ms, int client_ping_ms, int port, const std::vector<int>& cores) {
     const std::string log = temp_path(std::string("idle-") + label + ".log");
     std::vector<std::string> server = load_server_args(port, {"--threads", "4", "--stats", "1"});
     server.insert(server.end(), timing.begin(), timing.end());
-    const pid_t server_pid = spawn(server, {0, 1, 2, 3}, log);
+    const std::vector<int> server_cpus(cores.begin(), cores.begin() + server_cores);
+    const std::vector<int> load_cpus(cores.begin() + server_cores, cores.end());
+    const pid_t server_pid = spawn(server, server_cpus, log);
     if (!wait_for_listening(server_pid, log)) {
         std::exit(1);
     }
     const int per_load = 1000;
     const std::int64_t end = mono_ms() + 60'000;  // a bound; the bench kills them sooner
     std::vector<pid_t> loads;
-    std::vector<int> load_cpus;
-    for (int c = 4; c < cores; ++c) {
-        load_cpus.push_back(c);
-    }
     for (int first = 0; first < clients; first += per_load) {
         loads.push_back(
             spawn({(exe_dir() / "net_load").string(), "mode=idle", "port=" + std::to_string(port),
@@ -93,6 +95,15 @@ int main(int argc, char** argv) {
     const Args args(argc, argv);
     const int clients = static_cast<int>(args.num("clients", 12000));
     const std::int64_t measure = args.num("measure", 10) * 1000;
+    const int machine_cores = static_cast<int>(std::thread::hardware_concurrency());
+    const std::vector<int> cores =
+        parse_cores(args.str("cores", "0-" + std::to_string(machine_cores - 1)), machine_cores);
+    if (cores.size() <= server_cores) {
+        std::printf(
+            "idle_bench needs more than %zu cores: cores=%s names %zu of this machine's %d\n",
+            server_cores, args.str("cores", "(all)").c_str(), cores.size(), machine_cores);
+        return 1;
+    }
     const int port = static_cast<int>(args.num("port", free_udp_ports(4)));
     std::printf("cores=%u, %d idle clients on 4 shards\n", std::thread::hardware_concurrency(),
                 clients);
@@ -101,14 +112,14 @@ int main(int argc, char** argv) {
     Result enet, tuned, slow;
     if (wanted("enet")) {
         enet = run("ENet defaults", {"--ping-ms", "500", "--timeout-ms", "30000"}, clients, measure,
-                   500, port);
+                   500, port, cores);
     }
     if (wanted("defaults")) {
-        tuned = run("fintide defaults", {}, clients, measure, 0, port);
+        tuned = run("fintide defaults", {}, clients, measure, 0, port, cores);
     }
     if (wanted("slow")) {
         slow = run("pings every 3 s", {"--ping-ms", "3000", "--timeout-ms", "1500"}, clients,
-                   measure, 4000, port);
+                   measure, 4000, port, cores);
     }
     std::printf(
         "\nidle cost of %d clients: %.1f %% of one core with ENet's pings, %.1f %% with "
