@@ -45,7 +45,20 @@ const server = http.createServer((req, res) => {
 await new Promise(r => server.listen(0, '127.0.0.1', r));
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 
-async function run(query, pattern) {
+// Where a start's time went: each download's end and each mark the page and the game set
+// (performance.now(), ms since the address was opened).
+function startTimeline() {
+  const at = {};
+  for (const r of performance.getEntriesByType('resource')) {
+    at['got ' + r.name.replace(/^.*\//, '')] = r.responseEnd;
+  }
+  for (const m of performance.getEntriesByType('mark')) {
+    at[m.name.replace(/^fintide:/, '')] = m.startTime;
+  }
+  return at;
+}
+
+async function run(query, pattern, timeline) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
@@ -58,18 +71,30 @@ async function run(query, pattern) {
       page.on('console', m => { const t = m.text(); const f = pattern.exec(t); if (f) resolve(f); });
     });
     await page.goto(base + query);
-    return await line;
+    const found = await line;
+    if (timeline) {
+      timeline.push(await page.evaluate(startTimeline));
+    }
+    return found;
   } finally {
     await browser.close();
   }
 }
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const first = [];
+const first = [], timelines = [];
 for (let i = 0; i < runs; ++i) {
-  first.push(Number((await run('', /first frame drawn (\d+) ms/))[1]));
+  first.push(Number((await run('', /first frame drawn (\d+) ms/, timelines))[1]));
 }
 console.log(`first menu frame: median ${median(first)} ms after opening (runs: ${first.join(', ')})`);
+// Each step's median, in the order of their medians (a page without a mark leaves it out).
+const steps = [...new Set(timelines.flatMap(t => Object.keys(t)))].map(name => {
+  const ats = timelines.filter(t => name in t).map(t => t[name]);
+  return { name, at: median(ats), low: Math.min(...ats), high: Math.max(...ats) };
+}).sort((a, b) => a.at - b.at);
+for (const { name, at, low, high } of steps) {
+  console.log(`  ${name.padEnd(16)} ${at.toFixed(0).padStart(6)} ms  (${low.toFixed(0)}-${high.toFixed(0)})`);
+}
 
 const fps = [];
 for (let i = 0; frames > 0 && i < Math.min(runs, 3); ++i) {

@@ -26,6 +26,7 @@
 #include "platform/web/canvas_window.h"
 #include "platform/web/control_rect.h"
 #include "platform/web/openal_audio.h"
+#include "platform/web/start_marks.h"
 #include "platform/web/synced_prefs.h"
 #include "platform/web/web_application.h"
 #include "platform/window/gl_renderer.h"
@@ -40,6 +41,7 @@ constexpr const char* kDataDir = "/data";
 
 struct WebGame {
     std::unique_ptr<CanvasWindow> window;  // before the engine: the renderer draws into it
+    OpenAlAudio* audio = nullptr;          // the engine's
     EngineBuild build;
     double last_ms = 0.0;
     int frame = 0;
@@ -73,9 +75,15 @@ void frame(void* arg) {
     game.scores.step(engine);
     game.sight.step(engine);
     if (game.frame == 0) {
+        mark_start("fintide:first-frame");
         // performance.now() counts from the opening of the page.
         std::cout << fmt::format("fintide: first frame drawn {:.0f} ms after the page opened\n",
                                  emscripten_get_now());
+    }
+    if (game.frame == 1 && game.audio) {
+        // The menu is on screen: the sound device, which takes the browser a while, opens now.
+        game.audio->open_device();
+        mark_start("fintide:audio");
     }
     ++game.frame;
     if (game.frames > 0 && game.frame == kWarmupFrames) {
@@ -108,6 +116,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fintide_control_rect(const char* nam
 }
 
 int main(int argc, char** argv) {
+    mark_start("fintide:main");
     CLI::App cli{"Fintide in the browser"};
     std::string scene = "menu";
     std::optional<std::uint64_t> seed;
@@ -164,16 +173,22 @@ int main(int argc, char** argv) {
         return std::make_unique<net::BrowserWebSocketLink>(net::browser_server_url());
     };
     options.wrap_store = [](std::unique_ptr<Prefs> store) -> std::unique_ptr<Prefs> {
+        mark_start("fintide:store");
         return std::make_unique<SyncedPrefs>(std::move(store));
     };
     options.add_back_ends = [&](Engine& engine) {
+        mark_start("fintide:services");
         game->window = CanvasWindow::open(engine, "#canvas");
         if (!game->window) {
             return;  // make_game_engine adds the headless kinds; main stops below
         }
         engine.add_service<Application>(std::make_unique<WebApplication>(engine, *game->window));
+        mark_start("fintide:window");
         install_gl_renderer(engine, *game->window);
-        engine.add_service<Audio>(std::make_unique<OpenAlAudio>(engine));
+        mark_start("fintide:renderer");
+        auto audio = std::make_unique<OpenAlAudio>(engine);
+        game->audio = audio.get();
+        engine.add_service<Audio>(std::move(audio));
         if (frames > 0) {
             engine.service<Ads>().present_cards = false;  // measure the scene, not the card
         }
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine& engine = *game->build.engine;
+    mark_start("fintide:engine");
     if (trace) {
         engine.trace().add_stream(std::cout);
     }
@@ -193,6 +209,7 @@ int main(int argc, char** argv) {
         engine.service<Prefs>().set_int(pref::kSingle, 1);
     }
     engine.load_scene_now(scene);
+    mark_start("fintide:scene");
     if (quality >= 0) {
         engine.service<QualitySettings>().set_level(quality);
     }

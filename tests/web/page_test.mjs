@@ -8,7 +8,7 @@
 // Exits 77 (skipped) when the web build, Chromium or the driver is missing.
 import path from 'node:path';
 
-import { Checks, expect, launchChromium, Lines, loadDriver, parseTrace, startServer, tap,
+import { Checks, expect, kWaitMs, launchChromium, Lines, loadDriver, parseTrace, startServer, tap,
          traced } from './page_harness.mjs';
 
 const webBuild = path.resolve(process.argv[2] || 'build-web');
@@ -112,6 +112,16 @@ try {
     }));
     expect(keys.some(k => k.startsWith('/data/prefs.sqlite.corrupt-')),
            `no set-aside file among ${JSON.stringify(keys)}`);
+  });
+  await checks.run('a hunt opened by its address plays its sea once the sound device opens', async () => {
+    // The sea asks for its loops in the first frame; the device opens after that frame.
+    const mark = log.mark();
+    await page.goto(`${origin}/index.html?trace&seed=1&scene=Hra`);
+    await log.wait('first frame', firstFrame, mark);
+    // OpenAL's sources as emscripten's library keeps them: 4114 is AL_PLAYING.
+    await page.waitForFunction(() => typeof AL !== 'undefined' && AL.currentCtx &&
+        Object.values(AL.currentCtx.sources).filter(s => s.looping && s.state === 4114).length === 2,
+        null, { timeout: kWaitMs });
   });
   if (checks.failures) {
     console.log('--- the page\'s console ---\n' + log.lines.filter(t => !t.startsWith('{')).join('\n'));

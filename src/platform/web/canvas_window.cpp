@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
+#include "platform/web/start_marks.h"
 
 namespace fintide {
 
@@ -180,6 +181,7 @@ std::unique_ptr<CanvasWindow> CanvasWindow::open(Engine& engine, const std::stri
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector.c_str(), &attributes);
+    mark_start("fintide:context");
     if (context <= 0) {
         log::error("window: no WebGL2 context on \"{}\" (error {})", selector, int(context));
         return nullptr;

@@ -20,7 +20,13 @@ float unit(float v) {
 }
 }  // namespace
 
-OpenAlAudio::OpenAlAudio(Engine& engine) : m_engine(engine) {
+void OpenAlAudio::open_device() {
+    if (m_opened) {
+        return;
+    }
+    m_opened = true;
+    const std::vector<std::pair<float, SoundClip>> early = std::move(m_early_plays);
+    m_early_plays.clear();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         log::warn("audio: no sound device; the game plays on silently");
@@ -43,6 +49,12 @@ OpenAlAudio::OpenAlAudio(Engine& engine) : m_engine(engine) {
         alSourcei(loop, AL_LOOPING, AL_TRUE);
     }
     log::info("audio: OpenAL, {} voices", kVoices);
+    for (const Loop loop : {Loop::ambience, Loop::music}) {
+        start_loop(loop, m_loop_clips[std::size_t(loop)]);
+    }
+    for (const auto& [volume, clip] : early) {
+        start(volume, clip);
+    }
 }
 
 OpenAlAudio::~OpenAlAudio() {
@@ -85,7 +97,21 @@ unsigned OpenAlAudio::buffer_for(const std::string& name) {
 
 void OpenAlAudio::play(const AudioSource& source, const SoundClip& clip) {
     Audio::play(source, clip);  // the trace reads the same as a headless run's
-    if (!m_context || !clip.valid()) {
+    if (!clip.valid()) {
+        return;
+    }
+    if (!m_opened) {
+        if (m_early_plays.size() == std::size_t(kVoices)) {
+            m_early_plays.erase(m_early_plays.begin());  // the voices would have cut it off too
+        }
+        m_early_plays.emplace_back(source.volume, clip);
+        return;
+    }
+    start(source.volume, clip);
+}
+
+void OpenAlAudio::start(float volume, const SoundClip& clip) {
+    if (!m_context) {
         return;
     }
     const unsigned buffer = buffer_for(clip.name);
@@ -107,7 +133,7 @@ void OpenAlAudio::play(const AudioSource& source, const SoundClip& clip) {
     const unsigned s = m_voices[voice];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, ALint(buffer));
-    alSourcef(s, AL_GAIN, unit(source.volume) * unit(master_volume) * unit(effects_volume));
+    alSourcef(s, AL_GAIN, unit(volume) * unit(master_volume) * unit(effects_volume));
     alSourcePlay(s);
     m_started[voice] = ++m_plays;
 }
@@ -118,22 +144,28 @@ float OpenAlAudio::loop_gain(Loop loop) const {
 
 void OpenAlAudio::play_loop(Engine& engine, Loop loop, const SoundClip& clip) {
     Audio::play_loop(engine, loop, clip);
+    const std::string name = clip.valid() ? clip.name : std::string();
     if (!m_context) {
+        m_loop_clips[std::size_t(loop)] = name;  // what starts when the device opens
         return;
     }
-    const std::size_t i = std::size_t(loop);
-    const std::string name = clip.valid() ? clip.name : std::string();
-    const unsigned s = m_loops[i];
-    if (name != m_loop_clips[i]) {
-        alSourceStop(s);
-        const unsigned buffer = name.empty() ? 0 : buffer_for(name);
-        alSourcei(s, AL_BUFFER, ALint(buffer));
-        m_loop_clips[i] = buffer ? name : std::string();
-        if (buffer) {
-            alSourcePlay(s);
-        }
+    if (name != m_loop_clips[std::size_t(loop)]) {
+        start_loop(loop, name);
     }
+    alSourcef(m_loops[std::size_t(loop)], AL_GAIN, loop_gain(loop));
+}
+
+void OpenAlAudio::start_loop(Loop loop, const std::string& name) {
+    const std::size_t i = std::size_t(loop);
+    const unsigned s = m_loops[i];
+    alSourceStop(s);
+    const unsigned buffer = name.empty() ? 0 : buffer_for(name);
+    alSourcei(s, AL_BUFFER, ALint(buffer));
+    m_loop_clips[i] = buffer ? name : std::string();
     alSourcef(s, AL_GAIN, loop_gain(loop));
+    if (buffer) {
+        alSourcePlay(s);
+    }
 }
 
 void OpenAlAudio::volumes_changed() {

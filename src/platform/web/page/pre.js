@@ -17,14 +17,40 @@ Module['arguments'] = Module['arguments'] || [];
   }
 })();
 
-// Setting up WebGL takes the browser a while (most of a start on a software renderer): the
-// game's context is made now, while fintide.wasm downloads and compiles, rather than when main
-// asks for it, and main's request gets this same context. The attributes are the ones
-// CanvasWindow::open asks for; keep the two alike.
-setTimeout(function () {
-  Module['canvas'].getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false,
-                                          powerPreference: 'high-performance' });
-}, 0);
+// The page starts compiling fintide.wasm before this script has arrived; streamed from a
+// server that sends it as application/wasm, compiled as it comes.
+Module['instantiateWasm'] = function (imports, receive) {
+  var compiled = Module['fintideWasm'] ||
+                 WebAssembly.compileStreaming(fetch('fintide.wasm', { credentials: 'same-origin' }));
+  compiled.catch(function (reason) {
+    // A server that sends another type: the slower way, from the whole file.
+    console.warn('fintide: fintide.wasm could not be compiled as it came (' + reason + ')');
+    return fetch('fintide.wasm', { credentials: 'same-origin' })
+        .then(function (response) { return response.arrayBuffer(); })
+        .then(function (bytes) { return WebAssembly.compile(bytes); });
+  }).then(function (module) {
+    performance.mark('fintide:compiled');
+    return WebAssembly.instantiate(module, imports).then(function (instance) {
+      receive(instance, module);
+    });
+  }).catch(function (reason) {
+    console.error('fintide: fintide.wasm did not start (' + reason + ')');
+  });
+  return {};
+};
+
+// Setting up WebGL takes the browser a while (most of a start on a software renderer). Without
+// the page's worker to start it, the game's context is made now, while fintide.wasm downloads
+// and compiles, rather than when main asks for it, and main's request gets this same context.
+// The attributes are the ones CanvasWindow::open asks for; keep the two alike.
+performance.mark('fintide:script');
+if (!Module['fintideGpuWarming']) {
+  setTimeout(function () {
+    Module['canvas'].getContext('webgl2', { alpha: false, depth: true, stencil: false,
+                                            antialias: false, powerPreference: 'high-performance' });
+    performance.mark('fintide:context');
+  }, 0);
+}
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
