@@ -6,7 +6,7 @@
 // statistics counters the attack shows up in, then a verdict (connect < 1 s, p99 < 50 ms, the
 // attack counted, memory under rss_bound_mib).
 //
-//   attack_bench [only=NAME[,NAME...]] [seconds=8] [port=P]
+//   attack_bench [only=NAME[,NAME...]] [seconds=8] [port=P] [server_core=0]
 //
 // Attacks (each bounded in count and time):
 //   half_open    4,095 ENet connects a second from one socket, never acknowledged
@@ -454,12 +454,12 @@ struct Outcome {
     bool passed = false;
 };
 
-Outcome run(const Attack& attack, int port, std::int64_t seconds) {
+Outcome run(const Attack& attack, int port, std::int64_t seconds, int server_core) {
     Outcome out;
     const std::string log = temp_path("attack-" + attack.name + ".log");
     std::vector<std::string> command = server_args(server_binary(), port, {"--stats", "1"});
     command.insert(command.end(), attack.server_args.begin(), attack.server_args.end());
-    const pid_t server = spawn(command, {0}, log);
+    const pid_t server = spawn(command, {server_core}, log);
     if (!wait_for_listening(server, log)) {
         std::exit(1);
     }
@@ -558,8 +558,13 @@ int main(int argc, char** argv) {
         {"oversized", {}, {"oversized"}, oversized},
     };
     const std::string only = args.str("only");
-    std::printf("attack_bench: fintide-server on 127.0.0.1:%d (core 0), %lld s per attack\n", port,
-                static_cast<long long>(seconds));
+    const int server_core = static_cast<int>(args.num("server_core", 0));
+    if (server_core < 0 || server_core >= static_cast<int>(std::thread::hardware_concurrency())) {
+        std::printf("attack_bench: server_core=%d is not a core of this machine\n", server_core);
+        return 1;
+    }
+    std::printf("attack_bench: fintide-server on 127.0.0.1:%d (core %d), %lld s per attack\n", port,
+                server_core, static_cast<long long>(seconds));
     int failed = 0;
     for (const Attack& a : attacks) {
         if (!only.empty() && ("," + only + ",").find("," + a.name + ",") == std::string::npos) {
@@ -567,7 +572,7 @@ int main(int argc, char** argv) {
         }
         // Churning 2,100 joins at under 300 messages a second takes about 15 s.
         const std::int64_t s = a.name == "actors" ? std::max<std::int64_t>(seconds, 18) : seconds;
-        failed += run(a, port, s).passed ? 0 : 1;
+        failed += run(a, port, s, server_core).passed ? 0 : 1;
         sleep_ms(300);
     }
     std::printf("\n%s\n", failed == 0 ? "every attack: PASS" : "some attacks FAILED");
