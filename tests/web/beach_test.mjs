@@ -140,7 +140,7 @@ try {
         await keys.hold('ArrowLeft', food && food.angle < -kOnCourse);
         if (food && food.distance < kLungeRange && aside < kLungeCone &&
             Date.now() - lastLunge > kLungeMs) {
-          await page.keyboard.press(' ');
+          await tap(page, 'attack');  // by touch: the own shark's ATTACK, not another's hidden one
           lastLunge = Date.now();
           ++lunges;
         }
@@ -156,12 +156,12 @@ try {
     const own = await botLog.wait('the bot\'s own score', traced('score', { own: true }));
     botActor = parseTrace(own).actor;
     // The bot hunts: its score rises, and the page must see it rise through the same values.
-    await waitUntil('a changed bot score on the page', () => shared(
+    await waitUntil('changed bot score on the page', () => shared(
         scores(log.lines, botActor, false), scores(botLog.lines, botActor, true)) !== undefined);
   });
 
   await checks.run('the bot shows a score of the page\'s that the page had', async () => {
-    await waitUntil('a changed page score on the bot', () => shared(
+    await waitUntil('changed page score on the bot', () => shared(
         scores(botLog.lines, pageActor, false), scores(log.lines, pageActor, true)) !== undefined);
   });
 } finally {

@@ -11,10 +11,13 @@ namespace fintide {
 std::optional<ScreenRect> control_rect(Engine& engine, const CanvasWindow& window,
                                        const std::string& name) {
     std::optional<ScreenRect> pixels;
-    if (Object* object = engine.find(name)) {
-        const Widget* widget = object->get<Widget>();
+    // In a room every player's copy of the touch controls bears the same name, the others'
+    // hidden: the control is the one that takes the pointer.
+    for (Object* object : engine.objects()) {
+        const Widget* widget = object->name() == name ? object->get<Widget>() : nullptr;
         if (widget && WidgetInput::takes_pointer(*widget) && widget->is_active_and_enabled()) {
             pixels = widget_rect(*widget, window.width(), window.height());
+            break;
         }
     }
     if (!pixels) {
