@@ -15,6 +15,7 @@ void AvatarPose::on_late_update() {
     if (const PlayerNetworkController* c = controller.get()) {
         const bool blade = PlayerNetworkController::is_melee(c->currentWeaponName);
         p->aiming = c->strileni && !blade;
+        p->one_handed = blade;
         // Held attack chops again as each blow ends, on every copy: they all hear `strileni`.
         const double now = engine().game_time();
         if (c->strileni && blade && (p->struck_at < 0.0 || now - p->struck_at >= kStrikeSeconds)) {

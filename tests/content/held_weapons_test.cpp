@@ -40,5 +40,53 @@ TEST(HeldWeapons, SitInTheFiguresRightHandAndRideItsForearm) {
     EXPECT_LT(nearest, 0.08f);
 }
 
+// With the gun the left hand stays under its barrel, across the chest; a one-handed weapon
+// frees it: it hangs at the figure's left side, below the chest, standing or running, and
+// through a blow.
+TEST(HeldWeapons, AOneHandedWeaponFreesTheLeftArm) {
+    GameFixture fx;
+    Object& avatar = *fx.engine().spawn(kShooterPlayer);
+    const MeshData& figure = *fx.engine().service<MeshLibrary>().find(
+        avatar.find_child("body")->get<MeshRenderer>()->mesh);
+    std::uint8_t forearm = 0;
+    while (forearm < figure.skeleton.size() &&
+           figure.skeleton[forearm].role != BoneRole::forearm_left) {
+        ++forearm;
+    }
+    ASSERT_LT(forearm, figure.skeleton.size());
+    // The middle of the left forearm and hand as `state` poses them.
+    const auto left_hand = [&](const PoseState& state) {
+        std::vector<glm::mat4> m;
+        skin_matrices(figure.skeleton, pose_rotations(figure.skeleton, state), m);
+        Vec3 sum(0.0f);
+        int n = 0;
+        for (std::size_t i = 0; i < figure.positions.size(); ++i) {
+            if (figure.bones[i] == forearm) {
+                sum += Vec3(m[forearm] * glm::vec4(figure.positions[i], 1.0f));
+                ++n;
+            }
+        }
+        return sum / float(n);
+    };
+    PoseState gun;
+    gun.aim = 1.0f;
+    EXPECT_GT(left_hand(gun).x, 0.0f);
+    EXPECT_GT(left_hand(gun).z, 0.3f);
+
+    struct Case {
+        float pace, strike_age;
+    };
+    for (const Case c : {Case{0, -1}, Case{6, -1}, Case{0, 0.3f}, Case{3, 0.22f}}) {
+        PoseState blade;
+        blade.one_hand = 1.0f;
+        blade.pace = c.pace;
+        blade.stride = 1.2f;
+        blade.strike_age = c.strike_age;
+        const Vec3 hand = left_hand(blade);
+        EXPECT_LT(hand.x, -0.25f) << c.pace << " " << c.strike_age;
+        EXPECT_LT(hand.y, 1.05f) << c.pace << " " << c.strike_age;
+    }
+}
+
 }  // namespace
 }  // namespace fintide::test

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace fintide {
 
@@ -61,6 +62,41 @@ Chop strike_arm(float age) {
     return {0.4f * t, -1.1f * t};
 }
 
+// At rest the figure holds its gun in both hands, the left forearm running from the elbow
+// across under the barrel. A one-handed weapon frees that arm: it hangs at the side, out a
+// little and the elbow bent, the hand ahead of the thigh.
+const Vec3 kGripForearm = glm::normalize(Vec3(0.42f, -0.02f, 0.26f));
+const Vec3 kFreeUpperArm = glm::normalize(Vec3(-0.25f, -1.0f, -0.1f));
+const Vec3 kFreeForearm = glm::normalize(Vec3(-0.05f, -0.6f, 0.8f));
+
+// The shortest turn from one direction to another (unit, not opposite).
+Quat turn_between(Vec3 from, Vec3 to) {
+    const Vec3 axis = glm::cross(from, to);
+    return glm::normalize(Quat(1.0f + glm::dot(from, to), axis.x, axis.y, axis.z));
+}
+
+struct FreeArm {
+    Quat upper{1.0f, 0.0f, 0.0f, 0.0f}, fore{1.0f, 0.0f, 0.0f, 0.0f};
+};
+// The turns that free the left arm of `skeleton`, from where its shoulder and elbow are.
+FreeArm free_left_arm(const std::vector<Bone>& skeleton) {
+    for (std::size_t i = 0; i < skeleton.size(); ++i) {
+        if (skeleton[i].role != BoneRole::forearm_left || skeleton[i].parent < 0) {
+            continue;
+        }
+        const Bone& shoulder = skeleton[std::size_t(skeleton[i].parent)];
+        const Vec3 upper = skeleton[i].pivot - shoulder.pivot;
+        if (shoulder.role != BoneRole::upper_arm_left || glm::length(upper) < 1e-4f) {
+            break;
+        }
+        FreeArm arm;
+        arm.upper = turn_between(glm::normalize(upper), kFreeUpperArm);
+        arm.fore = turn_between(kGripForearm, glm::inverse(arm.upper) * kFreeForearm);
+        return arm;
+    }
+    return {};
+}
+
 }  // namespace
 
 float jaw_opening(float beat) {
@@ -95,6 +131,11 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
     const bool striking = s.strike_age >= 0.0f && s.strike_age < kStrikeSeconds && alive > 0.5f;
     const Chop chop = striking ? strike_arm(s.strike_age) : Chop{0.0f, 0.0f};
     const float heave = striking ? std::sin(kPi * s.strike_age / kStrikeSeconds) : 0.0f;
+    // The free left arm swings against its leg's stride and lifts out as the blade lands.
+    const float free = throwing ? 0.0f : std::clamp(s.one_hand, 0.0f, 1.0f) * alive;
+    const FreeArm free_arm = free > 0.0f ? free_left_arm(skeleton) : FreeArm{};
+    const Quat free_upper =
+        swing(0.35f * walk * std::sin(s.stride)) * spread(-0.4f * heave) * free_arm.upper;
     const float chest_lean = 0.015f * breath * alive + 0.12f * aim + 0.1f * walk + 0.15f * hurl;
     for (std::size_t i = 0; i < skeleton.size(); ++i) {
         const float phase = s.stride;
@@ -115,10 +156,10 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
                 break;
             case BoneRole::upper_arm_left:
                 q = throwing ? glm::angleAxis(throw_arm(s.throw_age), kAcross)
-                             : spread(-1.2f * fallen);
+                             : glm::slerp(spread(-1.2f * fallen), free_upper, free);
                 break;
             case BoneRole::forearm_left:
-                q = swing(0.9f * hurl + 0.4f * fallen);
+                q = glm::slerp(swing(0.9f * hurl + 0.4f * fallen), free_arm.fore, free);
                 break;
             case BoneRole::upper_arm_right:
                 q = striking ? swing(chop.upper) : spread(1.1f * fallen);

@@ -18,6 +18,7 @@ public:
     bool aiming = false;      // leaning into the gun
     double thrown_at = -1.0;  // game time a throw began; < 0: none yet
     double struck_at = -1.0;  // game time a blade's blow began; < 0: none yet
+    bool one_handed = false;  // what the right hand holds needs no left hand
     bool fallen = false;      // dead: limbs thrown wide
 };
 
@@ -38,6 +39,7 @@ struct PoseState {
     float aim = 0.0f;          // 0..1
     float throw_age = -1.0f;   // seconds into a throw; < 0: none
     float strike_age = -1.0f;  // seconds into a blade's blow; < 0: none
+    float one_hand = 0.0f;     // 0..1: the left hand off the gun, the arm free at the side
     float fallen = 0.0f;       // 0..1
     float jaw = 0.0f;          // radians open
 };

@@ -526,9 +526,12 @@ GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, 
         state.time = view.uniforms.time;
         if (const Posture* posture = posture_of(object)) {
             if (timed) {
-                s.aim += ((posture->aiming ? 1.0f : 0.0f) - s.aim) * std::min(dt * 10.0f, 1.0f);
+                const float ease = std::min(dt * 10.0f, 1.0f);
+                s.aim += ((posture->aiming ? 1.0f : 0.0f) - s.aim) * ease;
+                s.free += ((posture->one_handed ? 1.0f : 0.0f) - s.free) * ease;
             }
             state.aim = s.aim;
+            state.one_hand = s.free;
             state.fallen = posture->fallen ? 1.0f : 0.0f;
             if (posture->thrown_at >= 0.0) {
                 state.throw_age = float(m_engine_ref.game_time() - posture->thrown_at);
