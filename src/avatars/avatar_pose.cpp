@@ -15,8 +15,10 @@ void AvatarPose::on_late_update() {
     if (const PlayerNetworkController* c = controller.get()) {
         const bool blade = PlayerNetworkController::is_melee(c->currentWeaponName);
         p->aiming = c->strileni && !blade;
+        p->striking = c->strileni && blade;
         p->one_handed = blade;
-        // Held attack chops again as each blow ends, on every copy: they all hear `strileni`.
+        // A blow lands as the attack is pressed, when the game deals its damage, and held it
+        // lands again as each blow's time ends, on every copy: they all hear `strileni`.
         const double now = engine().game_time();
         if (c->strileni && blade && (p->struck_at < 0.0 || now - p->struck_at >= kStrikeSeconds)) {
             p->struck_at = now;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "avatars/shooter_controls.h"
 #include "avatars/shooter_room.h"
 #include "platform/input/input.h"
 #include "platform/render/pose.h"
@@ -49,6 +50,26 @@ TEST(AvatarPose, TheMacheteChopsBlowAfterBlowOnEveryCopy) {
     const double last = posture(copy).struck_at;
     room.seconds(1.0);
     EXPECT_EQ(posture(copy).struck_at, last);  // no more blows once let go
+}
+
+// The picture's blow lands in the frame the game deals the blow's damage.
+TEST(AvatarPose, TheMachetesBlowLandsWithItsDamage) {
+    ShooterRoom room("TDM", {"TEAM A", "TEAM B"});
+    room.place({{0, {30.0f, 0.3f, -30.0f}}, {1, {30.0f, 0.3f, -29.0f}}});
+    room.frames(10);
+    Input& input = room[0].engine.service<Input>();
+    Object& own = *room[0].avatar_of(room[0]);
+    const ShooterWeapons& hands = *own.get<ShooterWeapons>();
+    input.press("1");
+    room.frames(2);
+    input.release("1");
+    room.frames(10);
+    input.press("space");
+    for (int frame = 0; frame < 20 && hands.hits() == 0; ++frame) {
+        room.frames(1);
+    }
+    ASSERT_EQ(hands.hits(), 1);
+    EXPECT_EQ(posture(own).struck_at, room[0].engine.game_time());
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ TEST(HeldWeapons, SitInTheFiguresRightHandAndRideItsForearm) {
 }
 
 // With the gun the left hand stays under its barrel, across the chest; a one-handed weapon
-// frees it: it hangs at the figure's left side, below the chest, standing or running, and
-// through a blow.
+// frees it: it hangs at the figure's left side, below the chest, standing or running, and as
+// a blow lands or winds up.
 TEST(HeldWeapons, AOneHandedWeaponFreesTheLeftArm) {
     GameFixture fx;
     Object& avatar = *fx.engine().spawn(kShooterPlayer);
@@ -74,14 +74,15 @@ TEST(HeldWeapons, AOneHandedWeaponFreesTheLeftArm) {
     EXPECT_GT(left_hand(gun).z, 0.3f);
 
     struct Case {
-        float pace, strike_age;
+        float pace, strike_age, hold;
     };
-    for (const Case c : {Case{0, -1}, Case{6, -1}, Case{0, 0.3f}, Case{3, 0.22f}}) {
+    for (const Case c : {Case{0, -1, 0}, Case{6, -1, 0}, Case{0, 0, 1}, Case{3, 0.45f, 1}}) {
         PoseState blade;
         blade.one_hand = 1.0f;
         blade.pace = c.pace;
         blade.stride = 1.2f;
         blade.strike_age = c.strike_age;
+        blade.strike_hold = c.hold;
         const Vec3 hand = left_hand(blade);
         EXPECT_LT(hand.x, -0.25f) << c.pace << " " << c.strike_age;
         EXPECT_LT(hand.y, 1.05f) << c.pace << " " << c.strike_age;

@@ -43,23 +43,26 @@ float throw_arm(float age) {
     return 4.6f + (2.0f * kPi - 4.6f) * smooth((age - 0.4f) / (kThrowSeconds - 0.4f));
 }
 
-// A blade's blow, `age` seconds in: the upper arm's and the forearm's swings. The arm winds
-// up until the blade points up behind the head, chops down to forward and low, and comes back.
+// A blade's blow, `age` seconds after it landed: the upper arm's and the forearm's swings. It
+// lands with the blade forward and low and swings back to rest; held, the arm then winds up
+// until the blade points up behind the head (as far as `hold`) and chops down to land again.
 struct Chop {
     float upper, fore;
 };
-Chop strike_arm(float age) {
-    constexpr float kWound = 0.22f, kDown = 0.34f;
+constexpr Chop kLanded{0.4f, -1.1f}, kWoundUp{2.4f, 0.3f};
+Chop strike_arm(float age, float hold) {
+    constexpr float kBack = 0.15f, kWound = 0.45f;
+    if (age < kBack) {
+        const float t = 1.0f - smooth(age / kBack);
+        return {kLanded.upper * t, kLanded.fore * t};
+    }
     if (age < kWound) {
-        const float t = smooth(age / kWound);
-        return {2.4f * t, 0.3f * t};
+        const float t = hold * smooth((age - kBack) / (kWound - kBack));
+        return {kWoundUp.upper * t, kWoundUp.fore * t};
     }
-    if (age < kDown) {
-        const float t = smooth((age - kWound) / (kDown - kWound));
-        return {2.4f - 2.0f * t, 0.3f - 1.4f * t};
-    }
-    const float t = 1.0f - smooth((age - kDown) / (kStrikeSeconds - kDown));
-    return {0.4f * t, -1.1f * t};
+    const float t = smooth((age - kWound) / (kStrikeSeconds - kWound));
+    return {hold * (kWoundUp.upper + (kLanded.upper - kWoundUp.upper) * t),
+            hold * (kWoundUp.fore + (kLanded.fore - kWoundUp.fore) * t)};
 }
 
 // At rest the figure holds its gun in both hands, the left forearm running from the elbow
@@ -129,8 +132,10 @@ std::vector<Quat> pose_rotations(const std::vector<Bone>& skeleton, const PoseSt
     const bool throwing = s.throw_age >= 0.0f && s.throw_age < kThrowSeconds && alive > 0.5f;
     const float hurl = throwing ? std::sin(kPi * s.throw_age / kThrowSeconds) : 0.0f;
     const bool striking = s.strike_age >= 0.0f && s.strike_age < kStrikeSeconds && alive > 0.5f;
-    const Chop chop = striking ? strike_arm(s.strike_age) : Chop{0.0f, 0.0f};
-    const float heave = striking ? std::sin(kPi * s.strike_age / kStrikeSeconds) : 0.0f;
+    const Chop chop = striking ? strike_arm(s.strike_age, std::clamp(s.strike_hold, 0.0f, 1.0f))
+                               : Chop{0.0f, 0.0f};
+    // The body goes into the blow as the blade comes down.
+    const float heave = std::clamp(chop.fore / kLanded.fore, 0.0f, 1.0f);
     // The free left arm swings against its leg's stride and lifts out as the blade lands.
     const float free = throwing ? 0.0f : std::clamp(s.one_hand, 0.0f, 1.0f) * alive;
     const FreeArm free_arm = free > 0.0f ? free_left_arm(skeleton) : FreeArm{};

@@ -17,7 +17,8 @@ class Posture : public Component {
 public:
     bool aiming = false;      // leaning into the gun
     double thrown_at = -1.0;  // game time a throw began; < 0: none yet
-    double struck_at = -1.0;  // game time a blade's blow began; < 0: none yet
+    double struck_at = -1.0;  // game time a blade's blow landed; < 0: none yet
+    bool striking = false;    // the attack is held: a blade winds up for its next blow
     bool one_handed = false;  // what the right hand holds needs no left hand
     bool fallen = false;      // dead: limbs thrown wide
 };
@@ -38,14 +39,18 @@ struct PoseState {
     float time = 0.0f;         // seconds, for breathing
     float aim = 0.0f;          // 0..1
     float throw_age = -1.0f;   // seconds into a throw; < 0: none
-    float strike_age = -1.0f;  // seconds into a blade's blow; < 0: none
+    float strike_age = -1.0f;  // seconds since a blade's blow landed; < 0: none
+    float strike_hold = 0.0f;  // 0..1: how far the arm winds up again for the next blow
     float one_hand = 0.0f;     // 0..1: the left hand off the gun, the arm free at the side
     float fallen = 0.0f;       // 0..1
     float jaw = 0.0f;          // radians open
 };
 
 inline constexpr float kThrowSeconds = 0.7f;
-inline constexpr float kStrikeSeconds = 0.6f;  // a blade's blow: wound up, chopped, back
+// A blade's blow, timed from the moment it lands, when the game deals its damage: the blade
+// chops through and comes back, and while the attack is held it winds up and chops down to
+// land the next blow as this one's time ends.
+inline constexpr float kStrikeSeconds = 0.6f;
 
 // A jaw through a lunge, `beat` seconds into it (< 0: none): it opens wide as the lunge
 // closes in, then snaps shut. Radians.

@@ -528,9 +528,11 @@ GlRenderer::Pose GlRenderer::pose_of(const Object& object, const GpuMesh& mesh, 
             if (timed) {
                 const float ease = std::min(dt * 10.0f, 1.0f);
                 s.aim += ((posture->aiming ? 1.0f : 0.0f) - s.aim) * ease;
+                s.hold += ((posture->striking ? 1.0f : 0.0f) - s.hold) * ease;
                 s.free += ((posture->one_handed ? 1.0f : 0.0f) - s.free) * ease;
             }
             state.aim = s.aim;
+            state.strike_hold = s.hold;
             state.one_hand = s.free;
             state.fallen = posture->fallen ? 1.0f : 0.0f;
             if (posture->thrown_at >= 0.0) {

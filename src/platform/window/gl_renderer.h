@@ -139,6 +139,7 @@ private:
         float pace = 0.0f;   // metres a second, smoothed
         float phase = 0.0f;  // radians
         float aim = 0.0f;    // 0..1, eased
+        float hold = 0.0f;   // 0..1, eased: a blade winding up for its next blow
         float free = 0.0f;   // 0..1, eased: the left hand off the gun
         bool seen = false;
     };

@@ -87,22 +87,33 @@ std::vector<glm::mat4> arm_matrices(const PoseState& state) {
     return m;
 }
 
-// A blow winds the blade up behind the head, chops it down ahead and low, and ends in the
-// rest pose; aiming or walking leans the chest, but the gun stays level.
-TEST(Pose, ABladesBlowChopsDownAheadAndTheGunStaysLevel) {
+// A blow lands (the moment the game deals its damage) with the blade chopped down ahead and
+// low, then swings back; held, it winds the blade up behind the head and chops down to land
+// the next blow as this one's time ends; let go, the arm rests. Aiming or walking leans the
+// chest, but the gun stays level.
+TEST(Pose, ABladesBlowLandsAtItsStartAndTheGunStaysLevel) {
+    const auto landed = [](const std::vector<glm::mat4>& m) {
+        EXPECT_GT(moved(m, kForearm, kBladeTip).z, moved(m, kForearm, kHand).z + 0.3f);
+        EXPECT_LT(moved(m, kForearm, kBladeTip).y, moved(m, kForearm, kHand).y - 0.1f);
+    };
     PoseState blow;
-    blow.strike_age = 0.22f;  // wound up
+    blow.strike_age = 0.0f;
+    landed(arm_matrices(blow));
+    blow.strike_hold = 1.0f;
+    blow.strike_age = 0.45f;  // wound up
     auto m = arm_matrices(blow);
     EXPECT_GT(moved(m, kForearm, kHand).y, 1.7f);
     EXPECT_GT(moved(m, kForearm, kBladeTip).y, moved(m, kForearm, kHand).y + 0.2f);
     EXPECT_LT(moved(m, kForearm, kBladeTip).z, moved(m, kForearm, kHand).z);
-    blow.strike_age = 0.34f;  // the chop's end
-    m = arm_matrices(blow);
-    EXPECT_GT(moved(m, kForearm, kBladeTip).z, moved(m, kForearm, kHand).z + 0.3f);
-    EXPECT_LT(moved(m, kForearm, kBladeTip).y, moved(m, kForearm, kHand).y - 0.1f);
-    blow.strike_age = kStrikeSeconds - 1e-4f;
-    EXPECT_NEAR(glm::length(moved(arm_matrices(blow), kForearm, kBladeTip) - kBladeTip), 0.0f,
-                1e-2f);
+    blow.strike_age = kStrikeSeconds - 1e-4f;  // the next blow lands
+    landed(arm_matrices(blow));
+    blow.strike_hold = 0.0f;
+    for (const float age : {0.3f, kStrikeSeconds - 1e-4f}) {
+        blow.strike_age = age;
+        EXPECT_NEAR(glm::length(moved(arm_matrices(blow), kForearm, kBladeTip) - kBladeTip), 0.0f,
+                    1e-2f)
+            << age;
+    }
 
     for (const float pace : {0.0f, 5.0f}) {
         PoseState aiming;
