@@ -57,14 +57,34 @@ shot hunger --frames 10300 --quality 3 --scene Hra
 shot gameover --frames 12400 --quality 3 --scene Hra
 shot settings --frames 60 --quality 3 --scene menu \
     --input "$(inputs settings '{"t": 0.3, "button": "settings"}')"
-shot lobby --seconds 14 --quality 3 --scene menu --bots 3 \
-    --input "$(inputs lobby '{"t": 1.0, "button": "online"}' '{"t": 2.0, "button": "play Hra"}')"
-# Five shooter bots and the player in a team match, about 40 s after the room is made, the
-# player firing from 12 s on.
-shot sp --frames 2400 --quality 3 --scene connect --bots 5 \
-    --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
-        '{"t": 8.0, "gui": "TEAM A"}' '{"t": 12.0, "key_down": "space"}')"
-shot playground --seconds 22 --quality 3 --scene menu --bots 2 \
-    --input "$(inputs playground '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
-        '{"t": 5.0, "button": "level 3"}' '{"t": 6.0, "gui": "CREATE BEACH"}' \
-        '{"t": 11.0, "gui": "JOIN"}' '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
+lobby_input=$(inputs lobby '{"t": 1.0, "button": "online"}' '{"t": 2.0, "button": "play Hra"}')
+shot lobby --seconds 14 --quality 3 --scene menu --bots 3 --input "$lobby_input"
+shot lobby_ru --seconds 14 --quality 3 --scene menu --bots 3 --language 1 --input "$lobby_input"
+# Online in "Hra" on a beach of the player's own with two bots: swimming, then (in Russian)
+# paused with the player list open. Escape closes the house advert that joining brings up.
+shot online --seconds 20 --quality 3 --scene menu --bots 2 \
+    --input "$(inputs online '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
+        '{"t": 6.0, "gui": "CREATE BEACH"}' '{"t": 11.0, "gui": "JOIN"}' \
+        '{"t": 12.5, "key": "escape"}' '{"t": 13.0, "key_down": "w"}' '{"t": 15.0, "key_up": "w"}')"
+shot online_ru --seconds 18 --quality 3 --scene menu --bots 2 --language 1 \
+    --input "$(inputs online_ru '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
+        '{"t": 6.0, "gui": "СОЗДАТЬ ДОМ"}' '{"t": 11.0, "gui": "ПРИСОЕДИНИТЬСЯ"}' \
+        '{"t": 12.5, "key": "escape"}' '{"t": 13.5, "gui": "ПАУЗЫ"}' \
+        '{"t": 15.0, "gui": "список игроков:"}')"
+shot connect --frames 60 --quality 3 --scene connect
+# Five shooter bots and the player in a team match on each arena at both levels, about 40 s
+# after the room is made, the player firing from 12 s on ("SP2" is MILITARY BASE).
+for quality in 3 5; do
+    shot "sp_q$quality" --frames 2400 --quality "$quality" --scene connect --bots 5 \
+        --input "$(inputs sp '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
+            '{"t": 8.0, "gui": "TEAM A"}' '{"t": 12.0, "key_down": "space"}')"
+    shot "sp2_q$quality" --frames 2400 --quality "$quality" --scene connect --bots 5 \
+        --input "$(inputs sp2 '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.0, "gui": "MILITARY BASE"}' \
+            '{"t": 3.5, "gui": "CONTINUE"}' '{"t": 8.0, "gui": "TEAM A"}' \
+            '{"t": 12.0, "key_down": "space"}')"
+    shot "playground_q$quality" --seconds 22 --quality "$quality" --scene menu --bots 2 \
+        --input "$(inputs playground '{"t": 2.0, "button": "online"}' \
+            '{"t": 3.0, "button": "play Hra"}' '{"t": 5.0, "button": "level 3"}' \
+            '{"t": 6.0, "gui": "CREATE BEACH"}' '{"t": 11.0, "gui": "JOIN"}' \
+            '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
+done
