@@ -61,15 +61,15 @@ lobby_input=$(inputs lobby '{"t": 1.0, "button": "online"}' '{"t": 2.0, "button"
 shot lobby --seconds 14 --quality 3 --scene menu --bots 3 --input "$lobby_input"
 shot lobby_ru --seconds 14 --quality 3 --scene menu --bots 3 --language 1 --input "$lobby_input"
 # Online in "Hra" on a beach of the player's own with two bots: swimming, then (in Russian)
-# paused with the player list open. Escape closes the house advert that joining brings up.
+# paused with the player list open.
 shot online --seconds 20 --quality 3 --scene menu --bots 2 \
     --input "$(inputs online '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
         '{"t": 6.0, "gui": "CREATE BEACH"}' '{"t": 11.0, "gui": "JOIN"}' \
-        '{"t": 12.5, "key": "escape"}' '{"t": 13.0, "key_down": "w"}' '{"t": 15.0, "key_up": "w"}')"
+        '{"t": 13.0, "key_down": "w"}' '{"t": 15.0, "key_up": "w"}')"
 shot online_ru --seconds 18 --quality 3 --scene menu --bots 2 --language 1 \
     --input "$(inputs online_ru '{"t": 2.0, "button": "online"}' '{"t": 3.0, "button": "play Hra"}' \
         '{"t": 6.0, "gui": "СОЗДАТЬ ДОМ"}' '{"t": 11.0, "gui": "ПРИСОЕДИНИТЬСЯ"}' \
-        '{"t": 12.5, "key": "escape"}' '{"t": 13.5, "gui": "ПАУЗЫ"}' \
+        '{"t": 13.5, "gui": "ПАУЗЫ"}' \
         '{"t": 15.0, "gui": "список игроков:"}')"
 shot connect --frames 60 --quality 3 --scene connect
 # Five shooter bots and the player in a team match on each arena at both levels, about 40 s
