@@ -1,5 +1,8 @@
 #include "platform/window/gl_mesh.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace fintide {
@@ -60,6 +63,14 @@ GpuMesh::~GpuMesh() {
 void GpuMesh::draw() const {
     glBindVertexArray(m_vao);
     glDrawElements(GL_TRIANGLES, m_count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::draw(GLsizei first_index, GLsizei count) const {
+    first_index = std::clamp(first_index, GLsizei(0), m_count);
+    count = std::clamp(count, GLsizei(0), m_count - first_index);
+    glBindVertexArray(m_vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(std::size_t(first_index) * sizeof(std::uint32_t)));
 }
 
 void GpuMesh::draw_instanced(GLuint instances, GLsizei count, bool tinted) const {

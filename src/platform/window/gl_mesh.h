@@ -20,6 +20,7 @@ public:
     // (vec4 position and scale, float yaw; 5 floats per instance), and with `tinted` also
     // attribute 5 (vec4 colour; 9 floats per instance).
     void draw() const;
+    void draw(GLsizei first_index, GLsizei count) const;  // those indices only
     void draw_instanced(GLuint instances, GLsizei count, bool tinted = false) const;
 
     float radius() const { return m_radius; }  // of the sphere about the origin holding it

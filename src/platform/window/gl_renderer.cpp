@@ -25,6 +25,7 @@
 #include "platform/render/pose.h"
 #include "platform/render/quality.h"
 #include "platform/render/terrain.h"
+#include "platform/render/water_plane.h"
 #include "platform/window/draw_surface.h"
 #include "platform/window/frustum.h"
 #include "platform/window/gl_mesh.h"
@@ -74,22 +75,6 @@ Animation* animation_of(const Object& object) {
         return a;
     }
     return object.parent() ? object.parent()->get<Animation>() : nullptr;
-}
-
-// A grid rather than one quad: the fast level fogs per vertex, and fog is not linear.
-MeshData water_plane() {
-    MeshData m;
-    MeshBuilder b(m);
-    constexpr int kCells = 24;
-    auto at = [](int i, int j) {
-        return Vec3(-1.0f + 2.0f * float(i) / kCells, 0.0f, -1.0f + 2.0f * float(j) / kCells);
-    };
-    for (int j = 0; j < kCells; ++j) {
-        for (int i = 0; i < kCells; ++i) {
-            b.quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), glm::vec4(1.0f));
-        }
-    }
-    return m;
 }
 
 // A mote of marine snow: a tiny pale diamond facing +Z, drawn unlit and turned to face the
@@ -243,9 +228,13 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
               build(m_ground_caustics, "ground+caustics", "#define RIPPLES\n" + fine) &&
               build(m_sky_program, "sky", "#define SKY\n") &&
               build(m_sun_program, "sun", "#define SUN\n") &&
-              build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n") &&
-              build(m_water, "water+ripples", "#define WATER\n" + fine) &&
-              build(m_water_fast, "water", "#define WATER\n");
+              build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n");
+    for (int window = 0; window < 2; ++window) {
+        const std::string water = window ? "#define WATER\n#define WINDOW\n" : "#define WATER\n";
+        const std::string name = window ? "water+window" : "water";
+        m_ready = m_ready && build(m_water[0][window], name.c_str(), water) &&
+                  build(m_water[1][window], (name + "+ripples").c_str(), water + fine);
+    }
     m_ui = std::make_unique<UiPainter>();
     if (!m_ui->init()) {
         m_ready = false;
@@ -876,24 +865,36 @@ void GlRenderer::draw_sky(const FrameView& view) {
 // The sea's surface, following the camera, both sides. From below it is opaque (the shader
 // mixes in the clear colour that would show through): only that and dry land lie behind it,
 // and blending a third of the screen is not free in software. From above it is see-through.
+// The bright window is shaded only on the cells round the camera that it can reach: it shows
+// where the view climbs steeper than sin 0.6, within 0.8 / 0.6 of the depth of the camera.
 void GlRenderer::draw_water(const FrameView& view) {
     const Vec3 eye = view.eye;
     if (std::abs(eye.y - water_level) >= view.far) {
         return;
     }
-    GlProgram& water = view.quality.caustics ? m_water : m_water_fast;
-    set_frame_uniforms(water, view.uniforms);
-    set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
-                         glm::scale(glm::mat4(1.0f), Vec3(view.far, 1.0f, view.far)));
-    glUniform4f(water.uniform("u_color"), 1, 1, 1,
-                view.under_water ? (view.quality.caustics ? 0.9f : 1.0f) : 0.55f);
+    // A metre to spare for rounding at the window's rim.
+    const float window_reach = (water_level - eye.y) * (0.8f / 0.6f) + 1.0f;
+    const GLsizei windowed = view.under_water ? water_indices_within(window_reach / view.far) : 0;
+    const GLsizei all = water_indices_within(1.0f);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
-    m_water_quad->draw();
+    for (int window = 1; window >= 0; --window) {
+        const GLsizei first = window ? 0 : windowed, count = window ? windowed : all - windowed;
+        if (count <= 0) {
+            continue;
+        }
+        GlProgram& water = m_water[view.quality.caustics ? 1 : 0][window];
+        set_frame_uniforms(water, view.uniforms);
+        set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
+                             glm::scale(glm::mat4(1.0f), Vec3(view.far, 1.0f, view.far)));
+        glUniform4f(water.uniform("u_color"), 1, 1, 1,
+                    view.under_water ? (view.quality.caustics ? 0.9f : 1.0f) : 0.55f);
+        m_water_quad->draw(first, count);
+        ++m_stats.draw_calls;
+    }
     if (culling) {
         glEnable(GL_CULL_FACE);
     }
-    ++m_stats.draw_calls;
 }
 
 // See-through meshes, furthest first, writing no depth.

@@ -112,8 +112,9 @@ private:
     Engine& m_engine_ref;
     DrawSurface& m_window;
     GlProgram m_lit[2][kBends];  // [caustics][bends]
-    GlProgram m_instanced, m_instanced_caustics, m_water, m_ground, m_ground_caustics,
-        m_sky_program, m_sun_program, m_particle_program, m_water_fast;
+    GlProgram m_water[2][2];     // [caustics][the bright window seen from below]
+    GlProgram m_instanced, m_instanced_caustics, m_ground, m_ground_caustics, m_sky_program,
+        m_sun_program, m_particle_program;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;

@@ -76,7 +76,8 @@ vec3 water_colour(float ripple) {
 }
 
 // From below, straight up the sky shows through a bright round window; further out the
-// surface mirrors the deep. Per pixel: the window is small beside the surface's cells.
+// surface mirrors the deep. Per pixel: the window is small beside the surface's cells. Only
+// the cells it can reach have WINDOW.
 float surface_window(vec3 world) {
     return smoothstep(0.6, 0.86, normalize(world - u_camera).y) * step(u_camera.y, u_water_level);
 }
@@ -103,7 +104,7 @@ uniform vec4 u_sway;
 uniform vec4 u_limbs;
 uniform mat4 u_bones[16];  // RIGGED: each vertex follows its bone
 out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
-#if defined(WATER) || defined(SUN)
+#if defined(WINDOW) || defined(SUN)
 out vec3 v_world;
 #endif
 #ifdef CAUSTICS
@@ -160,7 +161,7 @@ void main() {
     vec4 base = colour * u_color;
     vec3 view = normalize(world - u_camera);
     float fog = fog_at(world);
-#if defined(WATER) || defined(SUN)
+#if defined(WINDOW) || defined(SUN)
     v_world = world;
 #endif
 #if defined(SKY) || defined(SUN)
@@ -210,7 +211,7 @@ void main() {
 
 const char* const scene_fragment = R"(
 in vec4 v_color;
-#if defined(WATER) || defined(SUN)
+#if defined(WINDOW) || defined(SUN)
 in vec3 v_world;
 #endif
 #ifdef CAUSTICS
@@ -227,13 +228,18 @@ out vec4 o_color;
 void main() {
     o_color = v_color;
 #if defined(WATER) && defined(CAUSTICS)
-    // The bright window cuts through the haze as well.
     vec3 w = wave(v_phases);
     float ripple = 0.5 + 0.25 * (w.x + w.y);
+    vec3 col = water_colour(ripple);
+#ifdef WINDOW
+    // The bright window cuts through the haze as well.
     float window = surface_window(v_world);
-    vec3 col = mix(water_colour(ripple), vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
+    col = mix(col, vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
     o_color = vec4(mix(col, v_color.rgb, v_color.a * (1.0 - window * 0.75)), u_color.a);
-#elif defined(WATER)
+#else
+    o_color = vec4(mix(col, v_color.rgb, v_color.a), u_color.a);
+#endif
+#elif defined(WATER) && defined(WINDOW)
     o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), surface_window(v_world) * 0.9);
 #endif
 #ifdef WATER
