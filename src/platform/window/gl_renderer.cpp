@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -44,6 +45,7 @@ const glm::vec4 kWeedColour{0.16f, 0.5f, 0.25f, 1.0f};
 const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
 const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
 const glm::vec3 kLightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));  // the way it travels
+constexpr float kRippleReach = 45.0f;  // metres: the sea floor's ripples have faded out there
 
 // The Renderer service the game finds: the GlRenderer itself is registered under its own type
 // so that it takes its turns in the frame.
@@ -213,6 +215,8 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
                        shaders::scene_shade, shaders::scene_shade);
     };
     const std::string fine = "#define CAUSTICS\n";
+    const std::string ripples =
+        fmt::format("#define RIPPLES\n#define RIPPLE_REACH {:.1f}\n", kRippleReach);
     m_ready = true;
     for (int bends = 0; bends < kBends; ++bends) {
         const std::string body = std::string((bends & kRigged) ? "#define RIGGED\n" : "") +
@@ -224,8 +228,8 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     }
     m_ready = m_ready && build(m_instanced, "details", "#define INSTANCED\n") &&
               build(m_instanced_caustics, "details+caustics", "#define INSTANCED\n" + fine) &&
-              build(m_ground, "ground", "#define RIPPLES\n") &&
-              build(m_ground_caustics, "ground+caustics", "#define RIPPLES\n" + fine) &&
+              build(m_ground, "ground", ripples) &&
+              build(m_ground_caustics, "ground+caustics", ripples + fine) &&
               build(m_sky_program, "sky", "#define SKY\n") &&
               build(m_sun_program, "sun", "#define SUN\n") &&
               build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n");
@@ -776,7 +780,15 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
             continue;
         }
         GlTerrain* ground = terrain_for(*collider, *terrain);
-        m_stats.triangles += ground->draw(view.frustum, view.eye, view.far);
+        // Past the ripples' reach the plain lit program draws the same pixels for less.
+        GlProgram& plain = lit_program(view, 0);
+        const bool rippled = &program != &plain;
+        m_stats.triangles += ground->draw(view.frustum, view.eye, view.far,
+                                          rippled ? kRippleReach : GlTerrain::kNoReach,
+                                          [&] { set_frame_uniforms(plain, view.uniforms); });
+        if (rippled) {
+            program.use();  // for the next terrain
+        }
         ++m_stats.draw_calls;
         if (!quality.details) {
             continue;

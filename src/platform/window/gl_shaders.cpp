@@ -37,11 +37,14 @@ float caustic(vec3 phases) {
 }
 
 // Wind-blown ripples: a warped sine across the floor with a sharper second crest, faded out
-// before it would shimmer in the distance. Only under water, so the island's grass stays flat.
+// by RIPPLE_REACH metres, before they would shimmer in the distance (the renderer defines it,
+// and draws the ground further off without them). Only under water, so the island's grass
+// stays flat.
 // The vertex stage works out the phase (in turns) and the depth of the crests; the pixels
 // only fold the phase into a crest.
+#ifdef RIPPLES
 vec2 ripple_field(vec3 world) {
-    float fade = clamp(1.0 - length(world - u_camera) / 45.0, 0.0, 1.0) *
+    float fade = clamp(1.0 - length(world - u_camera) / RIPPLE_REACH, 0.0, 1.0) *
                  step(world.y, u_water_level - 1.0);
     vec2 q = world.xz;
     float warp = sin(q.x * 0.21 + q.y * 0.13) * 1.7 + sin(q.y * 0.37 - q.x * 0.09) * 0.9;
@@ -54,6 +57,7 @@ float sand_ripple(vec2 field) {
     float t = fract(field.x);
     return 1.0 + field.y * (t * (1.0 - t) * 5.0 - 0.6);
 }
+#endif
 
 // Under water the haze is lighter looking up towards the surface and darker looking down; at
 // the horizon it is the clear colour, so the two meet without a seam.

@@ -20,6 +20,7 @@ constexpr float kMinCell = 1.0f;        // metres
 // software rasterizer pays for every vertex and every triangle's edge.
 constexpr float kLevelDistance = 90.0f;  // metres, at least
 constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
+constexpr float kSkirtDrop = 1.0f;       // metres below a chunk's lowest point
 
 float hash01(int x, int z, unsigned salt) {
     unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
@@ -171,7 +172,8 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                     const auto [i0, j0] = edge[k];
                     const auto [i1, j1] = edge[(k + 1) % edge.size()];
                     const Vec3 p0 = point(i0, j0), p1 = point(i1, j1);
-                    const Vec3 q0(p0.x, chunk.lo.y - 1.0f, p0.z), q1(p1.x, chunk.lo.y - 1.0f, p1.z);
+                    const Vec3 q0(p0.x, chunk.lo.y - kSkirtDrop, p0.z),
+                        q1(p1.x, chunk.lo.y - kSkirtDrop, p1.z);
                     const glm::vec3 col =
                         ground_colour(surface, (p0 + p1) * 0.5f, water_level, 0.0f, lo, hi, 0.5f);
                     for (const Vec3& p : {p0, p1, q1, p0, q1, q0}) {
@@ -243,7 +245,8 @@ float GlTerrain::distance_in_view(const Chunk& chunk, Vec3 camera, float far,
 }
 
 // Nearest chunks first, so that a hill hides what lies behind it before that is shaded.
-int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
+int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far, float reach,
+                    const std::function<void()>& beyond) const {
     glBindVertexArray(m_vao);
     std::vector<int> levels(m_chunks.size(), -1);
     std::vector<std::pair<float, std::size_t>> order;
@@ -265,7 +268,15 @@ int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far) const {
         return l < 0 ? own : l;
     };
     int triangles = 0;
+    bool passed = false;
     for (const auto& [distance, k] : order) {
+        // The skirt hangs at most kSkirtDrop below the box the distance was measured to.
+        if (!passed && distance - kSkirtDrop > reach) {
+            passed = true;
+            if (beyond) {
+                beyond();
+            }
+        }
         const int level = levels[k];
         const int x = int(k) % columns, z = int(k) / columns;
         const bool parts = level_at(x - 1, z, level) != level ||

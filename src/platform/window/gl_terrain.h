@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ public:
     GlTerrain(const GlTerrain&) = delete;
     GlTerrain& operator=(const GlTerrain&) = delete;
 
-    // Draws the chunks in view and nearer than `far`; returns the triangles drawn.
-    int draw(const Frustum& frustum, Vec3 camera, float far) const;
+    // Draws the chunks in view and nearer than `far`, nearest first; returns the triangles
+    // drawn. `beyond()` runs once, before the first chunk every point of which (its skirt's
+    // too) lies further than `reach` from the camera: a caller can change program there.
+    int draw(const Frustum& frustum, Vec3 camera, float far, float reach = kNoReach,
+             const std::function<void()>& beyond = {}) const;
+    static constexpr float kNoReach = 1.0e30f;
     // Calls `fn(spot)` for every spot within `distance` of `camera` (on the XZ plane).
     template <class Fn>
     void for_each_spot_near(Vec3 camera, float distance, Fn&& fn) const {
