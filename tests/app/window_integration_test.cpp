@@ -106,15 +106,22 @@ int run_in_window(const std::string& game, const std::filesystem::path& dir,
     return status;
 }
 
+// Each test runs the built game under Xvfb.
+class WindowIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!have_xvfb()) {
+            GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+        }
+        game = game_binary();
+        ASSERT_FALSE(game.empty()) << "fintide not built; set FINTIDE_GAME to its path";
+    }
+    std::string game;
+};
+
 // Menu → single player → "Hra" by pointer presses at the buttons' screen places, the ad card
 // closed by its button, a few seconds of swimming, then the last frame saved.
-TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
-    if (!have_xvfb()) {
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
-    }
-    const std::string game = game_binary();
-    ASSERT_FALSE(game.empty()) << "fintide not built; set FINTIDE_GAME to its path";
-
+TEST_F(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
     ScratchDir dir;
     const auto input = dir.path() / "input.jsonl";
     const auto trace = dir.path() / "trace.jsonl";
@@ -180,12 +187,7 @@ TEST(WindowIntegration, MenuIntoHraShowsTheSceneAndTheTask) {
 // A frame slower than the run's last tenth of a second (a loaded machine, software GL) once
 // ended the run before the frame that saves the screenshot: a run shorter than its start-up
 // shows it every time.
-TEST(WindowIntegration, RunEndingBeforeItsLastFrameStillSavesTheScreenshot) {
-    if (!have_xvfb()) {
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
-    }
-    const std::string game = game_binary();
-    ASSERT_FALSE(game.empty()) << "fintide not built; set FINTIDE_GAME to its path";
+TEST_F(WindowIntegration, RunEndingBeforeItsLastFrameStillSavesTheScreenshot) {
     ScratchDir dir;
     const auto shot = dir.path() / "menu.png";
     std::string output;
