@@ -1,6 +1,7 @@
 #include "app/window_play.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -176,6 +177,14 @@ int play_in_window(const WindowPlay& play) {
             stats.details);
     }
     build.engine.reset();  // before the window: the renderer frees its GL objects
+    // A screenshot asked for and not written fails the run (scripts and tests rely on it); the
+    // renderer has logged why.
+    std::error_code error;
+    const auto shot_size = std::filesystem::file_size(play.screenshot, error);
+    if (shot_taken && (error || shot_size == 0)) {
+        std::cerr << "fintide: the screenshot was not written to \"" << play.screenshot << "\"\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -200,5 +200,17 @@ TEST_F(WindowIntegration, RunEndingBeforeItsLastFrameStillSavesTheScreenshot) {
     EXPECT_EQ(image.height, kH);
 }
 
+// A screenshot that cannot be written fails the run, so a script taking pictures notices.
+TEST_F(WindowIntegration, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    ScratchDir dir;
+    const auto shot = dir.path() / "no such folder" / "menu.png";
+    std::string output;
+    EXPECT_NE(run_in_window(game, dir.path(),
+                            fmt::format("--seconds 0.5 --screenshot '{}'", shot.string()), output),
+              0)
+        << output;
+    EXPECT_NE(output.find("cannot write"), std::string::npos) << output;
+}
+
 }  // namespace
 }  // namespace fintide::test
