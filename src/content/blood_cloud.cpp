@@ -24,7 +24,6 @@ void BloodCloud::on_create() {
 
 void BloodCloud::BleedFrom(Vec3 at) {
     m_from = at;
-    m_from_set = true;
     on_update();
 }
 
@@ -38,7 +37,7 @@ void BloodCloud::on_update() {
     // Carried fast at first and slower as it spreads, as a cloud loses its push in the water.
     const float carried = 1.0f - (1.0f - t) * (1.0f - t);
     const Vec3 to = object().position();
-    look->set_position(m_from_set ? m_from + (to - m_from) * carried : to);
+    look->set_position(m_from ? *m_from + (to - *m_from) * carried : to);
     look->set_local_scale(Vec3(start_scale + growth * age));
     const float left = 1.0f - t;
     if (auto* mesh = look->get<MeshRenderer>()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
 
@@ -24,8 +26,7 @@ public:
 
 private:
     double m_born = 0.0;
-    Vec3 m_from{0.0f};
-    bool m_from_set = false;
+    std::optional<Vec3> m_from;  // where the bite was; none: the cloud stays where it spawned
 };
 
 }  // namespace fintide
