@@ -12,14 +12,12 @@
 #include "app/game_engine.h"
 #include "app/scenario_input.h"
 #include "app/stop_signal.h"
-#include "content/follow_camera.h"
 #include "platform/ads/ads.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
-#include "platform/render/camera.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 #include "platform/window/gl_renderer.h"
@@ -27,23 +25,6 @@
 #include "platform/window/window_backend.h"
 
 namespace fintide {
-
-namespace {
-
-// The last frame only: the game's camera has followed as ever until then.
-void view_screenshot_from(Engine& engine, ShotView view) {
-    if (view == ShotView::follow) {
-        return;
-    }
-    Camera* camera = Camera::main(engine);
-    if (!camera || !camera->object().get<FollowCamera>()) {
-        log::warn("screenshot: the camera follows nothing here; taken from the game's view");
-        return;
-    }
-    camera->object().add<ShotCamera>().view = view;
-}
-
-}  // namespace
 
 int play_in_window(const WindowPlay& play) {
     using Clock = std::chrono::steady_clock;
@@ -146,7 +127,10 @@ int play_in_window(const WindowPlay& play) {
         const bool last_frame = time_up || (play.frames > 0 && frame == play.frames + warmup - 1) ||
                                 (run.seconds > 0.0 && run_time + 0.1 >= run.seconds);
         if (last_frame && !play.screenshot.empty()) {
-            view_screenshot_from(engine, play.shot_view);
+            if (!view_shot_from(engine, play.shot_view)) {
+                log::warn(
+                    "screenshot: the camera follows nothing here; taken from the game's view");
+            }
             engine.service<Renderer>().capture_screenshot(play.screenshot);
             shot_taken = true;
         }

@@ -3,7 +3,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/follow_camera.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
 
 namespace fintide {
 
@@ -20,7 +22,23 @@ std::optional<ShotView> shot_view_named(std::string_view name) {
     return std::nullopt;
 }
 
-void ShotCamera::on_late_update() {
+bool view_shot_from(Engine& engine, ShotView view) {
+    if (view == ShotView::follow) {
+        return true;
+    }
+    Camera* camera = Camera::main(engine);
+    FollowCamera* follow = camera ? camera->object().get<FollowCamera>() : nullptr;
+    if (!follow) {
+        return false;
+    }
+    follow->set_enabled(false);
+    auto& shot = camera->object().add<ShotCamera>();
+    shot.view = view;
+    shot.place();
+    return true;
+}
+
+void ShotCamera::place() {
     const FollowCamera* follow = object().get<FollowCamera>();
     const Object* target = follow ? follow->target.get() : nullptr;
     if (!target || view == ShotView::follow) {

@@ -13,14 +13,25 @@ enum class ShotView { follow, side, front };
 std::optional<ShotView> shot_view_named(std::string_view name);
 
 // On a camera that follows a target, views the target from its left or its front instead
-// (a close-up of the jaw on its prey). It places the camera after the follow camera has, so
-// added for the frame a screenshot takes, the game's own camera runs as ever up to it.
+// (a close-up of the jaw on its prey), in the follow camera's place.
 class ShotCamera : public Behaviour {
 public:
     ShotView view = ShotView::side;
     float distance = 5.0f;  // from the target, units
 
-    void on_late_update() override;
+    // Placed in update too: what is put over the screen in late update sees this frame's view.
+    void on_update() override { place(); }
+    void on_late_update() override { place(); }
+    void place();
 };
+
+class Engine;
+
+// Takes the main camera's view for a screenshot from here on: the follow camera stops and
+// the shot's camera stands in place at once, so what turns to the camera or is put over the
+// screen point of something in this frame's update sees the camera the frame is drawn from.
+// False (and nothing changes) when a side or front view is asked of a camera that follows
+// nothing.
+bool view_shot_from(Engine& engine, ShotView view);
 
 }  // namespace fintide

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/BillboardScript.h"
 #include "platform/render/camera.h"
 #include "shark/zralok.h"
 #include "support/game_fixture.h"
@@ -20,33 +21,59 @@ Vec3 seen_from(GameFixture& fx) {
 }
 
 // The game's camera stays behind the shark; a shot's camera stands at its left or before it,
-// looking back at it, for the frames it is on the camera, and the game's takes over after.
-TEST(ShotCamera, ViewsTheFollowedSharkFromItsSideOrFrontAndLeavesTheGamesCamera) {
+// looking back at it, and stays there while the shark swims on.
+TEST(ShotCamera, ViewsTheFollowedSharkFromItsSideOrFrontFromTheFrameItIsTaken) {
     for (const ShotView view : {ShotView::side, ShotView::front}) {
         GameFixture fx;
         fx.load("Hra");
         fx.run_for(1.0);
         EXPECT_LT(seen_from(fx).z, -3.0f);
         Object& eye = Camera::main(fx.engine())->object();
-        auto& shot = eye.add<ShotCamera>();
-        shot.view = view;
-        fx.step();
-        const Vec3 at = seen_from(fx);
-        if (view == ShotView::side) {
-            EXPECT_LT(at.x, -4.0f);  // on its left
-            EXPECT_NEAR(at.z, 1.2f, 0.5f);
-        } else {
-            EXPECT_GT(at.z, 4.0f);
-            EXPECT_NEAR(at.x, 0.0f, 0.5f);
+        ASSERT_TRUE(view_shot_from(fx.engine(), view));
+        for (const double seconds : {0.02, 2.0}) {
+            fx.run_for(seconds);
+            const Vec3 at = seen_from(fx);
+            if (view == ShotView::side) {
+                EXPECT_LT(at.x, -4.0f);  // on its left
+                EXPECT_NEAR(at.z, 1.2f, 0.5f);
+            } else {
+                EXPECT_GT(at.z, 4.0f);
+                EXPECT_NEAR(at.x, 0.0f, 0.5f);
+            }
+            const Vec3 look = eye.forward();
+            const Vec3 to_shark = glm::normalize(fx.shark().object().position() - eye.position());
+            EXPECT_GT(glm::dot(look, to_shark), 0.9f);
         }
-        const Vec3 look = eye.forward();
-        const Vec3 to_shark = glm::normalize(fx.shark().object().position() - eye.position());
-        EXPECT_GT(glm::dot(look, to_shark), 0.9f);
-
-        shot.set_enabled(false);
-        fx.run_for(2.0);
-        EXPECT_LT(seen_from(fx).z, -3.0f);
     }
+}
+
+// The menu's camera follows nothing: a side view is refused and the camera left alone.
+TEST(ShotCamera, ACameraThatFollowsNothingIsLeftAsItIs) {
+    GameFixture fx;
+    fx.load("menu");
+    Camera* camera = Camera::main(fx.engine());
+    ASSERT_NE(camera, nullptr);
+    const Vec3 before = camera->object().position();
+    EXPECT_FALSE(view_shot_from(fx.engine(), ShotView::side));
+    EXPECT_TRUE(view_shot_from(fx.engine(), ShotView::follow));
+    fx.step();
+    EXPECT_EQ(camera->object().position(), before);
+    EXPECT_EQ(camera->object().get<ShotCamera>(), nullptr);
+}
+
+// What turns to the camera (a blood puff) turns to the shot's camera, not to where the game's
+// camera would have stood: the frame drawn is seen from the shot's.
+TEST(ShotCamera, WhatFacesTheCameraFacesTheShotsCamera) {
+    GameFixture fx;
+    fx.load("Hra");
+    fx.run_for(1.0);
+    Object& puff = fx.engine().create_object("puff");
+    puff.add<BillboardScript>();
+    puff.set_position(fx.shark().object().position() + Vec3(0.0f, 1.0f, 0.0f));
+    Object& eye = Camera::main(fx.engine())->object();
+    ASSERT_TRUE(view_shot_from(fx.engine(), ShotView::side));
+    fx.step();
+    EXPECT_GT(glm::dot(puff.up(), glm::normalize(eye.position() - puff.position())), 0.99f);
 }
 
 }  // namespace
