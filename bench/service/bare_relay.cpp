@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "load_common.h"
+#include "service/transport/enet_transport.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -24,9 +25,8 @@ using Rooms = std::unordered_map<std::uint32_t, std::vector<ENetPeer*>>;
 
 void relay(ENetEvent& event, Rooms& rooms) {
     if (event.type == ENET_EVENT_TYPE_CONNECT) {
-        // The same timeouts as fintide-server's, so both pay the same pings.
-        enet_peer_timeout(event.peer, 0, 1000, 2500);
-        enet_peer_ping_interval(event.peer, 1000);
+        // The same peer settings as fintide-server's, so both pay the same pings.
+        fintide::net::configure_peer(event.peer, fintide::net::EnetTimeouts{});
         event.peer->data = nullptr;
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         ENetPacket* packet = event.packet;

@@ -92,6 +92,15 @@ struct Load {
         }
     }
 
+    // As the game's client link; ping=0: its own ping interval.
+    fintide::net::EnetTimeouts timeouts() const {
+        fintide::net::EnetTimeouts t = fintide::net::client_timeouts();
+        if (const std::int64_t ping = args.num("ping", 0); ping > 0) {
+            t.ping_interval_ms = static_cast<enet_uint32>(ping);
+        }
+        return t;
+    }
+
     ENetPeer* connect(Player& p, std::uint16_t port) {
         ENetAddress a = address;
         a.port = port;
@@ -99,15 +108,9 @@ struct Load {
         ENetPeer* peer = enet_host_connect(host, &a, 2, 0);
         if (peer) {
             peer->data = &p;
-            // As the game's client link: a dropped server is noticed within seconds.
-            const fintide::net::EnetTimeouts t;
+            const fintide::net::EnetTimeouts t = timeouts();
             enet_peer_timeout(peer, 0, t.timeout_min_ms, t.timeout_max_ms);
-            // ping=0: the client's own default, as the game's client link has it.
-            if (const std::int64_t ping = args.num("ping", 0); ping > 0) {
-                enet_peer_ping_interval(peer, static_cast<enet_uint32>(ping));
-            } else {
-                enet_peer_ping_interval(peer, fintide::net::client_timeouts().ping_interval_ms);
-            }
+            enet_peer_ping_interval(peer, t.ping_interval_ms);
         }
         return peer;
     }
@@ -189,6 +192,7 @@ struct Load {
 
     void on_connected(Player& p) {
         ++report.counters["connected"];
+        fintide::net::configure_peer(p.peer, timeouts());
         if (mode == "bare") {
             const auto room = static_cast<std::uint32_t>(std::stoll(p.room->name.substr(1)));
             ENetPacket* packet = enet_packet_create(&room, 4, ENET_PACKET_FLAG_RELIABLE);

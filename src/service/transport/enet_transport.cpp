@@ -70,6 +70,11 @@ void apply_timeouts(ENetPeer* peer, const EnetTimeouts& t) {
 
 }  // namespace
 
+void configure_peer(ENetPeer* peer, const EnetTimeouts& timeouts) {
+    apply_timeouts(peer, timeouts);
+    peer->packetThrottleDeceleration = 0;
+}
+
 bool enet_ready() {
     static std::once_flag once;
     static bool ok = false;
@@ -494,11 +499,7 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event, std::int64_t
         case ENET_EVENT_TYPE_CONNECT: {
             const PeerId id = m_next++;
             event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-            apply_timeouts(event.peer, m_timeouts);
-            // ENet drops unreliable packets while a peer's round trip grows. Here it grows
-            // when shards share a core and one waits for it: the server's own load, not the
-            // path's, and dropping others' streams for it lost 3 % of them at 700 rooms.
-            event.peer->packetThrottleDeceleration = 0;
+            configure_peer(event.peer, m_timeouts);
             m_peers[id] = event.peer;
             server.peer_connected(id, now, event.peer->address.host);
             break;
@@ -638,7 +639,7 @@ void EnetClientLink::connect() {
     address.port = m_port;
     m_peer = enet_host_connect(m_host, &address, channel_count, 0);
     if (m_peer) {
-        apply_timeouts(m_peer, m_timeouts);
+        apply_timeouts(m_peer, m_timeouts);  // the handshake's; the rest once connected
     }
 }
 
@@ -669,6 +670,7 @@ bool EnetClientLink::poll(LinkEvent& out) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 if (event.peer == m_peer) {
+                    configure_peer(m_peer, m_timeouts);
                     out = {LinkEvent::Kind::connected, Channel::reliable, {}};
                     return true;
                 }

@@ -44,6 +44,15 @@ inline EnetTimeouts client_timeouts() {
     return t;
 }
 
+// A link's peer, on either side, once connected: `timeouts`, and none of ENet's dropping of
+// unreliable packets while a round trip runs above its recent spread. That throttle is for a
+// congested path, and it keeps dropping until a faster sample comes, a ping interval later: a
+// server busy for a few milliseconds (shards sharing a core, a send tick's pass) cost 5 % of
+// the clients' stream writes, and 3 % of the server's own forwards, at 700 to 900 rooms.
+// Not before the connect event: ENet's handshake fails unless the other side echoes the
+// throttle it was first sent.
+void configure_peer(ENetPeer* peer, const EnetTimeouts& timeouts);
+
 // One ENet host holds at most 4,095 peers. Slots beyond the session limit let the server
 // answer "server full" itself and leave room for handshakes in flight.
 inline constexpr std::size_t enet_max_peers = 4095;

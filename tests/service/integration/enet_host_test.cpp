@@ -259,3 +259,64 @@ TEST(EnetServerHost, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
         enet_host_destroy(c);
     }
 }
+
+TEST(EnetPeer, OneLateAnswerCostsNoneOfALinksUnreliablePackets) {
+    // Regression: after one slow round trip ENet's throttle dropped a share of a peer's
+    // unreliable packets until a faster one came back, which at a client's ping interval took
+    // seconds: 5 % of the clients' stream writes to a batching server under load.
+    ASSERT_TRUE(enet_ready());
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    ENetHost* server = enet_host_create(&address, 1, 2, 0, 0);
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_TRUE(server && client);
+    ASSERT_EQ(enet_socket_get_address(server->socket, &address), 0);
+    ENetPeer* peer = enet_host_connect(client, &address, 2, 0);
+    ASSERT_NE(peer, nullptr);
+    int unreliable_heard = 0;
+    const auto serve = [&] {
+        ENetEvent event;
+        while (enet_host_service(server, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                unreliable_heard += event.channelID == 1 ? 1 : 0;
+                enet_packet_destroy(event.packet);
+            }
+        }
+    };
+    const auto poll_client = [&] {
+        ENetEvent event;
+        while (enet_host_service(client, &event, 0) > 0) {
+        }
+    };
+    for (int i = 0; i < 2000 && peer->state != ENET_PEER_STATE_CONNECTED; ++i) {
+        serve();
+        poll_client();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(peer->state, ENET_PEER_STATE_CONNECTED);
+    configure_peer(peer, client_timeouts());
+    // What ENet would have learnt over a 5 s epoch of 10 ms round trips.
+    peer->lastRoundTripTime = 10;
+    peer->lastRoundTripTimeVariance = 1;
+    peer->packetThrottleEpoch = std::max<enet_uint32>(client->serviceTime, 1);
+    const std::uint8_t one = 1;
+    enet_peer_send(peer, 0, enet_packet_create(&one, 1, ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(client);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    serve();  // its acknowledgement, 300 ms late
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    poll_client();
+    constexpr int writes = 64;
+    for (int i = 0; i < writes; ++i) {
+        enet_peer_send(peer, 1, enet_packet_create(&one, 1, 0));
+        enet_host_flush(client);
+        serve();
+    }
+    for (int i = 0; i < 200 && unreliable_heard < writes; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        serve();
+    }
+    EXPECT_EQ(unreliable_heard, writes);
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+}
