@@ -247,6 +247,22 @@ inline std::int64_t cpu_ms(pid_t pid) {
     return (utime + stime) * 1000 / sysconf(_SC_CLK_TCK);
 }
 
+// Time the threads of a process spent ready to run but waiting for a core (the kernel's run
+// delay), in ms: a server starved by other work on its core shows it here, not in its CPU time.
+inline std::int64_t run_wait_ms(pid_t pid) {
+    std::int64_t ns = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        std::int64_t on_cpu = 0, waited = 0;
+        if (in >> on_cpu >> waited) {
+            ns += waited;
+        }
+    }
+    return ns / 1'000'000;
+}
+
 // The `sessions=` figure of the last statistics line fintide-server wrote to `log`; -1: none.
 inline std::int64_t last_sessions(const std::string& log) {
     std::ifstream in(log);

@@ -10,8 +10,9 @@
 // idle:    `clients` players that only say hello (create=1: each makes a room of its own),
 //          spread over `ports` consecutive ports.
 // join:    `count` times: one player creates a room, another joins it, both leave.
-// Times are CLOCK_MONOTONIC milliseconds: streams run from `start`, latencies count between
-// `from` and `until`, and the process ends at `end` whatever happened.
+// Times are CLOCK_MONOTONIC milliseconds: streams run from `start`, the messages sent between
+// `from` and `until` are counted, with their latencies, as they arrive until `end`, when the
+// process ends whatever happened.
 #include <enet/enet.h>
 
 #include <cstring>
@@ -224,10 +225,12 @@ struct Load {
         on_message(p, data);
     }
 
+    // Counted by when it was sent, as `sent` is: a message sent in the window counts however
+    // late it comes before the end, and one sent before the window does not, so the share
+    // delivered neither gains nor loses by where the window's edges fall.
     void received(std::int64_t sent_ns) {
-        const std::int64_t now = mono_ns();
-        if (now >= from_ns && now < until_ns) {
-            report.latency.add(now - sent_ns);
+        if (sent_ns >= from_ns && sent_ns < until_ns) {
+            report.latency.add(mono_ns() - sent_ns);
             ++report.counters["received"];
         }
     }

@@ -113,7 +113,7 @@ Step run(const std::string& kind, int rooms, int server_cores, const Cores& core
     const std::int64_t start = now + 2000 + rooms * 2;  // connect, hello, create, join, spawn
     const std::int64_t from = start + 2000;             // warm-up
     const std::int64_t until = from + measure_ms;
-    const std::int64_t end = until + 300;
+    const std::int64_t end = until + 1000;  // what comes later than this is lost
     std::vector<pid_t> loads;
     std::vector<std::string> outs;
     for (int first = 0; first < rooms; first += rooms_per_load) {
@@ -131,11 +131,27 @@ Step run(const std::string& kind, int rooms, int server_cores, const Cores& core
     // The server's CPU over the measured window: what the relaying costs, less swayed by the
     // machine's other load than the latencies.
     sleep_ms(std::max<std::int64_t>(0, from - mono_ms()));
+    // Its wait for a core beside it: CPU below 100 % with a long wait is a server starved by
+    // others' work on its core (or by its sibling shards), not one that has time to spare.
+    // The load processes' wait likewise, on average: a reader that waits for a core delays
+    // what it reads.
+    const auto loads_wait_ms = [&] {
+        std::int64_t sum = 0;
+        for (pid_t load : loads) {
+            sum += run_wait_ms(load);
+        }
+        return sum;
+    };
     const std::int64_t cpu0 = cpu_ms(server_pid);
+    const std::int64_t wait0 = run_wait_ms(server_pid);
+    const std::int64_t loads_wait0 = loads_wait_ms();
     const std::int64_t t0 = mono_ms();
     sleep_ms(std::max<std::int64_t>(0, until - mono_ms()));
-    const double cpu_percent = 100.0 * double(cpu_ms(server_pid) - cpu0) /
-                               double(std::max<std::int64_t>(mono_ms() - t0, 1));
+    const double window = double(std::max<std::int64_t>(mono_ms() - t0, 1));
+    const double cpu_percent = 100.0 * double(cpu_ms(server_pid) - cpu0) / window;
+    const double wait_percent = 100.0 * double(run_wait_ms(server_pid) - wait0) / window;
+    const double load_wait_percent =
+        100.0 * double(loads_wait_ms() - loads_wait0) / window / double(loads.size());
     Report total;
     for (std::size_t i = 0; i < loads.size(); ++i) {
         wait_for(loads[i]);
@@ -157,10 +173,12 @@ Step run(const std::string& kind, int rooms, int server_cores, const Cores& core
     step.in_room = total.counters["in_room"];
     std::printf(
         "%-9s rooms=%5d players in room=%6lld  p50=%7.2f ms  p99=%7.2f ms  delivered=%5.1f%%  "
-        "server CPU=%5.1f %%\n",
+        "server CPU=%5.1f %% (waited %5.1f %%, loads %4.1f %%)\n",
         kind.c_str(), rooms, static_cast<long long>(step.in_room), step.p50, step.p99,
-        step.delivered * 100.0, cpu_percent);
+        step.delivered * 100.0, cpu_percent, wait_percent, load_wait_percent);
     if (std::getenv("FINTIDE_BENCH_VERBOSE")) {
+        std::printf("    p90=%.2f p95=%.2f p99.9=%.2f ms\n", total.latency.quantile_ms(0.90),
+                    total.latency.quantile_ms(0.95), total.latency.quantile_ms(0.999));
         for (const auto& [k, v] : total.counters) {
             std::printf("    %s=%lld\n", k.c_str(), static_cast<long long>(v));
         }
