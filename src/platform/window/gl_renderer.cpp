@@ -209,43 +209,40 @@ void set_model(GlProgram& p, const glm::mat4& model) {
 GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     : Renderer(engine), m_engine_ref(engine), m_window(surface) {
     // Every level lights per vertex; the fine levels' programs (CAUSTICS) add the moving
-    // light and the surface's ripples per pixel.
-    auto build = [&](GlProgram& p, const char* name, const std::string& defines) {
-        return p.build(name, shaders::scene_vertex, shaders::scene_fragment, defines,
-                       shaders::scene_shade, shaders::scene_shade);
+    // light and the surface's ripples per pixel. Started here and checked at the first
+    // ready(): the game loads its content and its first scene while the driver compiles.
+    auto start = [&](GlProgram& p, const std::string& name, const std::string& defines) {
+        p.start(name, shaders::scene_vertex, shaders::scene_fragment, defines, shaders::scene_shade,
+                shaders::scene_shade);
     };
     const std::string fine = "#define CAUSTICS\n";
     const std::string ripples =
         fmt::format("#define RIPPLES\n#define RIPPLE_REACH {:.1f}\n", kRippleReach);
-    m_ready = true;
     for (int bends = 0; bends < kBends; ++bends) {
         const std::string body = std::string((bends & kRigged) ? "#define RIGGED\n" : "") +
                                  ((bends & kSwims) ? "#define SWIMS\n" : "");
         const std::string name = std::string("scene") + ((bends & kRigged) ? "+rigged" : "") +
                                  ((bends & kSwims) ? "+swims" : "");
-        m_ready = m_ready && build(m_lit[0][bends], name.c_str(), body) &&
-                  build(m_lit[1][bends], (name + "+caustics").c_str(), body + fine);
+        start(m_lit[0][bends], name, body);
+        start(m_lit[1][bends], name + "+caustics", body + fine);
     }
-    m_ready = m_ready && build(m_instanced, "details", "#define INSTANCED\n") &&
-              build(m_instanced_caustics, "details+caustics", "#define INSTANCED\n" + fine) &&
-              build(m_ground, "ground", ripples) &&
-              build(m_ground_caustics, "ground+caustics", ripples + fine) &&
-              build(m_sky_program, "sky", "#define SKY\n") &&
-              build(m_sun_program, "sun", "#define SUN\n") &&
-              build(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n");
+    start(m_instanced, "details", "#define INSTANCED\n");
+    start(m_instanced_caustics, "details+caustics", "#define INSTANCED\n" + fine);
+    start(m_ground, "ground", ripples);
+    start(m_ground_caustics, "ground+caustics", ripples + fine);
+    start(m_sky_program, "sky", "#define SKY\n");
+    start(m_sun_program, "sun", "#define SUN\n");
+    start(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n");
     for (int window = 0; window < 2; ++window) {
         const std::string water = window ? "#define WATER\n#define WINDOW\n" : "#define WATER\n";
         const std::string name = window ? "water+window" : "water";
-        m_ready = m_ready && build(m_water[0][window], name.c_str(), water) &&
-                  build(m_water[1][window], (name + "+ripples").c_str(), water + fine);
+        start(m_water[0][window], name, water);
+        start(m_water[1][window], name + "+ripples", water + fine);
     }
     m_ui = std::make_unique<UiPainter>();
-    if (!m_ui->init()) {
-        m_ready = false;
-    }
-    if (!m_ready) {
-        log::error("renderer: shaders did not build; the window shows the clear colour only");
-    }
+    m_ui->start();
+    // A browser's GPU process starts on the compiles at a flush.
+    glFlush();
     m_fallback = std::make_unique<GpuMesh>(capsule_mesh(0.5f, 2.0f));
     MeshData blob;
     MeshBuilder(blob).ellipsoid(Vec3(0.0f), Vec3(0.5f), glm::vec4(1.0f), 3, 5);
@@ -261,8 +258,33 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     m_sky = std::make_unique<GpuMesh>(sky_mesh());
     m_sun = std::make_unique<GpuMesh>(sun_cap_mesh());
     m_water_quad = std::make_unique<GpuMesh>(water_plane());
+}
+
+bool GlRenderer::ready() {
+    if (m_ready) {
+        return *m_ready;
+    }
+    // Every program is asked, so that each failure is logged.
+    bool ok = m_ui->finish();
+    for (GlProgram* p : {&m_instanced, &m_instanced_caustics, &m_ground, &m_ground_caustics,
+                         &m_sky_program, &m_sun_program, &m_particle_program}) {
+        ok = p->finish() && ok;
+    }
+    for (int caustics = 0; caustics < 2; ++caustics) {
+        for (GlProgram& p : m_lit[caustics]) {
+            ok = p.finish() && ok;
+        }
+        for (GlProgram& p : m_water[caustics]) {
+            ok = p.finish() && ok;
+        }
+    }
+    if (!ok) {
+        log::error("renderer: shaders did not build; the window shows the clear colour only");
+    }
     log::info("renderer: {} / {}", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    m_ready = ok;
+    return ok;
 }
 
 GlRenderer::~GlRenderer() {
@@ -410,7 +432,7 @@ std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     glClearColor(background.r, background.g, background.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || !m_ready) {
+    if (!camera || !ready()) {
         return std::nullopt;
     }
     FrameView view;
@@ -1078,7 +1100,7 @@ void GlRenderer::gui(Engine& engine) {
     const int height = std::max(m_window.height(), 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    if (m_ready) {
+    if (ready()) {
         FontLibrary& library = fonts(engine);
         const std::uint64_t before = library.atlas().version;
         m_ui->begin(width, height);

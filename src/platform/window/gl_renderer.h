@@ -52,7 +52,8 @@ public:
     // Writes this frame, as drawn by the end of its GUI phase, as PNG (a capture asked for
     // between frames takes the next one). False (logged) when the file cannot be created.
     bool capture_screenshot(const std::filesystem::path& path) override;
-    bool draws_effects() const override { return m_ready; }
+    // Until the first frame has checked the shaders, it counts on them.
+    bool draws_effects() const override { return m_ready.value_or(true); }
     void spray(const Spray& spray) override { m_particles.spray(spray); }
     void streak(const Streak& streak) override { m_streaks.add(streak); }
 
@@ -68,7 +69,9 @@ public:
         int details = 0;
     };
     const Stats& last_frame() const { return m_stats; }
-    bool ready() const { return m_ready; }  // false: shaders failed; draws the clear colour only
+    // False: shaders failed; draws the clear colour only. The first call waits for the
+    // shaders, which build meanwhile from the constructor on.
+    bool ready();
 
 private:
     GpuMesh* mesh_for(Engine& engine, const std::string& name);
@@ -161,7 +164,8 @@ private:
     };
     std::unordered_map<const Object*, Vanish> m_vanishing;
     std::unique_ptr<GpuMesh> m_water_quad;
-    bool m_ready = false;
+    // Set by the first ready(): until then the programs are building.
+    std::optional<bool> m_ready;
     bool m_drawn = false;
     Stats m_stats;
 };

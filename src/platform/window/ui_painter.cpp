@@ -26,12 +26,10 @@ UiPainter::~UiPainter() {
     }
 }
 
-bool UiPainter::init() {
+void UiPainter::start() {
     for (int kind = 0; kind < kKinds; ++kind) {
-        if (!m_programs[kind].build("ui", shaders::ui_vertex, shaders::ui_fragment,
-                                    "#define KIND " + std::to_string(kind) + "\n")) {
-            return false;
-        }
+        m_programs[kind].start("ui", shaders::ui_vertex, shaders::ui_fragment,
+                               "#define KIND " + std::to_string(kind) + "\n");
     }
     glGenTextures(1, &m_glyphs);
     glBindTexture(GL_TEXTURE_2D, m_glyphs);
@@ -56,7 +54,14 @@ bool UiPainter::init() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
     glBindVertexArray(0);
-    return true;
+}
+
+bool UiPainter::finish() {
+    bool ok = true;
+    for (GlProgram& program : m_programs) {
+        ok = program.finish() && ok;
+    }
+    return ok;
 }
 
 void UiPainter::begin(int width, int height) {

@@ -25,7 +25,11 @@ public:
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    bool init();  // after the GL context exists; false (logged) without its shader
+    // After the GL context exists: starts the shaders (GlProgram::start) and makes the
+    // buffers. finish() waits for the shaders; false (logged) when one failed. Paint only
+    // after a true finish().
+    void start();
+    bool finish();
 
     void begin(int width, int height);
     void rect(float x, float y, float w, float h, float radius, glm::vec4 color);
