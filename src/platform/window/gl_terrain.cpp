@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
@@ -109,7 +110,22 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                     m_origin.z + float(j) * dz);
     };
 
+    // Sized once: growing it vertex by vertex copied the whole mesh over and over.
     std::vector<float> vertices;
+    std::size_t vertex_count = 0;
+    for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
+        for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
+            const int w = std::min(kCellsPerChunk, nx - cx), h = std::min(kCellsPerChunk, nz - cz);
+            for (int level = 0; level < kLevels; ++level) {
+                const int step = 1 << level;
+                const std::size_t columns = std::size_t((w + step - 1) / step),
+                                  rows = std::size_t((h + step - 1) / step);
+                // Two triangles a cell, and two a skirt's quad on each of the edge's cells.
+                vertex_count += 6 * columns * rows + 6 * 2 * (columns + rows);
+            }
+        }
+    }
+    vertices.reserve(vertex_count * 10);
     auto emit = [&](Vec3 p, Vec3 n, glm::vec3 col) {
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});
     };
@@ -214,6 +230,7 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
         }
     }
 
+    assert(vertices.size() == vertex_count * 10);
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     glBindVertexArray(m_vao);
