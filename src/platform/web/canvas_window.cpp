@@ -179,6 +179,9 @@ std::unique_ptr<CanvasWindow> CanvasWindow::open(Engine& engine, const std::stri
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    // The renderer needs WebGL2's core only; turning every offered extension on asks the
+    // GPU process about each, one at a time, before the first frame.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector.c_str(), &attributes);
     mark_start("fintide:context");
