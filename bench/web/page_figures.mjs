@@ -3,7 +3,10 @@
 // Chromium with SwiftShader at 1280x720 with vsync and the frame cap off.
 //   taskset -c 0,1 node bench/web/page_figures.mjs [BUILD_WEB_DIR] [RUNS] [FRAMES] [QUALITY] [SCENE]
 // Each run is a fresh browser with an empty profile; the medians are printed. FRAMES 0 measures
-// the download and the start only.
+// the download and the start only. The start is measured twice a run, in turn: in a browser
+// opened just before (its GPU side still starting, seconds on a software renderer), and in a
+// fresh profile of a browser whose GPU side is up, as when the address is opened in a browser
+// already running.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -58,16 +61,23 @@ function startTimeline() {
   return at;
 }
 
-async function run(query, pattern, timeline) {
+async function run(query, pattern, timeline, warm = false) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
            '--disable-gpu-vsync', '--disable-frame-rate-limit'],
   });
   try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+    if (warm) {
+      const other = await browser.newPage();
+      await other.evaluate(() => document.createElement('canvas').getContext('webgl2') !== null);
+      await other.close();
+    }
+    const profile = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await profile.newPage();
     const line = new Promise((resolve, reject) => {
-      setTimeout(() => reject(new Error('no figure within the limit')), kLimitMs);
+      // unref: a figure found in time leaves nothing to keep the bench running.
+      setTimeout(() => reject(new Error('no figure within the limit')), kLimitMs).unref();
       page.on('console', m => { const t = m.text(); const f = pattern.exec(t); if (f) resolve(f); });
     });
     await page.goto(base + query);
@@ -82,18 +92,28 @@ async function run(query, pattern, timeline) {
 }
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const first = [], timelines = [];
-for (let i = 0; i < runs; ++i) {
-  first.push(Number((await run('', /first frame drawn (\d+) ms/, timelines))[1]));
-}
-console.log(`first menu frame: median ${median(first)} ms after opening (runs: ${first.join(', ')})`);
 // Each step's median, in the order of their medians (a page without a mark leaves it out).
-const steps = [...new Set(timelines.flatMap(t => Object.keys(t)))].map(name => {
-  const ats = timelines.filter(t => name in t).map(t => t[name]);
-  return { name, at: median(ats), low: Math.min(...ats), high: Math.max(...ats) };
-}).sort((a, b) => a.at - b.at);
-for (const { name, at, low, high } of steps) {
-  console.log(`  ${name.padEnd(16)} ${at.toFixed(0).padStart(6)} ms  (${low.toFixed(0)}-${high.toFixed(0)})`);
+function printSteps(timelines) {
+  const steps = [...new Set(timelines.flatMap(t => Object.keys(t)))].map(name => {
+    const ats = timelines.filter(t => name in t).map(t => t[name]);
+    return { name, at: median(ats), low: Math.min(...ats), high: Math.max(...ats) };
+  }).sort((a, b) => a.at - b.at);
+  for (const { name, at, low, high } of steps) {
+    console.log(`  ${name.padEnd(16)} ${at.toFixed(0).padStart(6)} ms  (${low.toFixed(0)}-${high.toFixed(0)})`);
+  }
+}
+
+const starts = [false, true].map(warm => ({ warm, first: [], timelines: [] }));
+for (let i = 0; i < runs; ++i) {
+  for (const s of starts) {
+    s.first.push(Number((await run('', /first frame drawn (\d+) ms/, s.timelines, s.warm))[1]));
+  }
+}
+for (const { warm, first, timelines } of starts) {
+  const browser = warm ? 'a browser already running' : 'a browser opened just before';
+  console.log(`first menu frame, ${browser}: median ${median(first)} ms after opening ` +
+              `(runs: ${first.join(', ')})`);
+  printSteps(timelines);
 }
 
 const fps = [];
