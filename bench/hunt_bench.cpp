@@ -42,7 +42,7 @@ std::unique_ptr<Engine> hunt_engine(int extra_prey) {
         auto& spline = path.add<Spline>();
         spline.set_points(loop, true);
         for (int k = 0; k < per_path && p * per_path + k < extra_prey; ++k) {
-            const PreyKind& kind = kAnimalKinds[(p + k) % kAnimalKinds.size()];
+            const PreyKind& kind = kAnimalPrey[(p + k) % kAnimalPrey.size()];
             Object* prey = engine->spawn(kind.name, std::nullopt, std::nullopt, parent);
             auto* follower = prey->get<SplineFollower>();
             follower->set_spline(path.get_ref<Spline>());

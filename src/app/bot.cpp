@@ -21,12 +21,12 @@
 namespace fintide {
 
 namespace {
-constexpr float kAttackRange = 8.0f;
-constexpr float kTooClose = 1.5f;
-constexpr float kAttackCone = 25.0f;   // degrees either side of the heading
-constexpr double kAttackEvery = 1.5;   // seconds between lunges
-constexpr double kActionEvery = 0.5;   // seconds between presses, as a player's thumb
-constexpr double kHostPatience = 8.0;  // seconds the crowd's host waits for the player's beach
+constexpr float kBotAttackRange = 8.0f;
+constexpr float kBotTooClose = 1.5f;
+constexpr float kBotAttackCone = 25.0f;  // degrees either side of the heading
+constexpr double kBotAttackEvery = 1.5;  // seconds between lunges
+constexpr double kBotActionEvery = 0.5;  // seconds between presses, as a player's thumb
+constexpr double kHostPatience = 8.0;    // seconds the crowd's host waits for the player's beach
 
 // No player can set the round length of the beaches he makes: it is the one thing the bot
 // sets on the lobby itself, through the field that tests and benches set.
@@ -104,7 +104,7 @@ void Bot::in_menu(Engine& engine) {
     if (now < m_next_action) {
         return;
     }
-    m_next_action = now + kActionEvery;
+    m_next_action = now + kBotActionEvery;
     const std::string* random = shown_caption(*gui, lobby_caption::kJoinRandom);
     if (!random) {
         // The main menu: online, then the open sea (or the lobby, still connecting).
@@ -200,10 +200,10 @@ void Bot::hunt(Engine& engine, Object& shark) {
     }
     const Steering steer = steer_toward(shark, best->position());
     input.set_axis("Horizontal", steer.turn());
-    input.set_axis("Vertical", steer.distance < kTooClose ? 1.0f : steer.speed());
+    input.set_axis("Vertical", steer.distance < kBotTooClose ? 1.0f : steer.speed());
     const double now = engine.game_time();
-    if (steer.distance < kAttackRange && std::abs(steer.angle) < kAttackCone &&
-        now - m_last_attack > kAttackEvery) {
+    if (steer.distance < kBotAttackRange && std::abs(steer.angle) < kBotAttackCone &&
+        now - m_last_attack > kBotAttackEvery) {
         input.press("space");
         m_space_down = true;
         m_last_attack = now;

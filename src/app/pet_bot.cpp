@@ -18,9 +18,9 @@ namespace fintide {
 
 namespace {
 
-constexpr float kReached = 1.2f;      // close enough to count as touched
-constexpr double kGiveUp = 25.0;      // seconds before a target out of reach is dropped
-constexpr double kActionEvery = 1.0;  // seconds between presses, as a player's thumb
+constexpr float kReached = 1.2f;         // close enough to count as touched
+constexpr double kGiveUp = 25.0;         // seconds before a target out of reach is dropped
+constexpr double kPetActionEvery = 1.0;  // seconds between presses, as a player's thumb
 
 // The things worth walking to, in the order the bot tours them.
 const char* const kTour[] = {"Pisk1",
@@ -58,7 +58,7 @@ void PetBot::feed(Engine& engine) {
         Gui* gui = engine.find_service<Gui>();
         if (gui && now >= m_next_action) {
             press_caption(*gui, room_caption::kJoin);
-            m_next_action = now + kActionEvery;
+            m_next_action = now + kPetActionEvery;
         }
         return;
     }
@@ -116,7 +116,7 @@ void PetBot::walk(Engine& engine, Object& pet) {
     // A ride lasts a lap of the tour; then it gets off by the button, as a player would.
     if (p && p->naSkatu && m_round % std::size(kTour) == 0 && now >= m_next_action) {
         press_widget(engine, "get off");
-        m_next_action = now + kActionEvery;
+        m_next_action = now + kPetActionEvery;
     }
     const float angle = steer_toward(pet, target->position()).angle;
     input.set_axis("Horizontal", std::clamp(angle / 25.0f, -1.0f, 1.0f));

@@ -24,11 +24,11 @@
 namespace fintide {
 
 namespace {
-constexpr double kActionEvery = 0.5;  // seconds between presses, as a player's thumb
-constexpr float kFireRange = 30.0f;   // metres
-constexpr float kFireCone = 4.0f;     // degrees either side of the heading
-constexpr float kKeepAway = 6.0f;     // stops walking closer than this
-constexpr float kThrowFrom = 7.0f;    // metres: a grenade's reach, clear of its own blast
+constexpr double kShooterActionEvery = 0.5;  // seconds between presses, as a player's thumb
+constexpr float kFireRange = 30.0f;          // metres
+constexpr float kFireCone = 4.0f;            // degrees either side of the heading
+constexpr float kKeepAway = 6.0f;            // stops walking closer than this
+constexpr float kThrowFrom = 7.0f;           // metres: a grenade's reach, clear of its own blast
 constexpr float kThrowTo = 15.0f;
 constexpr float kThrowCone = 6.0f;        // degrees either side of the heading
 constexpr double kBalanceEvery = 2.0;     // seconds between looks at the team sizes
@@ -144,7 +144,7 @@ void ShooterBot::in_window(Engine& engine) {
     if (now < m_next_action) {
         return;
     }
-    m_next_action = now + kActionEvery;
+    m_next_action = now + kShooterActionEvery;
     Gui* gui = engine.find_service<Gui>();
     if (!gui) {
         return;

@@ -5,6 +5,7 @@
 #include "effects/ExplosionDamage.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/vec_math.h"
 #include "platform/input/input.h"
 #include "platform/physics/body.h"
 #include "platform/physics/collider.h"
@@ -21,10 +22,6 @@ bool belongs_to(const Object& o, const Object* root) {
         }
     }
     return false;
-}
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 }  // namespace

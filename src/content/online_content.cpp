@@ -12,6 +12,7 @@
 #include "match/food_path.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/vec_math.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/network/network.h"
@@ -32,7 +33,6 @@ namespace fintide {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 constexpr float kPathHeight = 0.9f;  // as the single-player prey: level with the shark's mouth
 
 struct FoodKind {

@@ -13,6 +13,7 @@
 #include "match/food_path.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/vec_math.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/network/network.h"
@@ -30,7 +31,6 @@ namespace fintide {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 constexpr int kBallViewId = 2;  // the room's one ball, rolled by the master
 constexpr float kLawn = 22.0f;  // half the fenced lawn's side
 // The lawn's height: the renderer's sea surface is at 30, and the playground is on dry land.

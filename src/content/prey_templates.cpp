@@ -14,7 +14,7 @@ namespace fintide {
 // Lives are set so that every kind takes more bites the bigger it is, while a task stays
 // doable on the food it gives: a bite needs a fresh pass, about 3 s, and each kill buys 20 s.
 // The largest task (4 fin whales, 5 bites each) costs about a minute and pays back 80 s.
-const std::array<PreyKind, 5> kAnimalKinds{{
+const std::array<PreyKind, 5> kAnimalPrey{{
     {"beaked_whale", 50, 3.2f, 0.8f, 5.0f, 1.0f, "remains_large"},
     {"dolphin", 25, 4.5f, 0.5f, 2.5f, 1.6f, "remains_small"},
     {"fin_whale", 100, 2.4f, 1.3f, 8.0f, 0.6f, "remains_large"},
@@ -23,7 +23,7 @@ const std::array<PreyKind, 5> kAnimalKinds{{
 }};
 
 // People are slow and soft: the first task of every scene teaches the bite.
-const std::array<PreyKind, 3> kSwimmerKinds{{
+const std::array<PreyKind, 3> kSwimmerPrey{{
     {"swimmer", 25, 1.6f, 0.45f, 1.8f, 1.4f, "remains_small"},
     {"swimmer_b", 25, 1.8f, 0.45f, 1.8f, 1.4f, "remains_small"},
     {"diver", 25, 1.4f, 0.5f, 1.9f, 1.0f, "remains_small"},
@@ -66,11 +66,11 @@ Object& make_remains(Engine& engine, const char* name, float scale) {
 }  // namespace
 
 void register_prey_templates(Engine& engine) {
-    for (const PreyKind& kind : kAnimalKinds) {
+    for (const PreyKind& kind : kAnimalPrey) {
         engine.templates().add(kind.name,
                                [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
     }
-    for (const PreyKind& kind : kSwimmerKinds) {
+    for (const PreyKind& kind : kSwimmerPrey) {
         engine.templates().add(kind.name,
                                [&kind](Engine& e) -> Object& { return make_prey(e, kind); });
     }

@@ -19,9 +19,9 @@ struct PreyKind {
 };
 
 // The five animal kinds, in the order of the shark's prey words.
-extern const std::array<PreyKind, 5> kAnimalKinds;
+extern const std::array<PreyKind, 5> kAnimalPrey;
 // The swimming people.
-extern const std::array<PreyKind, 3> kSwimmerKinds;
+extern const std::array<PreyKind, 3> kSwimmerPrey;
 
 void register_prey_templates(Engine& engine);
 

@@ -12,6 +12,7 @@
 #include "content/widget_builders.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/vec_math.h"
 #include "platform/gui/widgets.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/character_mover.h"
@@ -38,7 +39,6 @@ namespace fintide {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
 // Prey swim this far above the floor: level with the shark's mouth as it rests on the sand.
 constexpr float kPathHeight = 0.9f;
 
@@ -223,10 +223,10 @@ Object& build_shark(Engine& engine, Object& single, const SeaMapLayout& layout,
     z.klipy = {SoundClip{"attack1"}, SoundClip{"attack2"}, SoundClip{"jump"}};
     z.ukolLabel = ui.task->object().get_ref<Label>();
     z.levelLabel = ui.level->object().get_ref<Label>();
-    for (const PreyKind& kind : kAnimalKinds) {
+    for (const PreyKind& kind : kAnimalPrey) {
         z.ryby.push_back(Template{kind.name});
     }
-    for (const PreyKind& kind : kSwimmerKinds) {
+    for (const PreyKind& kind : kSwimmerPrey) {
         z.lidiPlavci.push_back(Template{kind.name});
     }
     z.spliny = paths.animals;

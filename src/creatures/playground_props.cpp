@@ -6,18 +6,11 @@
 #include "creatures/prenosinfa.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/vec_math.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
 
 namespace fintide {
-
-namespace {
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 void PlaygroundBall::operations(OperationTable& table) {
     table.add_remote("kick", &PlaygroundBall::kick_ball);

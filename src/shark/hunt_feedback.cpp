@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/gui/widgets.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -13,9 +14,6 @@
 namespace fintide {
 
 namespace {
-float ui_scale(float width, float height) {
-    return std::max(std::min(width / 1280.0f, height / 720.0f), 1e-3f);
-}
 
 void show(Widget* w, bool visible) {
     if (w && w->object().active_self() != visible) {

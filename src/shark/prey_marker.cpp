@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/engine.h"
+#include "platform/gui/screen_layout.h"
 #include "platform/gui/widgets.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
@@ -12,13 +13,6 @@
 #include "shark/task_prey.h"
 
 namespace fintide {
-
-namespace {
-// Reference pixels to real ones, as the widget kit scales.
-float ui_scale(float width, float height) {
-    return std::max(std::min(width / 1280.0f, height / 720.0f), 1e-3f);
-}
-}  // namespace
 
 Object* PreyMarker::nearest() const {
     const Object* hunter = shark.get();

@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string game_binary() {
-    if (const char* env = std::getenv("FINTIDE_GAME")) {
-        return env;
-    }
-    for (const char* candidate : {"src/fintide", "../src/fintide", "build/src/fintide"}) {
-        if (std::ifstream(candidate).good()) {
-            return fs::absolute(candidate).string();
-        }
-    }
-    return {};
-}
-
 std::string read(const fs::path& file) {
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), {}};

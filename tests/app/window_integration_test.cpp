@@ -38,18 +38,6 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-std::string game_binary() {
-    if (const char* env = std::getenv("FINTIDE_GAME")) {
-        return env;
-    }
-    for (const char* candidate : {"src/fintide", "../src/fintide", "build/src/fintide"}) {
-        if (std::ifstream(candidate).good()) {
-            return std::filesystem::absolute(candidate).string();
-        }
-    }
-    return {};
-}
-
 bool have_xvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }

@@ -33,8 +33,6 @@ struct RoomOfTwo : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(RoomOfTwo, RemoteCallsCarryTheRealSenderAndHonourTheTarget) {
     const std::int32_t view = spawn(a, "shark");
     // The caller runs "all" itself: the client says so and the server does not echo it.
@@ -263,3 +261,5 @@ TEST_F(RoomOfTwo, WithoutTtlADropLeavesAtOnce) {
     EXPECT_TRUE(c.saw("left 2"));
     EXPECT_FALSE(c.saw("left 2 inactive"));
 }
+
+}  // namespace

@@ -44,7 +44,7 @@ bool active(GameFixture& game, const std::string& name) {
 }
 
 bool is_swimmer(const std::string& template_name) {
-    return std::any_of(kSwimmerKinds.begin(), kSwimmerKinds.end(),
+    return std::any_of(kSwimmerPrey.begin(), kSwimmerPrey.end(),
                        [&](const PreyKind& k) { return template_name == k.name; });
 }
 

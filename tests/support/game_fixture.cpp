@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,18 @@
 #include "shark/zralok.h"
 
 namespace fintide::test {
+
+std::string game_binary() {
+    if (const char* env = std::getenv("FINTIDE_GAME")) {
+        return env;
+    }
+    for (const char* candidate : {"src/fintide", "../src/fintide", "build/src/fintide"}) {
+        if (std::ifstream(candidate).good()) {
+            return std::filesystem::absolute(candidate).string();
+        }
+    }
+    return {};
+}
 
 ScratchDir::ScratchDir() {
     std::string name = (std::filesystem::temp_directory_path() / "fintide-test-XXXXXX").string();

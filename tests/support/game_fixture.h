@@ -31,6 +31,10 @@ public:
     void Damage(int amount) { hits.push_back({engine().game_time(), amount}); }
 };
 
+// The built game program: $FINTIDE_GAME, else src/fintide under the build folder, from there or
+// from the repository's root; empty when it is not built.
+std::string game_binary();
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchDir {
 public:

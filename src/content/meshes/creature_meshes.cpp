@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/meshes/colour.h"
 #include "content/meshes/meshes.h"
 #include "platform/render/mesh.h"
 
@@ -16,11 +17,6 @@ namespace fintide {
 namespace {
 
 using Section = MeshBuilder::Section;
-using Colour = glm::vec4;
-
-constexpr Colour rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
 
 // The smooth body's cross-sections: the (z, half width, half height, y offset) rows are the
 // profile's control points, and a Catmull-Rom curve through them gives `steps` sections per

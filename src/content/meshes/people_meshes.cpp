@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "content/meshes/box_shape.h"
+#include "content/meshes/colour.h"
 #include "content/meshes/meshes.h"
 #include "platform/render/mesh.h"
 
 namespace fintide {
 
 namespace {
-
-using Colour = glm::vec4;
-
-constexpr Colour rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
 
 constexpr float kHipY = 0.95f;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/meshes/meshes.h"
+#include "platform/core/vec_math.h"
 #include "platform/render/mesh.h"
 
 namespace fintide {
@@ -10,7 +11,6 @@ namespace fintide {
 namespace {
 
 using Colour = glm::vec4;
-constexpr float kTwoPi = 6.28318530718f;
 
 // A cheap, repeatable hash for jitter, so every run builds the same rock.
 float jitter(int i, int salt) {

@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "platform/audio/clip_library.h"
+#include "platform/core/vec_math.h"
 
 namespace fintide {
 
 namespace {
 
 constexpr float kRate = float(ClipLibrary::sample_rate);
-constexpr float kTwoPi = 6.28318530718f;
 
 class Noise {
 public:

@@ -19,9 +19,11 @@ constexpr float kReferenceWidth = 1280.0f;
 constexpr float kReferenceHeight = 720.0f;
 
 // Reference pixels to real ones: uniform, so widgets keep their shape on any aspect.
+inline float ui_scale(float width, float height) {
+    return std::max(std::min(width / kReferenceWidth, height / kReferenceHeight), 1e-3f);
+}
 inline float ui_scale(int width, int height) {
-    return std::max(std::min(float(width) / kReferenceWidth, float(height) / kReferenceHeight),
-                    1e-3f);
+    return ui_scale(float(width), float(height));
 }
 
 inline ScreenRect widget_rect(const Widget& w, int width, int height) {

@@ -5,16 +5,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/vec_math.h"
 
 namespace fintide {
-
-namespace {
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-}  // namespace
 
 void Body::add_impulse(Vec3 impulse) {
     if (is_kinematic) {

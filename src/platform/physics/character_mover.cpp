@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/vec_math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_math.h"
@@ -22,10 +23,6 @@ using Flags = CharacterMover::CollisionFlags;
 constexpr int kMaxAdvances = 1 << 16;
 // Corners push the capsule out of one solid into another; a few passes settle them.
 constexpr int kResolvePasses = 4;
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 float bounds_gap(const Bounds& a, const Bounds& b) {
     const Vec3 d = glm::max(glm::max(a.min - b.max, b.min - a.max), Vec3(0.0f));

@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/vec_math.h"
 
 namespace fintide {
-
-namespace {
-constexpr float kTwoPi = 6.28318530718f;
-}
 
 bool MeshData::valid() const {
     const std::size_t n = positions.size();

@@ -6,11 +6,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/vec_math.h"
+
 namespace fintide {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 const Vec3 kAcross(1.0f, 0.0f, 0.0f), kUp(0.0f, 1.0f, 0.0f), kAlong(0.0f, 0.0f, 1.0f);
 
 // A limb hanging down swings its end forward (towards +Z) by `a`.

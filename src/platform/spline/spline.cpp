@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/vec_math.h"
 
 namespace fintide {
 
@@ -41,10 +42,6 @@ Vec3 segment_point(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
     const float t3 = t2 * t;
     return (2 * t3 - 3 * t2 + 1) * p1 + (t3 - 2 * t2 + t) * m1 + (-2 * t3 + 3 * t2) * p2 +
            (t3 - t2) * m2;
-}
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 }  // namespace

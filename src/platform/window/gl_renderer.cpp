@@ -15,6 +15,7 @@
 #include "platform/ads/ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/vec_math.h"
 #include "platform/gui/gui.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -38,7 +39,6 @@ namespace fintide {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kVanishSeconds = 0.45f;
 constexpr float kHardBeat = 6.0f;  // an animation speed this high is a lunge
 const glm::vec4 kWeedColour{0.16f, 0.5f, 0.25f, 1.0f};

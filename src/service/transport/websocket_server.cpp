@@ -22,6 +22,10 @@
 #include "service/transport/web_files.h"
 
 namespace fintide::net {
+
+// Outside the anonymous namespace: the host's Impl, which has external linkage, holds them.
+class WebSession;
+
 namespace {
 
 namespace asio = boost::asio;
@@ -74,8 +78,6 @@ bool accepts_encoding(std::string_view header, std::string_view coding) {
     return false;
 }
 
-class WebSession;
-
 }  // namespace
 
 struct WebSocketServerHost::Impl {
@@ -107,8 +109,6 @@ struct WebSocketServerHost::Impl {
     // The session ended without the server asking: it hears so at the end of this pass.
     void connection_lost(PeerId id);
 };
-
-namespace {
 
 // One WebSocket client, from its accepted handshake to its close.
 class WebSession : public std::enable_shared_from_this<WebSession> {
@@ -257,6 +257,8 @@ private:
     bool m_writing = false;
     bool m_closing = false;
 };
+
+namespace {
 
 // A TCP connection before it is a WebSocket: file requests, then perhaps the upgrade.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {

@@ -138,8 +138,6 @@ struct TwoGames : ::testing::Test {
     }
 };
 
-}  // namespace
-
 TEST_F(TwoGames, CallbacksArriveInTheNetworkPhase) {
     EXPECT_EQ(a.session->seen,
               (std::vector<std::string>{"connected", "created", "joined", "entered Bob"}));
@@ -361,3 +359,5 @@ TEST(LocalServer, StartedByAConnectWithoutAnAddress) {
     EXPECT_TRUE(log.contains("no server address and no local server"));
     EXPECT_TRUE(log.contains("could not bind a loopback port"));
 }
+
+}  // namespace

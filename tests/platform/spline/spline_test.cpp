@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/vec_math.h"
 
 namespace fintide {
 namespace {
@@ -14,10 +15,6 @@ void expect_near(Vec3 a, Vec3 b, float tolerance, const char* what = "") {
     EXPECT_NEAR(glm::length(a - b), 0.0f, tolerance)
         << what << " (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
         << ", " << b.z << ")";
-}
-
-bool finite(Vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 class SplineTest : public ::testing::Test {

@@ -157,8 +157,6 @@ RoomOptions room_for(std::uint8_t players) {
     return o;
 }
 
-}  // namespace
-
 TEST_F(DirectoryIntegration, PlayersOnDifferentServersShareOneLobbyAndMeetInOneRoom) {
     Player ann(ports[0], "Ann");
     Player bob(ports[1], "Bob");
@@ -356,3 +354,5 @@ TEST_F(DirectoryIntegration, MalformedEntriesInRedisAreSkippedNeverTrusted) {
         EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0);  // all still running
     }
 }
+
+}  // namespace

@@ -16,8 +16,8 @@ using namespace fintide::test;
 
 namespace {
 
-struct Player : LoopbackPlayer {
-    Player(const std::string& host, std::uint16_t port)
+struct EnetPlayer : LoopbackPlayer {
+    EnetPlayer(const std::string& host, std::uint16_t port)
         : LoopbackPlayer(std::make_unique<EnetClientLink>(host, port)) {}
     void on_joined_room() override { seen.push_back("joined"); }
     void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
@@ -25,8 +25,8 @@ struct Player : LoopbackPlayer {
 };
 
 void meet_in_a_room(const std::string& host, std::uint16_t port) {
-    Player a(host, port);
-    Player b(host, port);
+    EnetPlayer a(host, port);
+    EnetPlayer b(host, port);
     a.client.connect("0.9", "Ann");
     b.client.connect("0.9", "Bob");
     ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.is_connected() && b.client.is_connected(); }));
@@ -71,8 +71,8 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     {
-        Player a("127.0.0.1", port);
-        Player b("127.0.0.1", port);
+        EnetPlayer a("127.0.0.1", port);
+        EnetPlayer b("127.0.0.1", port);
         a.client.connect("0.9", "Ann");
         b.client.connect("0.9", "Bob");
         ASSERT_TRUE(
@@ -82,7 +82,7 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
         // The first shard holds a room now: the next one is made on the second.
         ASSERT_TRUE(b.client.create_room("TWO", {}));
         ASSERT_TRUE(pump({&a, &b}, [&] { return b.client.in_room(); }));
-        Player c("127.0.0.1", port);
+        EnetPlayer c("127.0.0.1", port);
         c.client.connect("0.9", "Cid");
         ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.is_connected(); }));
         ASSERT_TRUE(c.client.join_room("TWO"));

@@ -24,7 +24,7 @@ using namespace fintide::test;
 
 namespace {
 
-struct Player : LoopbackPlayer {
+struct RecordingPlayer : LoopbackPlayer {
     using LoopbackPlayer::LoopbackPlayer;
     void on_player_entered(const ClientPlayer& p) override { seen.push_back("entered " + p.name); }
     void on_rpc(const RpcEvent& e) override { seen.push_back(e.method); }
@@ -36,12 +36,13 @@ struct Player : LoopbackPlayer {
     }
 };
 
-std::unique_ptr<Player> web_player(std::uint16_t web_port) {
-    return std::make_unique<Player>(std::make_unique<WebSocketClientLink>("127.0.0.1", web_port));
+std::unique_ptr<RecordingPlayer> web_player(std::uint16_t web_port) {
+    return std::make_unique<RecordingPlayer>(
+        std::make_unique<WebSocketClientLink>("127.0.0.1", web_port));
 }
 
-std::unique_ptr<Player> enet_player(std::uint16_t port) {
-    return std::make_unique<Player>(std::make_unique<EnetClientLink>("127.0.0.1", port));
+std::unique_ptr<RecordingPlayer> enet_player(std::uint16_t port) {
+    return std::make_unique<RecordingPlayer>(std::make_unique<EnetClientLink>("127.0.0.1", port));
 }
 
 // One HTTP/1.1 request over a fresh connection; the whole answer, headers and body.
