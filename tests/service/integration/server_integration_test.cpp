@@ -66,7 +66,8 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
     if (binary.empty()) {
         GTEST_SKIP() << "fintide-server not built";
     }
-    const std::uint16_t port = free_port();
+    const std::uint16_t port = free_ports(2);
+    ASSERT_NE(port, 0);
     pid_t pid = start(server_args(binary, port, {"--threads", "2", "--send-rate", "20"}));
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -39,6 +39,18 @@ inline std::string server_binary() {
     return {};
 }
 
+// Whether `port` on loopback can be bound right now (UDP by default).
+inline bool port_is_free(std::uint16_t port, int type = SOCK_DGRAM) {
+    const int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return bound;
+}
+
 // A port free on loopback right now, UDP by default.
 inline std::uint16_t free_port(int type = SOCK_DGRAM) {
     const int fd = ::socket(AF_INET, type, 0);
@@ -50,6 +62,22 @@ inline std::uint16_t free_port(int type = SOCK_DGRAM) {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(fd);
     return ntohs(a.sin_port);
+}
+
+// The first of `count` consecutive loopback ports free right now, for a server of `count`
+// shards: shard i listens on the first + i, so a free first port alone is not enough.
+inline std::uint16_t free_ports(int count, int type = SOCK_DGRAM) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const std::uint16_t first = free_port(type);
+        bool all = first != 0 && first + count - 1 <= 65535;
+        for (int i = 1; all && i < count; ++i) {
+            all = port_is_free(static_cast<std::uint16_t>(first + i), type);
+        }
+        if (all) {
+            return first;
+        }
+    }
+    return 0;
 }
 
 // The process's id, or -1 when it could not be started.

@@ -87,8 +87,15 @@ public:
         write(m_root / "sub" / "a.js", "a();");
         write(m_root / ".hidden", "no");
         write(m_root.parent_path() / (m_root.filename().string() + "-secret"), "secret");
-        port = free_port();
-        web_port = free_port(SOCK_STREAM);
+        // Shard i listens on port + i and web_port + i.
+        int shards = 1;
+        for (std::size_t i = 0; i + 1 < extra.size(); ++i) {
+            if (extra[i] == "--threads") {
+                shards = std::stoi(extra[i + 1]);
+            }
+        }
+        port = free_ports(shards);
+        web_port = free_ports(shards, SOCK_STREAM);
         std::vector<std::string> args =
             server_args(server_binary(), port,
                         {"--web-port", std::to_string(web_port), "--web-root", m_root.string()});
