@@ -282,17 +282,23 @@ layout(location = 1) in vec2 a_local;     // pixels from the shape's centre
 layout(location = 2) in vec4 a_params;    // half width, half height, radius, mode
 layout(location = 3) in vec2 a_uv;
 layout(location = 4) in vec4 a_color;
+layout(location = 5) in vec3 a_layers;  // top coat from x to y, under coat out to z
+layout(location = 6) in vec4 a_under;   // the under coat's colour
 uniform vec2 u_screen;
 out vec2 v_local;
 flat out vec4 v_params;
 out vec2 v_uv;
 out vec4 v_color;
+flat out vec3 v_layers;
+flat out vec4 v_under;
 
 void main() {
     v_local = a_local;
     v_params = a_params;
     v_uv = a_uv;
     v_color = a_color;
+    v_layers = a_layers;
+    v_under = a_under;
     gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0,
                        0.0, 1.0);
 }
@@ -303,24 +309,37 @@ in vec2 v_local;
 flat in vec4 v_params;
 in vec2 v_uv;
 in vec4 v_color;
+flat in vec3 v_layers;
+flat in vec4 v_under;
 out vec4 o_color;
 uniform sampler2D u_atlas;
 
-void main() {
-    // KIND, one program each: rounded rectangle, glyph, ring, vignette.
-#if KIND == 0
+// Distance from the edge of the rounded rectangle of half size v_params.xy, corner radius
+// v_params.z: negative inside.
+float edge_distance() {
     vec2 q = abs(v_local) - v_params.xy + v_params.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
-    float alpha = clamp(0.5 - d, 0.0, 1.0);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_params.z;
+}
+
+void main() {
+    // KIND, one program each: rounded rectangle, glyph, layered shape, vignette.
+#if KIND == 2
+    // The top coat over the under coat, as two shapes blended in turn would leave them.
+    float d = edge_distance();
+    float top = clamp(0.5 - max(d - v_layers.y, v_layers.x - d), 0.0, 1.0) * v_color.a;
+    float under = clamp(0.5 - (d - v_layers.z), 0.0, 1.0) * v_under.a * (1.0 - top);
+    float alpha = top + under;
+    o_color = vec4((v_color.rgb * top + v_under.rgb * under) / max(alpha, 1.0e-4), alpha);
+#else
+#if KIND == 0
+    float alpha = clamp(0.5 - edge_distance(), 0.0, 1.0);
 #elif KIND == 1
     float alpha = texture(u_atlas, v_uv).r;  // 8-bit coverage in the atlas's red channel
-#elif KIND == 2
-    float d = abs(length(v_local) - v_params.z) - v_params.x;  // radius z, half thickness x
-    float alpha = clamp(0.5 - d, 0.0, 1.0);
 #else
     float alpha = smoothstep(0.35, 1.25, length(v_local / v_params.xy));  // clear in the middle
 #endif
     o_color = vec4(v_color.rgb, v_color.a * alpha);
+#endif
 }
 )";
 

@@ -11,7 +11,8 @@ namespace fintide {
 
 namespace {
 // The fragment shader's cases, carried in each vertex.
-constexpr float kRect = 0, kGlyph = 1, kRing = 2, kVignette = 3;
+constexpr float kRect = 0, kGlyph = 1, kLayered = 2, kVignette = 3;
+constexpr float kSolid = -1.0e6f;  // a layer's inner bound that fills to the middle
 }  // namespace
 
 UiPainter::~UiPainter() {
@@ -53,6 +54,10 @@ void UiPainter::start() {
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, u));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, r));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, top_lo));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, (void*)offsetof(Vertex, ur));
     glBindVertexArray(0);
 }
 
@@ -85,11 +90,13 @@ void UiPainter::clear_clip() {
 
 void UiPainter::quad(float x, float y, float w, float h, float hw, float hh, float radius,
                      float mode, float u0, float v0, float u1, float v1, glm::vec4 c, float lx0,
-                     float ly0) {
+                     float ly0, const UiLayers& layers) {
+    const glm::vec4 u = layers.under;
     auto vertex = [&](float fx, float fy) {
-        return Vertex{x + fx * w, y + fy * h, lx0 + fx * w,        ly0 + fy * h,        hw,  hh,
-                      radius,     mode,       u0 + fx * (u1 - u0), v0 + fy * (v1 - v0), c.r, c.g,
-                      c.b,        c.a};
+        return Vertex{
+            x + fx * w,    y + fy * h,          lx0 + fx * w,        ly0 + fy * h, hw,  hh,  radius,
+            mode,          u0 + fx * (u1 - u0), v0 + fy * (v1 - v0), c.r,          c.g, c.b, c.a,
+            layers.top_lo, layers.top_hi,       layers.under_grow,   u.r,          u.g, u.b, u.a};
     };
     const int kind = int(mode);
     if (m_batches.empty() || !(m_batches.back().clip == m_clip) || m_batches.back().kind != kind) {
@@ -114,10 +121,27 @@ void UiPainter::rect(float x, float y, float w, float h, float radius, glm::vec4
          -w * 0.5f - 1, -h * 0.5f - 1);
 }
 
-void UiPainter::ring(float cx, float cy, float radius, float thickness, glm::vec4 color) {
-    const float outer = radius + thickness + 1;
-    quad(cx - outer, cy - outer, outer * 2, outer * 2, thickness * 0.5f, 0, radius, kRing, 0, 0, 0,
-         0, color, -outer, -outer);
+void UiPainter::outlined_rect(float x, float y, float w, float h, float radius, glm::vec4 color,
+                              float edge_width, glm::vec4 edge) {
+    if (w <= 0 || h <= 0 || (color.a <= 0.0f && edge.a <= 0.0f)) {
+        return;
+    }
+    radius = std::min({radius, w * 0.5f, h * 0.5f});
+    edge_width = std::max(edge_width, 0.0f);
+    const float m = edge_width + 1;  // and a pixel for the edge's smoothing
+    quad(x - m, y - m, w + 2 * m, h + 2 * m, w * 0.5f, h * 0.5f, radius, kLayered, 0, 0, 0, 0,
+         color, -w * 0.5f - m, -h * 0.5f - m, {kSolid, 0.0f, edge_width, edge});
+}
+
+void UiPainter::ring(float cx, float cy, float radius, float thickness, glm::vec4 color,
+                     glm::vec4 fill) {
+    if (radius <= 0 || (color.a <= 0.0f && fill.a <= 0.0f)) {
+        return;
+    }
+    const float half = std::max(thickness, 0.0f) * 0.5f;
+    const float outer = radius + half + 1;
+    quad(cx - outer, cy - outer, outer * 2, outer * 2, radius, radius, radius, kLayered, 0, 0, 0, 0,
+         color, -outer, -outer, {-half, half, 0.0f, fill});
 }
 
 void UiPainter::vignette(int width, int height, glm::vec4 color) {

@@ -13,6 +13,13 @@
 
 namespace fintide {
 
+// A layered shape's two coats, by the distance d from its rounded rectangle's edge: the top
+// coat covers lo < d < hi and lies over the under coat, which covers d < grow.
+struct UiLayers {
+    float top_lo = 0, top_hi = 0, under_grow = 0;
+    glm::vec4 under{0.0f};
+};
+
 // Batches the screen's 2D shapes and text into one buffer and draws them in order, on top of
 // the scene. Coordinates are pixels, y down. Call begin(), the shapes, upload_glyphs(), then
 // end() each frame. Text comes from a FontLibrary's glyph atlas, held in one texture. Each kind
@@ -33,7 +40,13 @@ public:
 
     void begin(int width, int height);
     void rect(float x, float y, float w, float h, float radius, glm::vec4 color);
-    void ring(float cx, float cy, float radius, float thickness, glm::vec4 color);
+    // A round-cornered box with an edge `edge_width` wide round it, as the box drawn over a
+    // box grown by that much: one shape, so each pixel is blended once.
+    void outlined_rect(float x, float y, float w, float h, float radius, glm::vec4 color,
+                       float edge_width, glm::vec4 edge);
+    // A ring, over a disc of `fill` out to its middle line (none by default).
+    void ring(float cx, float cy, float radius, float thickness, glm::vec4 color,
+              glm::vec4 fill = glm::vec4(0.0f));
     void circle(float cx, float cy, float radius, glm::vec4 color) {
         rect(cx - radius, cy - radius, radius * 2, radius * 2, radius, color);
     }
@@ -57,9 +70,12 @@ private:
         float hw, hh, radius, mode;
         float u, v;
         float r, g, b, a;
+        float top_lo, top_hi, under_grow;  // layers of an outlined shape
+        float ur, ug, ub, ua;              // the colour under
     };
     void quad(float x, float y, float w, float h, float hw, float hh, float radius, float mode,
-              float u0, float v0, float u1, float v1, glm::vec4 color, float lx0, float ly0);
+              float u0, float v0, float u1, float v1, glm::vec4 color, float lx0, float ly0,
+              const UiLayers& layers = {});
 
     struct Clip {
         bool on = false;
@@ -72,7 +88,7 @@ private:
         Clip clip;
         int kind = 0;
     };
-    static constexpr int kKinds = 4;  // rounded rectangle, glyph, ring, vignette
+    static constexpr int kKinds = 4;  // rounded rectangle, glyph, layered shape, vignette
 
     GlProgram m_programs[kKinds];
     GLuint m_vao = 0, m_vbo = 0;

@@ -80,9 +80,9 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
                 body = body * Colour(1.4f, 1.4f, 1.4f, 1.0f);
             }
             const float radius = std::min(r.h * 0.3f, 14.0f * k);
-            ui.rect(r.x - 2 * k, r.y - 2 * k, r.w + 4 * k, r.h + 4 * k, radius + 2 * k,
-                    button->interactable ? tint(kButtonEdge, c) : Colour(0.4f, 0.4f, 0.45f, 0.6f));
-            ui.rect(r.x, r.y, r.w, r.h, radius, body);
+            ui.outlined_rect(
+                r.x, r.y, r.w, r.h, radius, body, 2 * k,
+                button->interactable ? tint(kButtonEdge, c) : Colour(0.4f, 0.4f, 0.45f, 0.6f));
             draw_text(ui, fonts, sans, button->caption, r,
                       fitted_size(fonts, sans, button->caption, r, k), HAlign::center,
                       button->interactable ? Colour(1.0f) : Colour(0.7f, 0.7f, 0.7f, 1.0f));
@@ -152,9 +152,8 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
         const Vec3 centre = stick->screen_center;
         const float radius = stick->screen_radius;
         const bool active = stick->stick_active();
-        ui.circle(centre.x, centre.y, radius, Colour(0.0f, 0.05f, 0.1f, active ? 0.35f : 0.22f));
-        ui.ring(centre.x, centre.y, radius, 3 * k,
-                Colour(0.85f, 0.95f, 1.0f, active ? 0.8f : 0.5f));
+        ui.ring(centre.x, centre.y, radius, 3 * k, Colour(0.85f, 0.95f, 1.0f, active ? 0.8f : 0.5f),
+                Colour(0.0f, 0.05f, 0.1f, active ? 0.35f : 0.22f));
         const float knob = radius * 0.38f;
         const float reach = radius - knob;
         const float kx = centre.x + std::clamp(stick->axisX.value, -1.0f, 1.0f) * reach;
