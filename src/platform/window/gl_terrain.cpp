@@ -21,7 +21,8 @@ constexpr float kMinCell = 1.0f;        // metres
 // software rasterizer pays for every vertex and every triangle's edge.
 constexpr float kLevelDistance = 90.0f;  // metres, at least
 constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
-constexpr float kSkirtDrop = 1.0f;       // metres below a chunk's lowest point
+constexpr float kSkirtDrop = 1.0f;       // metres below the lowest point of an edge's stretch
+constexpr int kCoarsest = 4;             // cells of the coarsest level's
 
 float hash01(int x, int z, unsigned salt) {
     unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
@@ -172,31 +173,49 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                     }
                 }
                 lod.surface = GLsizei(vertices.size() / 10) - lod.first;
-                // A skirt round the edge, facing out and hanging below the chunk: where the
-                // neighbour is drawn coarser or finer, their edges part and the skirt fills
-                // the crack. The loop runs so that each quad faces away from the chunk.
-                std::vector<std::array<int, 2>> edge;
-                for (int i = cx; i < ix; i += step)
-                    edge.push_back({i, cz});
-                for (int j = cz; j < jz; j += step)
-                    edge.push_back({ix, j});
-                for (int i = ix; i > cx; i -= step)
-                    edge.push_back({i, jz});
-                for (int j = jz; j > cz; j -= step)
-                    edge.push_back({cx, j});
-                for (std::size_t k = 0; k < edge.size(); ++k) {
-                    const auto [i0, j0] = edge[k];
-                    const auto [i1, j1] = edge[(k + 1) % edge.size()];
-                    const Vec3 p0 = point(i0, j0), p1 = point(i1, j1);
-                    const Vec3 q0(p0.x, chunk.lo.y - kSkirtDrop, p0.z),
-                        q1(p1.x, chunk.lo.y - kSkirtDrop, p1.z);
-                    const glm::vec3 col =
-                        ground_colour(surface, (p0 + p1) * 0.5f, water_level, 0.0f, lo, hi, 0.5f);
-                    for (const Vec3& p : {p0, p1, q1, p0, q1, q0}) {
-                        emit(p, Vec3(0, 1, 0), col);
+                // A skirt along each side, facing out and hanging below the edge: where the
+                // neighbour is drawn coarser or finer, their edges part and the two skirts
+                // fill the crack. A coarser edge runs straight between heights this one also
+                // has, at most every kCoarsest cells, so a skirt reaches low enough where it
+                // hangs below the lowest of them. The sides run so that each quad faces away
+                // from the chunk: -Z's edge, +X's, +Z's, then -X's.
+                for (int side = 0; side < 4; ++side) {
+                    lod.sides[std::size_t(side)] = GLsizei(vertices.size() / 10) - lod.first;
+                    // Along X at row j (sides 0, 2) or along Z at column i (1, 3), through the
+                    // surface's own edge points.
+                    const bool along_x = side % 2 == 0;
+                    const int from = along_x ? cx : cz, to = along_x ? ix : jz;
+                    const int across = side == 0 ? cz : side == 1 ? ix : side == 2 ? jz : cx;
+                    auto at = [&](int c) { return along_x ? point(c, across) : point(across, c); };
+                    std::vector<int> stops;
+                    for (int c = from; c < to; c += step) {
+                        stops.push_back(c);
+                    }
+                    stops.push_back(to);
+                    if (side >= 2) {
+                        std::reverse(stops.begin(), stops.end());
+                    }
+                    for (std::size_t n = 0; n + 1 < stops.size(); ++n) {
+                        const int a = std::min(stops[n], stops[n + 1]),
+                                  b = std::max(stops[n], stops[n + 1]);
+                        const int w0 = from + (a - from) / kCoarsest * kCoarsest;
+                        const int w1 =
+                            std::min(from + (b - from + kCoarsest - 1) / kCoarsest * kCoarsest, to);
+                        float low = 1e9f;
+                        for (int c = w0; c <= w1; ++c) {
+                            low = std::min(low, at(c).y);
+                        }
+                        const Vec3 p0 = at(stops[n]), p1 = at(stops[n + 1]);
+                        const Vec3 q0(p0.x, low - kSkirtDrop, p0.z),
+                            q1(p1.x, low - kSkirtDrop, p1.z);
+                        const glm::vec3 col = ground_colour(surface, (p0 + p1) * 0.5f, water_level,
+                                                            0.0f, lo, hi, 0.5f);
+                        for (const Vec3& p : {p0, p1, q1, p0, q1, q0}) {
+                            emit(p, Vec3(0, 1, 0), col);
+                        }
                     }
                 }
-                lod.with_skirt = GLsizei(vertices.size() / 10) - lod.first;
+                lod.sides[4] = GLsizei(vertices.size() / 10) - lod.first;
             }
             // Detail spots of this chunk's area, on a jittered grid.
             chunk.first_spot = m_spots.size();
@@ -296,13 +315,30 @@ int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far, float reach,
         }
         const int level = levels[k];
         const int x = int(k) % columns, z = int(k) / columns;
-        const bool parts = level_at(x - 1, z, level) != level ||
-                           level_at(x + 1, z, level) != level ||
-                           level_at(x, z - 1, level) != level || level_at(x, z + 1, level) != level;
+        // Skirts only where the neighbour is drawn at another level: the same level shares
+        // every edge point. Runs of sides that lie next to each other go in one draw.
+        const std::array<bool, 4> parts = {
+            level_at(x, z - 1, level) != level, level_at(x + 1, z, level) != level,
+            level_at(x, z + 1, level) != level, level_at(x - 1, z, level) != level};
         const Lod& lod = m_chunks[k].levels[std::size_t(level)];
-        const GLsizei count = parts ? lod.with_skirt : lod.surface;
-        glDrawArrays(GL_TRIANGLES, lod.first, count);
-        triangles += count / 3;
+        GLsizei start = 0, end = lod.surface;
+        auto flush = [&] {
+            if (end > start) {
+                glDrawArrays(GL_TRIANGLES, lod.first + start, end - start);
+                triangles += (end - start) / 3;
+            }
+        };
+        for (std::size_t side = 0; side < 4; ++side) {
+            if (!parts[side]) {
+                continue;
+            }
+            if (lod.sides[side] != end) {
+                flush();
+                start = lod.sides[side];
+            }
+            end = lod.sides[side + 1];
+        }
+        flush();
     }
     return triangles;
 }

@@ -63,11 +63,12 @@ public:
     Vec3 built_size() const { return m_size; }
 
 private:
-    static constexpr int kLevels = 3;  // of detail: cells 1, 2 and 4 wide
+    static constexpr int kLevels = 3;  // of detail: cells 1, 2 and 4 wide (kCoarsest)
     struct Lod {
         GLint first = 0;
-        GLsizei surface = 0;     // vertices of the ground alone
-        GLsizei with_skirt = 0;  // and of the skirt round its edge
+        GLsizei surface = 0;  // vertices of the ground; its skirts follow
+        // From `first`: where each side's skirt starts (-Z, +X, +Z, -X), and where the last ends.
+        std::array<GLsizei, 5> sides{};
     };
     struct Chunk {
         std::array<Lod, kLevels> levels;
