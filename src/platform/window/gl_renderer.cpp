@@ -365,6 +365,7 @@ struct FrameView {
     glm::vec4 background;
     Vec3 eye;
     float far;
+    float focal;  // pixels a metre spans at a metre from the eye
     float dt;
     bool has_sea;
     bool under_water;
@@ -449,9 +450,10 @@ std::optional<FrameView> GlRenderer::clear_and_view(Engine& engine) {
     const glm::mat4 look = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
                            glm::mat4_cast(glm::inverse(eye_object.rotation())) *
                            glm::translate(glm::mat4(1.0f), -view.eye);
-    const glm::mat4 projection = glm::perspective(
-        glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f)), float(width) / float(height),
-        std::max(camera->near_clip, 0.01f), view.far);
+    const float fov = glm::radians(std::clamp(camera->field_of_view, 1.0f, 179.0f));
+    const glm::mat4 projection = glm::perspective(fov, float(width) / float(height),
+                                                  std::max(camera->near_clip, 0.01f), view.far);
+    view.focal = float(height) / (2.0f * std::tan(fov * 0.5f));
     FrameUniforms& frame = view.uniforms;
     frame.view_proj = projection * look;
     frame.eye = view.eye;
@@ -805,7 +807,7 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
         // Past the ripples' reach the plain lit program draws the same pixels for less.
         GlProgram& plain = lit_program(view, 0);
         const bool rippled = &program != &plain;
-        m_stats.triangles += ground->draw(view.frustum, view.eye, view.far,
+        m_stats.triangles += ground->draw(view.frustum, view.eye, view.far, view.focal,
                                           rippled ? kRippleReach : GlTerrain::kNoReach,
                                           [&] { set_frame_uniforms(plain, view.uniforms); });
         if (rippled) {

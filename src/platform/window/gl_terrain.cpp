@@ -18,11 +18,14 @@ constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
 constexpr float kMinCell = 1.0f;        // metres
 // Further than this from the camera a chunk is drawn with cells twice as wide, and twice that
 // again beyond twice the distance: far off, under fog, they are a few pixels each, and a
-// software rasterizer pays for every vertex and every triangle's edge.
+// software rasterizer pays for every vertex and every triangle's edge. A chunk whose coarser
+// cells stray from its finest by less than kMaxErrorPixels on screen takes them from half
+// those distances: on gentle ground nothing shows of it.
 constexpr float kLevelDistance = 90.0f;  // metres, at least
 constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
-constexpr float kSkirtDrop = 1.0f;       // metres below the lowest point of an edge's stretch
-constexpr int kCoarsest = 4;             // cells of the coarsest level's
+constexpr float kMaxErrorPixels = 1.0f;
+constexpr float kSkirtDrop = 1.0f;  // metres below the lowest point of an edge's stretch
+constexpr int kCoarsest = 4;        // cells of the coarsest level's
 
 float hash01(int x, int z, unsigned salt) {
     unsigned h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u ^
@@ -158,6 +161,29 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                     chunk.hi = glm::max(chunk.hi, point(i, j));
                 }
             }
+            // How far each level's cells stray from the finest's heights: its triangles
+            // against every finer point they span.
+            for (int level = 1; level < kLevels; ++level) {
+                const int step = 1 << level;
+                float& error = chunk.error[std::size_t(level)];
+                for (int j = cz; j < jz; j += step) {
+                    for (int i = cx; i < ix; i += step) {
+                        const int i1 = std::min(i + step, ix), j1 = std::min(j + step, jz);
+                        const float a = point(i, j).y, b = point(i1, j).y, c = point(i1, j1).y,
+                                    d = point(i, j1).y;
+                        for (int v = j; v <= j1; ++v) {
+                            for (int u = i; u <= i1; ++u) {
+                                const float fu = float(u - i) / float(i1 - i),
+                                            fv = float(v - j) / float(j1 - j);
+                                // Split along a-c, as the triangles below are.
+                                const float flat = fu >= fv ? a + fu * (b - a) + fv * (c - b)
+                                                            : a + fv * (d - a) + fu * (c - d);
+                                error = std::max(error, std::abs(point(u, v).y - flat));
+                            }
+                        }
+                    }
+                }
+            }
             for (int level = 0; level < kLevels; ++level) {
                 // Cells of `step` × `step`, their heights sampled at the corners.
                 const int step = 1 << level;
@@ -281,7 +307,18 @@ float GlTerrain::distance_in_view(const Chunk& chunk, Vec3 camera, float far,
 }
 
 // Nearest chunks first, so that a hill hides what lies behind it before that is shaded.
-int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far, float reach,
+int GlTerrain::level_for(const Chunk& chunk, float distance, float focal) const {
+    const int finest = std::min(int(distance / m_level_distance), kLevels - 1);
+    const int coarsest = std::min(int(distance / (m_level_distance * 0.5f)), kLevels - 1);
+    for (int level = coarsest; level > finest; --level) {
+        if (chunk.error[std::size_t(level)] * focal <= kMaxErrorPixels * distance) {
+            return level;
+        }
+    }
+    return finest;
+}
+
+int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far, float focal, float reach,
                     const std::function<void()>& beyond) const {
     glBindVertexArray(m_vao);
     std::vector<int> levels(m_chunks.size(), -1);
@@ -289,7 +326,7 @@ int GlTerrain::draw(const Frustum& frustum, Vec3 camera, float far, float reach,
     for (std::size_t k = 0; k < m_chunks.size(); ++k) {
         const float distance = distance_in_view(m_chunks[k], camera, far, frustum);
         if (distance >= 0.0f) {
-            levels[k] = std::min(int(distance / m_level_distance), kLevels - 1);
+            levels[k] = level_for(m_chunks[k], distance, focal);
             order.emplace_back(distance, k);
         }
     }

@@ -35,9 +35,11 @@ public:
     GlTerrain& operator=(const GlTerrain&) = delete;
 
     // Draws the chunks in view and nearer than `far`, nearest first; returns the triangles
-    // drawn. `beyond()` runs once, before the first chunk every point of which (its skirt's
-    // too) lies further than `reach` from the camera: a caller can change program there.
-    int draw(const Frustum& frustum, Vec3 camera, float far, float reach = kNoReach,
+    // drawn. `focal`: pixels a metre spans one metre from the camera (the view's height over
+    // twice the tangent of half its angle). `beyond()` runs once, before the first chunk every
+    // point of which (its skirt's too) lies further than `reach` from the camera: a caller can
+    // change program there.
+    int draw(const Frustum& frustum, Vec3 camera, float far, float focal, float reach = kNoReach,
              const std::function<void()>& beyond = {}) const;
     static constexpr float kNoReach = 1.0e30f;
     // Calls `fn(spot)` for every spot within `distance` of `camera` (on the XZ plane).
@@ -72,9 +74,12 @@ private:
     };
     struct Chunk {
         std::array<Lod, kLevels> levels;
+        std::array<float, kLevels> error{};  // metres: of each level's heights from the finest
         Vec3 lo{0.0f}, hi{0.0f};
         std::size_t first_spot = 0, spot_count = 0;
     };
+    // The level a chunk is drawn at, `distance` from the camera.
+    int level_for(const Chunk& chunk, float distance, float focal) const;
     // From the camera to the chunk's nearest point; -1: out of view or further than `far`.
     float distance_in_view(const Chunk& chunk, Vec3 camera, float far,
                            const Frustum& frustum) const;
