@@ -15,7 +15,8 @@ endfunction()
 # fintide_add_test(FOLDER LIBS...): one test program for the folder tests/FOLDER (not its
 # subfolders), every .cpp in it, each test case registered with CTest under a timeout.
 # A suite named *Integration (real processes, sockets or wall-clock time) gets the label
-# "integration", every other test "unit": `ctest -L unit` is the quick run.
+# "integration", every other test "unit": `ctest -L unit` is the quick run. Integration tests
+# wait on real time, so ctest -j starts them before the units (COST) to overlap the waits.
 function(fintide_add_test folder)
   file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT files)
@@ -32,6 +33,6 @@ function(fintide_add_test folder)
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   gtest_discover_tests(test_${name} TEST_FILTER "*Integration.*"
                        TEST_LIST test_${name}_integration DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 LABELS integration
+                       PROPERTIES TIMEOUT 300 LABELS integration COST 5
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
