@@ -59,8 +59,6 @@ void DrawPlayerName::on_gui() {
     if (guiSKin) {
         gui->set_skin(guiSKin);
     }
-    gui->set_depth(kDepth);
-    gui->set_color({0.1f, 0.9f, 0.5f, 1.0f});
     Camera* cam = Camera::main(engine());
     if (!cam || !positionDisplay) {
         return;
@@ -73,10 +71,18 @@ void DrawPlayerName::on_gui() {
     }
     p.y = screen.y - p.y;
     const Rect tag = tag_rect(p, screen.y);
-    if (pd && pd->rmm && under_pause_window(*pd->rmm, screen, tag)) {
+    if ((pd && pd->rmm && under_pause_window(*pd->rmm, screen, tag)) || gui->covered(tag, kDepth)) {
         return;
     }
+    // Depth and colour hold for every behaviour drawing after this one in the pass: a HUD
+    // drawn after a tag would otherwise lie behind the tags, tinted green.
+    const int depth = gui->depth();
+    const Color colour = gui->color();
+    gui->set_depth(kDepth);
+    gui->set_color({0.1f, 0.9f, 0.5f, 1.0f});
     gui->label(tag, owner_name(), hpStyle);
+    gui->set_depth(depth);
+    gui->set_color(colour);
 }
 
 }  // namespace fintide

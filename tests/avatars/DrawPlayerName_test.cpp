@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "avatars/shooter_room.h"
+#include "platform/gui/gui.h"
+#include "support/screen_audit.h"
 
 namespace fintide::test {
 namespace {
@@ -29,6 +31,48 @@ TEST(DrawPlayerName, CopiesCarryTheirOwnersNames) {
     EXPECT_TRUE(room[0].avatar_of(room[1])->get<DrawPlayerName>()->enabled());
     auto* own = room[0].avatar_of(room[0])->get<DrawPlayerName>();
     EXPECT_EQ(own->positionDisplay->name(), "name tag point");
+}
+
+// A HUD panel of the test's: an empty box at `rect`, drawn after the tags in the pass.
+class PanelOver : public Behaviour {
+public:
+    Rect rect;
+    void on_gui() override { engine().service<Gui>().box(rect, ""); }
+};
+
+const ControlRecord* tag_of(Gui& gui, const std::string& name) {
+    for (const ControlRecord& c : gui.controls()) {
+        if (c.caption == name && c.depth == DrawPlayerName::kDepth) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// A tag that would lie under a HUD panel (the scoreboard, the kill feed) is not drawn: the
+// panels are translucent, and a name read through a row of scores is text over text.
+TEST(DrawPlayerName, NoTagUnderAHudPanel) {
+    ShooterRoom room("TDM", {"TEAM A", "TEAM A"});
+    Engine& ann = room[0].engine;
+    ann.add_service(std::make_unique<Gui>(ann));
+    // Bob stands 15 m before Ann's eyes.
+    const Object& her = *room[0].room()->Player;
+    room[1].room()->Player->set_position(her.position() + her.forward() * 15.0f);
+    room.frames(30);
+    Gui& gui = ann.service<Gui>();
+    const ControlRecord* tag = tag_of(gui, "Bob");
+    ASSERT_NE(tag, nullptr);
+    auto& panel = ann.create_object("hud panel").add<PanelOver>();
+    panel.rect = {tag->rect.x + 50, tag->rect.y, 100, 30};
+    room.frames(3);
+    EXPECT_EQ(tag_of(gui, "Bob"), nullptr);
+    for (const std::string& fault : audit_screen(ann)) {
+        ADD_FAILURE() << fault;
+    }
+    // Out from under it, he is named again.
+    panel.rect.y += 200;
+    room.frames(3);
+    EXPECT_NE(tag_of(gui, "Bob"), nullptr);
 }
 
 }  // namespace

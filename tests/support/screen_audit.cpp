@@ -99,6 +99,12 @@ std::vector<std::string> audit_screen(Engine& engine) {
         int depth, layer;
     };
     std::vector<Panel> filled;
+    struct DeepText {
+        Rect seen;
+        int depth;
+        std::string text;
+    };
+    std::vector<DeepText> deeper_texts;
     for (const DrawCommand& d : gui.draw_list().commands()) {
         if (d.kind == DrawCommand::Kind::rect && d.color.a >= 0.3f && d.rect.width > 4 &&
             d.rect.height > 4) {
@@ -118,6 +124,18 @@ std::vector<std::string> audit_screen(Engine& engine) {
         }
         under_a_window(d, body(seen));
         texts.push_back({d.text, body(seen), false, owner++});
+        deeper_texts.push_back({body(seen), d.depth, d.text});
+    }
+    // The panels are translucent too: a text of a deeper depth (a name tag) under one in front
+    // of it reads as drawn over it.
+    for (const DeepText& t : deeper_texts) {
+        for (const Panel& p : filled) {
+            if (p.depth < t.depth && overlap(t.seen, p.seen)) {
+                faults.push_back(fmt::format("text \"{}\" {} lies under panel {} in front of it",
+                                             t.text, where(t.seen), where(p.seen)));
+                break;
+            }
+        }
     }
 
     FontLibrary& fonts = gui.fonts();

@@ -931,6 +931,12 @@ const ControlRecord* Gui::find(std::string_view caption) const {
     return best;
 }
 
+bool Gui::covered(const Rect& rect, int depth) const {
+    return std::any_of(m_controls.begin(), m_controls.end(), [&](const ControlRecord& c) {
+        return c.depth < depth && !c.visible.intersect(rect).empty();
+    });
+}
+
 // --- Drawing ---
 
 float Gui::emit_text(const Op& op, Rect box, Edges padding, TextAnchor align, Color color,

@@ -185,6 +185,11 @@ public:
     // A text field has the keyboard (a back end may show an on-screen keyboard).
     bool text_focus() const { return m_focus != 0; }
 
+    // Whether the last pass drew anything in front of `depth` over part of `rect`: a label
+    // placed over the world (a name tag) is left out there, since the HUD's panels are
+    // translucent and a text read through one is text over text.
+    bool covered(const Rect& rect, int depth) const;
+
     // --- Testing and scripting hooks ---
     // The controls of the last finished pass, in call order.
     const std::vector<ControlRecord>& controls() const { return m_controls; }
