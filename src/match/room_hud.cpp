@@ -36,7 +36,8 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
     const bool team_match = room.gameMode == kTeamMatch;
 
     // The scoreboard at the left, wider than its usual width when its texts need it; on a
-    // screen too narrow for it beside TEAM A's score box it starts below the box.
+    // screen too narrow for it beside TEAM A's score box, or beside the leader line, it starts
+    // below that.
     std::vector<const NetworkPlayer*> listed;
     for (const NetworkPlayer& p : room.allPlayers) {
         if (team_of(p).value_or("") != kSpectators) {
@@ -45,9 +46,11 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
     }
     const BoardColumns columns = measure_board(gui, listed, {});
     const float board_width = std::max(kBoardWidth, fintide::board_width(gui, columns));
-    const bool beside_score_box =
-        !team_match || std::floor(width / 3) - 100 - 4 >= kBoardLeft + board_width;
-    const float board_top = beside_score_box ? 0.0f : kScoreBoxTop + kScoreBoxHeight + 4;
+    const Rect leader{std::floor(width / 2) - 150, 80, 300, 30};
+    const float beside_left = team_match ? std::floor(width / 3) - 100 : leader.x;
+    const float beside_bottom = team_match ? kScoreBoxTop + kScoreBoxHeight : leader.bottom();
+    const bool beside = beside_left - 4 >= kBoardLeft + board_width;
+    const float board_top = beside ? 0.0f : beside_bottom + 4;
     const Rect board{kBoardLeft, board_top, board_width, 500};
     if (!under_pause_window(room, screen, board)) {
         gui.begin_area(board);
@@ -92,8 +95,7 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
             gui.end_horizontal();
             gui.end_area();
         }
-    } else if (const Rect leader{std::floor(width / 2) - 150, 80, 300, 30};
-               !under_pause_window(room, screen, leader)) {
+    } else if (!under_pause_window(room, screen, leader)) {
         gui.set_color(kWhite);
         gui.box(leader, room.polePrekladu2[lang] + room.leadingPlayer);
     }

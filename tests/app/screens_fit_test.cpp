@@ -76,7 +76,7 @@ TEST(ScreensFit, TheSinglePlayerScreens) {
 TEST(ScreensFit, TheLobbyAndABeach) {
     for (int language = 0; language < kLanguages; ++language) {
         SCOPED_TRACE(language);
-        OnlineRoom room(2);
+        OnlineRoom room(3);
         for (auto& g : room.games) {
             add_gui(*g);
             g->prefs->set_int("language", language);
@@ -114,6 +114,16 @@ TEST(ScreensFit, TheLobbyAndABeach) {
         EXPECT_TRUE(hinted);
         room[0].room()->isPaused = false;
         expect_fits("beach", room[0].engine, frames, room[0].room()->polePrekladu1[language]);
+        // Three sharks in play: the scoreboard's third row reaches down to the leader line.
+        room[2].lobby()->join("SUNNY BAY");
+        room.frames(40);
+        for (auto& g : room.games) {
+            ASSERT_NE(g->room(), nullptr);
+            g->room()->JoinTeam(g->room()->team_1.teamName, "battle");
+        }
+        room.frames(30);
+        room[0].room()->isPaused = false;
+        expect_fits("beach, three sharks", room[0].engine, frames, "SCORE: 0");
     }
 }
 
