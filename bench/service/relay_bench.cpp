@@ -36,7 +36,11 @@ struct Step {
     int rooms = 0;
     double p50 = 0, p99 = 0, delivered = 0;
     std::int64_t in_room = 0;
+    double server_wait = 0;  // share of the window its threads waited for a core, summed
 };
+
+// Past this, a step's latencies tell of the wait as much as of the relay.
+constexpr double starved_wait = 0.10;
 
 std::vector<int> parse_list(const std::string& text) {
     std::vector<int> out;
@@ -171,6 +175,7 @@ Step run(const std::string& kind, int rooms, int server_cores, const Cores& core
     const double expected = static_cast<double>(total.counters["sent"]) * 5.0;
     step.delivered = expected > 0 ? static_cast<double>(total.counters["received"]) / expected : 0;
     step.in_room = total.counters["in_room"];
+    step.server_wait = wait_percent / 100.0;
     std::printf(
         "%-9s rooms=%5d players in room=%6lld  p50=%7.2f ms  p99=%7.2f ms  delivered=%5.1f%%  "
         "server CPU=%5.1f %% (waited %5.1f %%, loads %4.1f %%)\n",
@@ -268,6 +273,19 @@ int main(int argc, char** argv) {
         for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
             sharded.push_back(run("sharded", rooms, 4, cores, measure, port));
         }
+    }
+    int starved = 0;
+    for (const auto* steps : {&bare, &immediate, &batched, &sharded}) {
+        for (const Step& s : *steps) {
+            starved += s.server_wait > starved_wait ? 1 : 0;
+        }
+    }
+    if (starved > 0) {
+        std::printf(
+            "\n%d steps had the server's threads wait for a core over %.0f %% of the "
+            "window (other work on its cores, or shards sharing one): their latencies "
+            "tell of that as much as of the relay\n",
+            starved, starved_wait * 100.0);
     }
     const int bare_rooms = capacity(bare, 5.0);
     const int immediate_rooms = capacity(immediate, 5.0);
