@@ -18,9 +18,10 @@ constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
 constexpr float kMinCell = 1.0f;        // metres
 // Further than this from the camera a chunk is drawn with cells twice as wide, and twice that
 // again beyond twice the distance: far off, under fog, they are a few pixels each, and a
-// software rasterizer pays for every vertex and every triangle's edge. A chunk whose coarser
-// cells stray from its finest by less than kMaxErrorPixels on screen takes them from half
-// those distances: on gentle ground nothing shows of it.
+// software rasterizer pays for every vertex and every triangle's edge. Under the sea's haze a
+// chunk whose coarser cells stray from its finest by less than kMaxErrorPixels on screen
+// takes them from half those distances: on gentle ground nothing shows of it there (in clear
+// air the larger facets would).
 constexpr float kLevelDistance = 90.0f;  // metres, at least
 constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
 constexpr float kMaxErrorPixels = 1.0f;
@@ -148,6 +149,7 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
     };
     m_chunks_x = (nx + kCellsPerChunk - 1) / kCellsPerChunk;
     m_level_distance = std::max(kLevelDistance, kLevelCells * cell);
+    m_under_sea = std::isfinite(water_level);
     for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
         for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
             const int ix = std::min(cx + kCellsPerChunk, nx),
@@ -309,7 +311,8 @@ float GlTerrain::distance_in_view(const Chunk& chunk, Vec3 camera, float far,
 // Nearest chunks first, so that a hill hides what lies behind it before that is shaded.
 int GlTerrain::level_for(const Chunk& chunk, float distance, float focal) const {
     const int finest = std::min(int(distance / m_level_distance), kLevels - 1);
-    const int coarsest = std::min(int(distance / (m_level_distance * 0.5f)), kLevels - 1);
+    const int coarsest =
+        m_under_sea ? std::min(int(distance / (m_level_distance * 0.5f)), kLevels - 1) : finest;
     for (int level = coarsest; level > finest; --level) {
         if (chunk.error[std::size_t(level)] * focal <= kMaxErrorPixels * distance) {
             return level;

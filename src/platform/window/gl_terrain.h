@@ -29,6 +29,7 @@ struct DetailSpot {
 // below, grass above the surface on islands, rock where it is steep.
 class GlTerrain {
 public:
+    // `water_level`: of the sea above it; infinite for dry land.
     GlTerrain(const TerrainCollider& collider, const std::string& surface, float water_level);
     ~GlTerrain();
     GlTerrain(const GlTerrain&) = delete;
@@ -86,6 +87,7 @@ private:
     std::vector<Chunk> m_chunks;  // row by row, m_chunks_x to a row
     int m_chunks_x = 1;
     float m_level_distance = 0.0f;
+    bool m_under_sea = false;
     std::vector<DetailSpot> m_spots;
     GLuint m_vao = 0, m_vbo = 0;
     Vec3 m_origin{0.0f}, m_size{0.0f};
