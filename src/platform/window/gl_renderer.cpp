@@ -381,15 +381,18 @@ struct SeeThrough {
     bool soft;
 };
 
-// Opaque things nearest first, so that a software rasterizer shades as few hidden pixels as it
-// can: bodies, the surface when seen from below (it hides the dry land above), the scattered
-// details, the ground; the sky fills what is left; then the surface seen from above and what
-// is see-through, furthest first.
+// The sky over dry land first, in place of the clear colour; then opaque things nearest
+// first, so that a software rasterizer shades as few hidden pixels as it can: bodies, the
+// surface when seen from below (it hides the dry land above), the scattered details, the
+// ground; then the surface seen from above and what is see-through, furthest first.
 void GlRenderer::render(Engine& engine) {
     m_stats = {};
     std::optional<FrameView> view = clear_and_view(engine);
     if (!view) {
         return;
+    }
+    if (!view->has_sea) {
+        draw_sky(*view);
     }
     std::vector<SeeThrough> see_through;
     draw_meshes(engine, *view, see_through);
@@ -401,9 +404,6 @@ void GlRenderer::render(Engine& engine) {
     draw_details(engine, *view, details);
     draw_shadows(*view);
     glDisable(GL_CULL_FACE);
-    if (!view->has_sea) {
-        draw_sky(*view);
-    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (view->has_sea && !view->under_water) {
@@ -868,9 +868,12 @@ void GlRenderer::draw_details(Engine& engine, const FrameView& view, const Detai
     glBindVertexArray(0);
 }
 
-// The sky over dry land, on the far plane: it shades only the pixels nothing else covered.
+// The sky over dry land, under everything, tested against no depth: a software rasterizer
+// tests a pixel's depth for nearly what it costs to shade it, so a sky drawn last behind the
+// scene paid for the whole screen twice.
 void GlRenderer::draw_sky(const FrameView& view) {
-    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     set_frame_uniforms(m_sky_program, view.uniforms);
     set_model(m_sky_program, glm::translate(glm::mat4(1.0f), view.eye) *
@@ -895,7 +898,8 @@ void GlRenderer::draw_sky(const FrameView& view) {
         ++m_stats.draw_calls;
     }
     glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
 }
 
 // The sea's surface, following the camera, both sides. From below it is opaque (the shader

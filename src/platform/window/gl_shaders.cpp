@@ -207,7 +207,7 @@ void main() {
 #endif
     gl_Position = u_view_proj * vec4(world, 1.0);
 #if defined(SKY) || defined(SUN)
-    // On the far plane: drawn last, it fills only what nothing else covered.
+    // On the far plane, behind everything.
     gl_Position.z = gl_Position.w;
 #endif
 }
