@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/render/terrain_lod.h"
 
 namespace fintide {
 
@@ -163,28 +164,9 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                     chunk.hi = glm::max(chunk.hi, point(i, j));
                 }
             }
-            // How far each level's cells stray from the finest's heights: its triangles
-            // against every finer point they span.
             for (int level = 1; level < kLevels; ++level) {
-                const int step = 1 << level;
-                float& error = chunk.error[std::size_t(level)];
-                for (int j = cz; j < jz; j += step) {
-                    for (int i = cx; i < ix; i += step) {
-                        const int i1 = std::min(i + step, ix), j1 = std::min(j + step, jz);
-                        const float a = point(i, j).y, b = point(i1, j).y, c = point(i1, j1).y,
-                                    d = point(i, j1).y;
-                        for (int v = j; v <= j1; ++v) {
-                            for (int u = i; u <= i1; ++u) {
-                                const float fu = float(u - i) / float(i1 - i),
-                                            fv = float(v - j) / float(j1 - j);
-                                // Split along a-c, as the triangles below are.
-                                const float flat = fu >= fv ? a + fu * (b - a) + fv * (c - b)
-                                                            : a + fv * (d - a) + fu * (c - d);
-                                error = std::max(error, std::abs(point(u, v).y - flat));
-                            }
-                        }
-                    }
-                }
+                chunk.error[std::size_t(level)] = coarse_error(
+                    [&](int i, int j) { return point(i, j).y; }, cx, cz, ix, jz, 1 << level);
             }
             for (int level = 0; level < kLevels; ++level) {
                 // Cells of `step` × `step`, their heights sampled at the corners.
