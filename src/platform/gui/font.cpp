@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/core/utf8.h"
@@ -96,9 +96,20 @@ Font FontLibrary::load(const std::string& name, const std::filesystem::path& fil
     auto f = std::make_unique<Face>();
     f->name = name;
     f->bold = std::uint16_t(m_faces.size());
-    std::ifstream in(file, std::ios::binary);
-    if (in) {
-        f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at once: byte by byte, the two faces took the browser's start some 50 ms. A folder
+    // opens as a stream too, with a size that is no file's.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        in.open(file, std::ios::binary | std::ios::ate);
+    }
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size > 0) {
+        f->file.resize(std::size_t(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(f->file.data()), size)) {
+            f->file.clear();  // told as a face that cannot be read, below
+        }
     }
     const int offset = f->file.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->file.data(), 0);
     if (offset >= 0 && stbtt_InitFont(&f->info, f->file.data(), offset) != 0) {

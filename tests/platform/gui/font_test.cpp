@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,30 @@ TEST(FontLibrary, MissingFontFallsBackToFixedMetrics) {
     std::vector<GlyphQuad> quads;
     EXPECT_FLOAT_EQ(fonts.layout_line(Font{}, 10, "abc", 0, 0, quads), 18);
     EXPECT_TRUE(quads.empty());
+}
+
+// A font path that is not a readable font file: a folder, an empty file, bytes of no font.
+TEST(FontLibrary, UnreadableFontFileFallsBackToFixedMetrics) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() /
+        ("fintide-font-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const struct {
+        const char* name;
+        const char* bytes;  // nullptr: a folder of the font's name
+    } cases[] = {{"folder", nullptr}, {"empty", ""}, {"not a font", "plain text, no font"}};
+    for (const auto& c : cases) {
+        const std::filesystem::path dir = root / c.name;
+        std::filesystem::create_directories(dir);
+        if (c.bytes) {
+            std::ofstream(dir / "DejaVuSans.ttf", std::ios::binary) << c.bytes;
+        } else {
+            std::filesystem::create_directories(dir / "DejaVuSans.ttf");
+        }
+        FontLibrary fonts(dir);
+        EXPECT_FALSE(fonts.has_outlines(Font{})) << c.name;
+        EXPECT_FLOAT_EQ(fonts.measure(Font{}, 10, "abc"), 18) << c.name;
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(Utf8, BrokenBytesNeverReadPastTheEnd) {
