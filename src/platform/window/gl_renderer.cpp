@@ -338,6 +338,20 @@ GpuMesh* GlRenderer::mesh_for(Engine& engine, const std::string& name) {
     return it->second ? it->second.get() : m_fallback.get();
 }
 
+template <class Fn>
+void GlRenderer::for_each_terrain(Engine& engine, Fn&& fn) {
+    for (Object* object : engine.objects()) {
+        if (!object->active_in_hierarchy()) {
+            continue;
+        }
+        const auto* terrain = object->get<Terrain>();
+        const auto* collider = object->get<TerrainCollider>();
+        if (terrain && collider && terrain->enabled()) {
+            fn(*terrain, *collider);
+        }
+    }
+}
+
 GlTerrain* GlRenderer::terrain_for(const TerrainCollider& collider, const Terrain& terrain) {
     auto it = m_terrains.find(&collider);
     if (it != m_terrains.end() && (it->second->built_size() != collider.size ||
@@ -387,6 +401,13 @@ struct SeeThrough {
 // ground; then the surface seen from above and what is see-through, furthest first.
 void GlRenderer::render(Engine& engine) {
     m_stats = {};
+    if (!m_ready) {
+        // The first frame builds its grounds' meshes before it waits for the shaders, which
+        // the driver compiles meanwhile.
+        for_each_terrain(engine, [&](const Terrain& terrain, const TerrainCollider& collider) {
+            terrain_for(collider, terrain);
+        });
+    }
     std::optional<FrameView> view = clear_and_view(engine);
     if (!view) {
         return;
@@ -794,16 +815,8 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
                          : quality.caustics ? m_ground_caustics
                                             : m_ground;
     set_frame_uniforms(program, view.uniforms);
-    for (Object* object : engine.objects()) {
-        if (!object->active_in_hierarchy()) {
-            continue;
-        }
-        const auto* terrain = object->get<Terrain>();
-        const auto* collider = object->get<TerrainCollider>();
-        if (!terrain || !collider || !terrain->enabled()) {
-            continue;
-        }
-        GlTerrain* ground = terrain_for(*collider, *terrain);
+    for_each_terrain(engine, [&](const Terrain& terrain, const TerrainCollider& collider) {
+        GlTerrain* ground = terrain_for(collider, terrain);
         // Past the ripples' reach the plain lit program draws the same pixels for less.
         GlProgram& plain = lit_program(view, 0);
         const bool rippled = &program != &plain;
@@ -815,12 +828,12 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
         }
         ++m_stats.draw_calls;
         if (!quality.details) {
-            continue;
+            return;
         }
         const float distance =
-            std::min(terrain->detail_distance * quality.detail_distance_factor, view.far);
+            std::min(terrain.detail_distance * quality.detail_distance_factor, view.far);
         const float density =
-            std::clamp(terrain->detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
+            std::clamp(terrain.detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
         ground->for_each_spot_near(view.eye, distance, [&](const DetailSpot& s) {
             if (s.rank >= density || m_stats.details >= quality.max_details ||
                 !view.frustum.sphere_visible(s.position, 3.0f * s.scale)) {
@@ -830,7 +843,7 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
             batch.insert(batch.end(), {s.position.x, s.position.y, s.position.z, s.scale, s.yaw});
             ++m_stats.details;
         });
-    }
+    });
 }
 
 // Detail objects, one instanced draw per kind.

@@ -76,6 +76,9 @@ public:
 private:
     GpuMesh* mesh_for(Engine& engine, const std::string& name);
     GlTerrain* terrain_for(const TerrainCollider& collider, const Terrain& terrain);
+    // Calls fn(terrain, collider) for every drawn ground: an active object with both, enabled.
+    template <class Fn>
+    void for_each_terrain(Engine& engine, Fn&& fn);
     void write_capture();
     // The one library every text of the window is laid out with: the Gui service's, whose
     // atlas is uploaded once a frame for both the widget kit and the immediate-mode GUI.
