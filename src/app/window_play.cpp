@@ -164,8 +164,7 @@ int play_in_window(const WindowPlay& play) {
     // A screenshot asked for and not written fails the run (scripts and tests rely on it); the
     // renderer has logged why.
     std::error_code error;
-    const auto shot_size = std::filesystem::file_size(play.screenshot, error);
-    if (shot_taken && (error || shot_size == 0)) {
+    if (shot_taken && (std::filesystem::file_size(play.screenshot, error) == 0 || error)) {
         std::cerr << "fintide: the screenshot was not written to \"" << play.screenshot << "\"\n";
         return 1;
     }
