@@ -38,6 +38,33 @@ TEST(Client, StatesFromCreatedToDisconnected) {
     EXPECT_EQ(p.log.back(), "disconnected 0");
 }
 
+// A player taps a room button as soon as "connected" shows, before the lobby has answered:
+// the request must go out, not vanish.
+TEST(Client, RoomRequestsGoOutWhileTheLobbyIsStillAnswering) {
+    TestBed bed;
+    Peer& host = bed.add("H");
+    bed.create(host, "R");
+    for (const char* request : {"random", "join", "create"}) {
+        SCOPED_TRACE(request);
+        Peer& p = bed.add(request);
+        ASSERT_TRUE(p.client.join_lobby());
+        ASSERT_EQ(p.client.state(), ClientState::joining_lobby);
+        const std::string wanted = request == std::string("create") ? "created" : "joined R";
+        bool sent = false;
+        if (request == std::string("random")) {
+            sent = p.client.join_random();
+        } else if (request == std::string("join")) {
+            sent = p.client.join_room("R");
+        } else {
+            sent = p.client.create_room("S", RoomOptions{});
+        }
+        EXPECT_TRUE(sent);
+        bed.run(25);
+        EXPECT_EQ(p.client.state(), ClientState::joined);
+        EXPECT_TRUE(p.saw(wanted));
+    }
+}
+
 TEST(Client, ConnectionFailedWhenNobodyAnswers) {
     MemoryNetwork net;  // no server attached: nothing answers
     Peer p(net.make_client());

@@ -81,7 +81,7 @@ class HeldKeys {
 // What a failure prints of each trace.
 const kShownEvents = ['scene', 'network', 'gui_press', 'advert', 'score'];
 
-const checks = new Checks();
+const checks = new Checks({ chained: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fintide-beach-'));
 const server = await startServer(serverProgram, path.join(webBuild, 'web'));
 const botTrace = path.join(work, 'bot.jsonl');

@@ -160,11 +160,18 @@ export async function tap(page, name, fx = 0.5, fy = 0.5) {
 
 // Named checks, each counted; the summary line ctest's runner reads.
 export class Checks {
-  constructor() {
+  // `chained`: each check builds on the one before, so after a failure the rest are skipped
+  // (their waits would only run the test past its timeout before it prints what it saw).
+  constructor({ chained = false } = {}) {
+    this.chained = chained;
     this.passes = 0;
     this.failures = 0;
   }
   async run(name, body) {
+    if (this.chained && this.failures) {
+      console.log(`skipped: ${name}`);
+      return;
+    }
     try {
       await body();
       this.passes += 1;

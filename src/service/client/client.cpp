@@ -512,6 +512,12 @@ void Client::follow(const Redirect& redirect, ClientListener& listener) {
 
 // --- operations ---
 
+bool Client::may_start_room_operation() const {
+    // The server answers in order, so a request sent before the lobby's answer comes after it.
+    return m_state == ClientState::connected || m_state == ClientState::joining_lobby ||
+           m_state == ClientState::joined_lobby;
+}
+
 void Client::begin_room_operation(Operation op, ClientMessage message) {
     m_state = ClientState::joining;
     m_room_op = op;
@@ -548,7 +554,7 @@ bool Client::join_lobby() {
 }
 
 bool Client::create_room(const std::string& name, const RoomOptions& options) {
-    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+    if (!may_start_room_operation()) {
         return false;
     }
     if (name.size() > max_name_bytes || !table_within_limits(options.properties)) {
@@ -559,7 +565,7 @@ bool Client::create_room(const std::string& name, const RoomOptions& options) {
 }
 
 bool Client::join_room(const std::string& name) {
-    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+    if (!may_start_room_operation()) {
         return false;
     }
     if (name.size() > max_name_bytes) {
@@ -570,7 +576,7 @@ bool Client::join_room(const std::string& name) {
 }
 
 bool Client::join_random() {
-    if (m_state != ClientState::connected && m_state != ClientState::joined_lobby) {
+    if (!may_start_room_operation()) {
         return false;
     }
     begin_room_operation(Operation::join_random, JoinRandom{});
@@ -578,8 +584,7 @@ bool Client::join_random() {
 }
 
 bool Client::rejoin_room() {
-    if ((m_state != ClientState::connected && m_state != ClientState::joined_lobby) ||
-        m_last_token == 0) {
+    if (!may_start_room_operation() || m_last_token == 0) {
         return false;
     }
     begin_room_operation(Operation::rejoin_room, RejoinRoom{m_last_room, m_last_token});

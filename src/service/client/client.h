@@ -204,6 +204,7 @@ private:
     // False, with nothing sent, when not connected or the message is over the wire maximum.
     bool send(const ClientMessage& message, Channel channel = Channel::reliable);
     // A room operation is sent: remembered so that a redirect can send it again elsewhere.
+    bool may_start_room_operation() const;
     void begin_room_operation(Operation op, ClientMessage message);
     void follow(const Redirect& redirect, ClientListener& listener);
     void room_operation_failed(Operation op, ErrorCode code, const std::string& message,
