@@ -471,7 +471,7 @@ MeshData diver() {
 
 // A gull gliding over the team-match maps: white body, grey swept wings with dark tips, an
 // orange beak.
-MeshData gull() {
+MeshData gull(bool distant) {
     MeshData m;
     MeshBuilder b(m);
     const Colour white = rgb(0.93f, 0.94f, 0.95f);
@@ -483,8 +483,8 @@ MeshData gull() {
                     {0.22f, 0.1f, 0.1f, 0.03f},
                     {0.32f, 0.07f, 0.07f, 0.06f},
                     {0.4f, 0.0f, 0.0f, 0.06f}},
-                   white, white),
-           12);
+                   white, white, distant ? 1 : 3),
+           distant ? 6 : 12);
     b.double_triangle({0.0f, 0.06f, 0.41f}, {0.02f, 0.05f, 0.37f}, {0.0f, 0.03f, 0.52f},
                       rgb(0.95f, 0.6f, 0.1f));
     for (float side : {1.0f, -1.0f}) {
@@ -502,7 +502,10 @@ MeshData gull() {
 }  // namespace
 
 void register_creature_meshes(MeshLibrary& library) {
-    library.add("gull", gull);
+    // Gulls fly high over the arena, a few pixels across: the stand-in has a quarter of the
+    // body's faces.
+    library.add(
+        "gull", [] { return gull(false); }, [] { return gull(true); });
     library.add("shark", shark);
     library.add("dolphin", dolphin);
     library.add("beaked_whale", beaked_whale);

@@ -3,6 +3,7 @@
 // is rigged (hips, chest, head, arms and legs in two parts each), and the renderer poses it
 // as it stands, walks, runs, aims, throws and lies dead. Colours are baked in, so the
 // material is left white.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,12 @@ std::vector<Bone> figure_skeleton() {
     };
 }
 
+// Faces round a part of a figure: a figure drawn far off is a few dozen pixels tall, and
+// about half of them draw the same outline there.
+int faces_round(int n, bool distant) {
+    return distant ? std::min(n, std::max(3, (n + 1) / 2)) : n;
+}
+
 // Builds with `b` into `m`, marking what each step adds as following `bone`.
 template <class F>
 void part(MeshData& m, std::uint8_t bone, F&& build) {
@@ -69,7 +76,8 @@ void part(MeshData& m, std::uint8_t bone, F&& build) {
     m.assign_bone(first, bone);
 }
 
-MeshData shooter_figure() {
+MeshData shooter_figure(bool distant) {
+    const auto faces = [distant](int n) { return faces_round(n, distant); };
     MeshData m;
     MeshBuilder b(m);
     const Colour skin = rgb(0.86f, 0.67f, 0.52f);
@@ -82,42 +90,46 @@ MeshData shooter_figure() {
         const bool right = side > 0.0f;
         const Vec3 ankle(side * 0.12f, 0.1f, 0.0f);
         part(m, right ? kThighRight : kThighLeft,
-             [&] { b.limb(hip(side), knee(side), 0.085f, 0.07f, trousers); });
+             [&] { b.limb(hip(side), knee(side), 0.085f, 0.07f, trousers, faces(8)); });
         part(m, right ? kShinRight : kShinLeft, [&] {
-            b.limb(knee(side), ankle, 0.07f, 0.055f, trousers);
-            b.ellipsoid({side * 0.12f, 0.06f, 0.05f}, {0.07f, 0.06f, 0.13f}, boots, 3, 8);
+            b.limb(knee(side), ankle, 0.07f, 0.055f, trousers, faces(8));
+            b.ellipsoid({side * 0.12f, 0.06f, 0.05f}, {0.07f, 0.06f, 0.13f}, boots, faces(3),
+                        faces(8));
         });
     }
     part(m, kHips, [&] {
-        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.19f, 0.12f, 0.13f}, trousers, 4, 10);
-        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.195f, 0.035f, 0.135f}, boots, 2, 10);  // the belt
+        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.19f, 0.12f, 0.13f}, trousers, faces(4), faces(10));
+        b.ellipsoid({0.0f, 1.0f, 0.0f}, {0.195f, 0.035f, 0.135f}, boots, faces(2),
+                    faces(10));  // the belt
     });
     part(m, kChest, [&] {
-        b.ellipsoid({0.0f, 1.12f, 0.0f}, {0.18f, 0.16f, 0.12f}, jacket, 4, 10);
-        b.ellipsoid({0.0f, 1.32f, 0.0f}, {0.23f, 0.2f, 0.14f}, jacket, 5, 12);
+        b.ellipsoid({0.0f, 1.12f, 0.0f}, {0.18f, 0.16f, 0.12f}, jacket, faces(4), faces(10));
+        b.ellipsoid({0.0f, 1.32f, 0.0f}, {0.23f, 0.2f, 0.14f}, jacket, faces(5), faces(12));
         // A vest over the chest: the trim that reads as kit rather than a sack.
-        b.ellipsoid({0.0f, 1.3f, 0.01f}, {0.2f, 0.17f, 0.15f}, vest, 4, 10);
+        b.ellipsoid({0.0f, 1.3f, 0.01f}, {0.2f, 0.17f, 0.15f}, vest, faces(4), faces(10));
     });
     part(m, kHead, [&] {
-        b.limb({0.0f, 1.48f, 0.0f}, {0.0f, 1.6f, 0.01f}, 0.055f, 0.05f, skin);
-        b.ellipsoid({0.0f, 1.71f, 0.015f}, {0.105f, 0.125f, 0.115f}, skin, 5, 10);
-        b.ellipsoid({0.0f, 1.77f, 0.0f}, {0.125f, 0.085f, 0.135f}, helmet, 4, 10);
+        b.limb({0.0f, 1.48f, 0.0f}, {0.0f, 1.6f, 0.01f}, 0.055f, 0.05f, skin, faces(8));
+        b.ellipsoid({0.0f, 1.71f, 0.015f}, {0.105f, 0.125f, 0.115f}, skin, faces(5), faces(10));
+        b.ellipsoid({0.0f, 1.77f, 0.0f}, {0.125f, 0.085f, 0.135f}, helmet, faces(4), faces(10));
         for (float side : {1.0f, -1.0f}) {
-            b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f), 2,
-                        5);
+            b.ellipsoid({side * 0.04f, 1.72f, 0.118f}, Vec3(0.014f), rgb(0.08f, 0.07f, 0.07f),
+                        faces(2), faces(5));
         }
     });
     // Arms bringing the gun up across the chest: the right hand on the grip, the left under
     // the barrel.
-    part(m, kUpperArmRight, [&] { b.limb(kRightShoulder, kRightElbow, 0.065f, 0.055f, jacket); });
+    part(m, kUpperArmRight,
+         [&] { b.limb(kRightShoulder, kRightElbow, 0.065f, 0.055f, jacket, faces(8)); });
     part(m, kForearmRight, [&] {
-        b.limb(kRightElbow, kRightHand, 0.055f, 0.045f, jacket);
-        b.ellipsoid(kRightHand, Vec3(0.045f), skin, 3, 6);
+        b.limb(kRightElbow, kRightHand, 0.055f, 0.045f, jacket, faces(8));
+        b.ellipsoid(kRightHand, Vec3(0.045f), skin, faces(3), faces(6));
     });
-    part(m, kUpperArmLeft, [&] { b.limb(kLeftShoulder, kLeftElbow, 0.065f, 0.055f, jacket); });
+    part(m, kUpperArmLeft,
+         [&] { b.limb(kLeftShoulder, kLeftElbow, 0.065f, 0.055f, jacket, faces(8)); });
     part(m, kForearmLeft, [&] {
-        b.limb(kLeftElbow, kLeftHand, 0.055f, 0.045f, jacket);
-        b.ellipsoid(kLeftHand, Vec3(0.045f), skin, 3, 6);
+        b.limb(kLeftElbow, kLeftHand, 0.055f, 0.045f, jacket, faces(8));
+        b.ellipsoid(kLeftHand, Vec3(0.045f), skin, faces(3), faces(6));
     });
     m.skeleton = figure_skeleton();
     return m;
@@ -125,20 +137,21 @@ MeshData shooter_figure() {
 
 // What the team colour paints on the figure, white so the material colour shows: a vest
 // over the chest, a band round the helmet and one on each upper arm. Rigged as the figure.
-MeshData shooter_team_marks() {
+MeshData shooter_team_marks(bool distant) {
+    const auto faces = [distant](int n) { return faces_round(n, distant); };
     MeshData m;
     MeshBuilder b(m);
     const Colour white(1.0f);
     part(m, kChest, [&] {
-        b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, 4, 12);
+        b.ellipsoid({0.0f, 1.3f, 0.012f}, {0.236f, 0.15f, 0.165f}, white, faces(4), faces(12));
     });
     part(m, kHead, [&] {
-        b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, 2, 12);
+        b.ellipsoid({0.0f, 1.765f, 0.0f}, {0.134f, 0.03f, 0.144f}, white, faces(2), faces(12));
     });
     for (float side : {1.0f, -1.0f}) {
         part(m, side > 0.0f ? kUpperArmRight : kUpperArmLeft, [&] {
             b.limb({side * 0.255f, 1.37f, 0.013f}, {side * 0.27f, 1.3f, 0.04f}, 0.07f, 0.065f,
-                   white, 8);
+                   white, faces(8));
         });
     }
     m.skeleton = figure_skeleton();
@@ -181,8 +194,12 @@ MeshData machete() {
 }  // namespace
 
 void register_people_meshes(MeshLibrary& library) {
-    library.add("shooter_figure", shooter_figure);
-    library.add("shooter_team_marks", shooter_team_marks);
+    library.add(
+        "shooter_figure", [] { return shooter_figure(false); },
+        [] { return shooter_figure(true); });
+    library.add(
+        "shooter_team_marks", [] { return shooter_team_marks(false); },
+        [] { return shooter_team_marks(true); });
     library.add("gun", gun);
     library.add("machete", machete);
 }

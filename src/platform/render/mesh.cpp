@@ -213,11 +213,25 @@ MeshData capsule_mesh(float radius, float length) {
     return mesh;
 }
 
-void MeshLibrary::add(const std::string& name, Builder builder) {
+void MeshLibrary::put(const std::string& name, Builder builder) {
     m_builders[name] = std::move(builder);
     m_built.erase(name);
     m_broken.erase(name);
     ++m_revision;
+}
+
+void MeshLibrary::add(const std::string& name, Builder builder) {
+    put(name, std::move(builder));
+    // A stand-in of the mesh replaced would show another shape far off.
+    const std::string distant = distant_name(name);
+    m_builders.erase(distant);
+    m_built.erase(distant);
+    m_broken.erase(distant);
+}
+
+void MeshLibrary::add(const std::string& name, Builder builder, Builder distant) {
+    put(name, std::move(builder));
+    put(distant_name(name), std::move(distant));
 }
 
 const MeshData* MeshLibrary::find(const std::string& name) {

@@ -109,13 +109,20 @@ public:
 
     // Replaces any mesh of the same name; bumps revision() so renderers re-upload.
     void add(const std::string& name, Builder builder);
+    // ... with a coarser stand-in that renderers draw where the mesh is small on screen: the
+    // same outline, colours, skeleton and swim axes with fewer faces.
+    void add(const std::string& name, Builder builder, Builder distant);
     bool has(const std::string& name) const { return m_builders.contains(name); }
+    bool has_distant(const std::string& name) const { return has(distant_name(name)); }
+    // The name the stand-in is registered (and found) under.
+    static std::string distant_name(const std::string& name) { return name + " (distant)"; }
     // nullptr for unknown names and for builders that return an invalid mesh (logged once).
     const MeshData* find(const std::string& name);
     std::vector<std::string> names() const;
     std::uint64_t revision() const { return m_revision; }
 
 private:
+    void put(const std::string& name, Builder builder);
     std::map<std::string, Builder> m_builders;
     std::map<std::string, MeshData> m_built;
     std::map<std::string, bool> m_broken;

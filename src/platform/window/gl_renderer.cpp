@@ -46,6 +46,9 @@ const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
 const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
 const glm::vec3 kLightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));  // the way it travels
 constexpr float kRippleReach = 45.0f;  // metres: the sea floor's ripples have faded out there
+// Below this many pixels in the radius of the sphere round a mesh (a fifth to spare), its
+// coarser stand-in is drawn: a software rasterizer pays for every triangle however small.
+constexpr float kDistantPixels = 48.0f;
 
 // The Renderer service the game finds: the GlRenderer itself is registered under its own type
 // so that it takes its turns in the frame.
@@ -711,6 +714,12 @@ void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object
     const float distance = glm::length(position - view.eye);
     if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
         return;
+    }
+    if (radius * view.focal < kDistantPixels * distance) {
+        const MeshLibrary* library = engine.find_service<MeshLibrary>();
+        if (library && library->has_distant(renderer.mesh)) {
+            mesh = mesh_for(engine, MeshLibrary::distant_name(renderer.mesh));
+        }
     }
     if (renderer.shadow > 0.0f && ground) {
         add_shadow(*ground, Vec3(model * glm::vec4(renderer.shadow_centre, 1.0f)),

@@ -31,6 +31,21 @@ TEST(MeshLibrary, BuildsOnceAndRebuildsAfterReplace) {
     EXPECT_EQ(builds, 2);
 }
 
+// A stand-in belongs to the mesh it was given with: replacing the mesh alone drops it, so a
+// far-off object never shows the old shape.
+TEST(MeshLibrary, DistantStandInGoesWithItsMesh) {
+    MeshLibrary library;
+    library.add("body", [] { return capsule_mesh(0.5f, 2.0f); });
+    EXPECT_FALSE(library.has_distant("body"));
+    library.add(
+        "body", [] { return capsule_mesh(0.5f, 2.0f); }, [] { return capsule_mesh(0.5f, 1.0f); });
+    ASSERT_TRUE(library.has_distant("body"));
+    EXPECT_NE(library.find(MeshLibrary::distant_name("body")), nullptr);
+    library.add("body", [] { return capsule_mesh(1.0f, 3.0f); });
+    EXPECT_FALSE(library.has_distant("body"));
+    EXPECT_EQ(library.find(MeshLibrary::distant_name("body")), nullptr);
+}
+
 // A builder with an index past the end must not reach the GPU upload.
 TEST(MeshLibrary, RejectsInvalidMeshes) {
     MeshLibrary library;
@@ -135,6 +150,35 @@ TEST(ContentMeshes, EachKindHasItsSize) {
     EXPECT_EQ(shark->skeleton[1].role, BoneRole::jaw);
     EXPECT_GT(shark->skeleton[1].pivot.z, 0.5f);
     EXPECT_LT(shark->skeleton[1].pivot.y, 0.0f);
+    // Each stand-in drawn far off keeps its mesh's bones, swim axes and outline (within a few
+    // centimetres) with far fewer faces.
+    for (const char* name : {"shooter_figure", "shooter_team_marks", "gull"}) {
+        const MeshData* full = library.find(name);
+        const MeshData* distant = library.find(MeshLibrary::distant_name(name));
+        ASSERT_NE(full, nullptr) << name;
+        ASSERT_NE(distant, nullptr) << name;
+        EXPECT_LT(distant->triangle_count() * 2, full->triangle_count() + 16) << name;
+        ASSERT_EQ(distant->skeleton.size(), full->skeleton.size()) << name;
+        for (std::size_t i = 0; i < full->skeleton.size(); ++i) {
+            EXPECT_EQ(distant->skeleton[i].role, full->skeleton[i].role) << name;
+            EXPECT_EQ(distant->skeleton[i].pivot, full->skeleton[i].pivot) << name;
+        }
+        EXPECT_EQ(distant->swim_axis_length, full->swim_axis_length) << name;
+        EXPECT_NEAR(distant->max_z(), full->max_z(), 0.01f) << name;
+        Vec3 lo_full(1e9f), hi_full(-1e9f), lo_far(1e9f), hi_far(-1e9f);
+        for (const Vec3& p : full->positions) {
+            lo_full = glm::min(lo_full, p);
+            hi_full = glm::max(hi_full, p);
+        }
+        for (const Vec3& p : distant->positions) {
+            lo_far = glm::min(lo_far, p);
+            hi_far = glm::max(hi_far, p);
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(lo_far[axis], lo_full[axis], 0.05f) << name << " axis " << axis;
+            EXPECT_NEAR(hi_far[axis], hi_full[axis], 0.05f) << name << " axis " << axis;
+        }
+    }
     for (const char* name : {"blood_cloud", "remains", "rock", "weed", "buoy", "button_round",
                              "grass_tuft", "gun", "machete"}) {
         const MeshData* mesh = library.find(name);
