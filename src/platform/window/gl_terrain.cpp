@@ -19,10 +19,10 @@ constexpr float kSpotSpacing = 4.0f;    // metres between candidate detail spots
 constexpr float kMinCell = 1.0f;        // metres
 // Further than this from the camera a chunk is drawn with cells twice as wide, and twice that
 // again beyond twice the distance: far off, under fog, they are a few pixels each, and a
-// software rasterizer pays for every vertex and every triangle's edge. Under the sea's haze a
-// chunk whose coarser cells stray from its finest by less than kMaxErrorPixels on screen
-// takes them from half those distances: on gentle ground nothing shows of it there (in clear
-// air the larger facets would).
+// software rasterizer pays for every vertex and every triangle's edge. A chunk whose coarser
+// cells stray from its finest by less than kMaxErrorPixels on screen takes them from half
+// those distances: on gentle ground nothing shows of it, as the coarser facets wear the mean
+// colour of the finer ones they cover.
 constexpr float kLevelDistance = 90.0f;  // metres, at least
 constexpr float kLevelCells = 24.0f;     // cells of the finest level, at least
 constexpr float kMaxErrorPixels = 1.0f;
@@ -135,22 +135,29 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
     auto emit = [&](Vec3 p, Vec3 n, glm::vec3 col) {
         vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, col.r, col.g, col.b, 1.0f});
     };
-    auto emit_triangle = [&](Vec3 a, Vec3 b, Vec3 c, float jitter) {
+    auto facing = [](Vec3 a, Vec3 b, Vec3 c) {
         Vec3 n = glm::cross(b - a, c - a);
         n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
-        if (n.y < 0) {
-            n = -n;
-        }
-        const Vec3 middle = (a + b + c) / 3.0f;
-        const glm::vec3 col =
-            ground_colour(surface, middle, water_level, 1.0f - n.y, lo, hi, jitter);
+        return n.y < 0 ? -n : n;
+    };
+    auto facet_colour = [&](Vec3 a, Vec3 b, Vec3 c, float jitter) {
+        return ground_colour(surface, (a + b + c) / 3.0f, water_level, 1.0f - facing(a, b, c).y, lo,
+                             hi, jitter);
+    };
+    // The finest facets' colours, each cell split along its diagonal from (i, j).
+    auto fine_colour = [&](int u, int v, bool upper) {
+        const Vec3 a = point(u, v), c = point(u + 1, v + 1);
+        return upper ? facet_colour(a, point(u, v + 1), c, hash01(u, v, 2))
+                     : facet_colour(a, c, point(u + 1, v), hash01(u, v, 1));
+    };
+    auto emit_triangle = [&](Vec3 a, Vec3 b, Vec3 c, glm::vec3 col) {
+        const Vec3 n = facing(a, b, c);
         for (const Vec3& p : {a, b, c}) {
             emit(p, n, col);
         }
     };
     m_chunks_x = (nx + kCellsPerChunk - 1) / kCellsPerChunk;
     m_level_distance = std::max(kLevelDistance, kLevelCells * cell);
-    m_under_sea = std::isfinite(water_level);
     for (int cz = 0; cz < nz; cz += kCellsPerChunk) {
         for (int cx = 0; cx < nx; cx += kCellsPerChunk) {
             const int ix = std::min(cx + kCellsPerChunk, nx),
@@ -178,8 +185,10 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
                         const int i1 = std::min(i + step, ix), j1 = std::min(j + step, jz);
                         const Vec3 a = point(i, j), b = point(i1, j), c = point(i1, j1),
                                    d = point(i, j1);
-                        emit_triangle(a, c, b, hash01(i, j, 1));
-                        emit_triangle(a, d, c, hash01(i, j, 2));
+                        emit_triangle(a, c, b,
+                                      coarse_facet_colour(fine_colour, i, j, i1, j1, false));
+                        emit_triangle(a, d, c,
+                                      coarse_facet_colour(fine_colour, i, j, i1, j1, true));
                     }
                 }
                 lod.surface = GLsizei(vertices.size() / 10) - lod.first;
@@ -293,8 +302,7 @@ float GlTerrain::distance_in_view(const Chunk& chunk, Vec3 camera, float far,
 // Nearest chunks first, so that a hill hides what lies behind it before that is shaded.
 int GlTerrain::level_for(const Chunk& chunk, float distance, float focal) const {
     const int finest = std::min(int(distance / m_level_distance), kLevels - 1);
-    const int coarsest =
-        m_under_sea ? std::min(int(distance / (m_level_distance * 0.5f)), kLevels - 1) : finest;
+    const int coarsest = std::min(int(distance / (m_level_distance * 0.5f)), kLevels - 1);
     for (int level = coarsest; level > finest; --level) {
         if (chunk.error[std::size_t(level)] * focal <= kMaxErrorPixels * distance) {
             return level;

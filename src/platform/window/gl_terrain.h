@@ -87,7 +87,6 @@ private:
     std::vector<Chunk> m_chunks;  // row by row, m_chunks_x to a row
     int m_chunks_x = 1;
     float m_level_distance = 0.0f;
-    bool m_under_sea = false;
     std::vector<DetailSpot> m_spots;
     GLuint m_vao = 0, m_vbo = 0;
     Vec3 m_origin{0.0f}, m_size{0.0f};

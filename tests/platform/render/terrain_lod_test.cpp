@@ -39,5 +39,23 @@ TEST(CoarseError, MeasuresEachCellAgainstTheTrianglesItIsDrawnWith) {
         << "the finest level is its own heights";
 }
 
+// A coarser facet wears the mean of the finest facets on its side of its diagonal: averaging
+// the whole cell, or the wrong half, shows as a stripe where a chunk changes level.
+TEST(CoarseFacetColour, AveragesTheFinestFacetsOnItsSide) {
+    // Every fine facet above its own diagonal 1, below it 0: a 2 × 2 coarse cell's lower facet
+    // covers three lower ones and the upper one of the cell just below its diagonal.
+    const auto halves = [](int, int, bool upper) { return glm::vec3(upper ? 1.0f : 0.0f); };
+    EXPECT_FLOAT_EQ(coarse_facet_colour(halves, 0, 0, 2, 2, false).x, 0.25f);
+    EXPECT_FLOAT_EQ(coarse_facet_colour(halves, 0, 0, 2, 2, true).x, 0.75f);
+    // At the finest level each facet is its own colour.
+    EXPECT_FLOAT_EQ(coarse_facet_colour(halves, 3, 3, 4, 4, false).x, 0.0f);
+    EXPECT_FLOAT_EQ(coarse_facet_colour(halves, 3, 3, 4, 4, true).x, 1.0f);
+    // Only the cells it spans count: the columns of a strip at the chunk's edge, 1 wide.
+    const auto by_column = [](int u, int, bool) { return glm::vec3(float(u)); };
+    EXPECT_FLOAT_EQ(coarse_facet_colour(by_column, 4, 0, 5, 2, false).x, 4.0f);
+    // The lower facet of a 4 × 4 cell leans to the columns on its side: 34 over its 16.
+    EXPECT_FLOAT_EQ(coarse_facet_colour(by_column, 0, 0, 4, 4, false).x, 2.125f);
+}
+
 }  // namespace
 }  // namespace fintide
