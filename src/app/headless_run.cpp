@@ -67,8 +67,10 @@ int run_headless(const HeadlessRun& run) {
         return fail(build.error);
     }
     Engine& engine = *build.engine;
+    std::ostream* trace_out = nullptr;
     if (run.trace) {
-        engine.trace().add_stream(*run.trace == "-" ? std::cout : trace_file);
+        trace_out = *run.trace == "-" ? &std::cout : &trace_file;
+        engine.trace().add_stream(*trace_out);
     }
     std::optional<Story> story;
     if (run.story) {
@@ -106,6 +108,11 @@ int run_headless(const HeadlessRun& run) {
         }
         engine.step(run.dt);
         crowd.step(engine, run.dt);
+        if (paced && trace_out) {
+            // A real-time run's trace is followed as it goes (a tester waits for a bot's
+            // room): each frame's lines are out by the next, not when a buffer fills.
+            trace_out->flush();
+        }
         if (engine.service<Application>().quit_requested() || stop_signalled()) {
             break;
         }

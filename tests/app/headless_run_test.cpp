@@ -226,5 +226,33 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAtOnce) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A bot keeps to real time and is followed as it plays (a test waits in its trace for the
+// room it opened): its trace file has each frame's lines while it still runs.
+TEST_F(HeadlessRunTest, ARealTimeRunsTraceIsInItsFileWhileItRuns) {
+    run.bot = true;
+    run.seconds = 120.0;
+    run.settings.values["server.address"] = "127.0.0.1:1";  // nobody: the bot stays in the menu
+    const auto trace = dir.path() / "bot.jsonl";
+    run.trace = trace.string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::_Exit(run_headless(run));
+    }
+    ASSERT_GT(child, 0);
+    bool seen = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(child, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(trace);
+        for (std::string line; !seen && std::getline(in, line);) {
+            seen = line.find("\"event\":\"scene\"") != std::string::npos;
+        }
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seen) << "the first frame's scene line was not in the file within a minute";
+}
+
 }  // namespace
 }  // namespace fintide::test
