@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { Checks, controlRect, expect, followFile, kWaitMs, launchChromium, Lines, loadDriver,
-         parseTrace, sleep, startServer, tap, traced, waitUntil } from './page_harness.mjs';
+         onExit, parseTrace, sleep, startServer, tap, traced, waitUntil } from './page_harness.mjs';
 
 const webBuild = path.resolve(process.argv[2] || 'build-web');
 const serverProgram = path.resolve(process.argv[3] || 'build/src/fintide-server');
@@ -81,18 +81,25 @@ class HeldKeys {
 // What a failure prints of each trace.
 const kShownEvents = ['scene', 'network', 'gui_press', 'advert', 'score'];
 
-const checks = new Checks({ chained: true });
+let page, log, botLog;
+const shownOf = lines => lines.shown(t => kShownEvents.includes(parseTrace(t)?.event));
+const checks = new Checks({ chained: true, report: () => {
+  if (log) console.log('--- the page\'s console ---\n' + log.shown(t => !t.startsWith('{')));
+  for (const [who, lines] of [['page', log], ['bot', botLog]]) {
+    if (lines) console.log(`--- the ${who}'s trace: ${kShownEvents.join(', ')} ---\n` + shownOf(lines));
+  }
+} });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fintide-beach-'));
 const server = await startServer(serverProgram, path.join(webBuild, 'web'));
 const botTrace = path.join(work, 'bot.jsonl');
 // Bounded by its own run time besides the kill at the end.
-const bot = spawn(gameProgram, ['--headless', '--bot', '--bot-host', '--seconds', '150', '--seed',
+const bot = onExit(spawn(gameProgram, ['--headless', '--bot', '--bot-host', '--seconds', '150', '--seed',
                                 '7', '--server', `127.0.0.1:${server.port}`, '--trace', botTrace,
                                 '--data-dir', path.join(work, 'bot')],
-                  { stdio: ['ignore', 'ignore', 'inherit'] });
-const botLog = followFile(botTrace);
+                  { stdio: ['ignore', 'ignore', 'inherit'] }));
+botLog = followFile(botTrace);
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));  // after the bot's kill
 const browser = await launchChromium(chromium);
-let page, log;
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 },
                                              hasTouch: true });
@@ -165,17 +172,7 @@ try {
         scores(botLog.lines, pageActor, false), scores(log.lines, pageActor, true)) !== undefined);
   });
 } finally {
-  if (checks.failures && log) {
-    console.log('--- the page\'s console ---\n' + log.lines.filter(t => !t.startsWith('{')).join('\n'));
-    for (const [who, lines] of [['page', log.lines], ['bot', botLog.lines]]) {
-      const shown = lines.filter(t => kShownEvents.includes(parseTrace(t)?.event));
-      console.log(`--- the ${who}'s trace: ${kShownEvents.join(', ')} ---\n` + shown.join('\n'));
-    }
-  }
   botLog.stop();
   await browser.close();
-  bot.kill();
-  server.child.kill();
-  fs.rmSync(work, { recursive: true, force: true });
 }
 checks.finish();

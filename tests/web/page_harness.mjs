@@ -43,6 +43,7 @@ export async function startServer(serverProgram, root) {
   const child = spawn(serverProgram, ['--host', '127.0.0.1', '--port', String(port), '--web-port',
                                       String(webPort), '--web-root', root],
                       { stdio: ['ignore', 'inherit', 'inherit'] });
+  onExit(child);
   // Up once its web port answers; bounded like every wait here.
   for (let tries = 0; tries < 100; ++tries) {
     const up = await new Promise(resolve => {
@@ -63,6 +64,7 @@ export const sleep = ms => new Promise(r => setTimeout(r, ms));
 export class Lines {
   constructor() {
     this.lines = [];
+    this.times = [];  // when each line came, ms after the test started
     this.waiters = [];
   }
   static ofPage(page) {
@@ -73,6 +75,7 @@ export class Lines {
   }
   add(text) {
     this.lines.push(text);
+    this.times.push(performance.now());
     for (const w of [...this.waiters]) {
       if (w.match(text)) {
         this.waiters.splice(this.waiters.indexOf(w), 1);
@@ -81,6 +84,11 @@ export class Lines {
     }
   }
   mark() { return this.lines.length; }
+  // The lines for which keep() holds, each with the second it came: what a failure prints.
+  shown(keep = () => true) {
+    return this.lines.map((text, i) => `${(this.times[i] / 1000).toFixed(1).padStart(6)} s ${text}`)
+                     .filter((_, i) => keep(this.lines[i])).join('\n');
+  }
   since(mark) { return this.lines.slice(mark); }
   // The first line from `mark` on for which match() holds.
   wait(what, match, mark = 0) {
@@ -158,33 +166,59 @@ export async function tap(page, name, fx = 0.5, fy = 0.5) {
   await page.touchscreen.tap(r.x + r.w * fx, r.y + r.h * fy);
 }
 
-// Named checks, each counted; the summary line ctest's runner reads.
+// A whole test's time: a step that hangs fails the test with what it saw, well before ctest
+// stops it at 300 s and prints nothing of the page.
+export const kTestBudgetMs = 240000;
+
+// Named checks, each counted; the summary line ctest's runner reads. `report` prints what the
+// test saw; it runs once, when the test ends with a failure or runs out of its time.
 export class Checks {
   // `chained`: each check builds on the one before, so after a failure the rest are skipped
   // (their waits would only run the test past its timeout before it prints what it saw).
-  constructor({ chained = false } = {}) {
+  constructor({ chained = false, report = () => {} } = {}) {
     this.chained = chained;
+    this.report = report;
     this.passes = 0;
     this.failures = 0;
+    this.current = null;
+    // unref: a test that ends in time is not held up by it.
+    setTimeout(() => {
+      console.log(`FAILED: ${this.current ?? 'the test'}: the test ran out of its ` +
+                  `${kTestBudgetMs / 1000} s`);
+      this.failures += 1;
+      this.finish();
+    }, kTestBudgetMs).unref();
   }
   async run(name, body) {
     if (this.chained && this.failures) {
       console.log(`skipped: ${name}`);
       return;
     }
+    this.current = name;
+    const start = Date.now();
+    const took = () => `${((Date.now() - start) / 1000).toFixed(1)} s`;
     try {
       await body();
       this.passes += 1;
-      console.log(`ok: ${name}`);
+      console.log(`ok: ${name} (${took()})`);
     } catch (e) {
       this.failures += 1;
-      console.log(`FAILED: ${name}: ${e.message}`);
+      console.log(`FAILED: ${name} (${took()}): ${e.message}`);
     }
+    this.current = null;
   }
+  // Exits; the programs a test started are stopped by their exit hooks (see onExit).
   finish() {
+    if (this.failures) this.report();
     console.log(`${this.passes} passed, ${this.failures} failed`);
     process.exit(this.failures ? 1 : 0);
   }
+}
+
+// A program the test started stops with the test, however it ends.
+export function onExit(child) {
+  process.on('exit', () => child.kill());
+  return child;
 }
 export function expect(condition, message) {
   if (!condition) throw new Error(message);

@@ -26,7 +26,10 @@ function shownLevel(lines) {
 }
 const firstFrame = t => t.startsWith('fintide: first frame drawn');
 
-const checks = new Checks();
+let log;
+const checks = new Checks({ report: () => {
+  if (log) console.log('--- the page\'s console ---\n' + log.shown(t => !t.startsWith('{')));
+} });
 const server = await startServer(serverProgram, root);
 const origin = `http://127.0.0.1:${server.webPort}`;
 const url = `${origin}/index.html?trace&seed=1`;
@@ -36,7 +39,7 @@ try {
   const context = await browser.newContext({ viewport: { width: 960, height: 600 },
                                              deviceScaleFactor: 1.5, hasTouch: true });
   const page = await context.newPage();
-  const log = Lines.ofPage(page);
+  log = Lines.ofPage(page);
   let level = 0;  // the level stored before the reload
 
   await checks.run('the menu appears with its captions', async () => {
@@ -123,11 +126,7 @@ try {
         Object.values(AL.currentCtx.sources).filter(s => s.looping && s.state === 4114).length === 2,
         null, { timeout: kWaitMs });
   });
-  if (checks.failures) {
-    console.log('--- the page\'s console ---\n' + log.lines.filter(t => !t.startsWith('{')).join('\n'));
-  }
 } finally {
   await browser.close();
-  server.child.kill();
 }
 checks.finish();
