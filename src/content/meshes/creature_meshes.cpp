@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/meshes/colour.h"
+#include "content/meshes/distant_faces.h"
 #include "content/meshes/meshes.h"
 #include "platform/render/mesh.h"
 
@@ -426,20 +427,23 @@ MeshData squid() {
 
 // A person swimming face down, head at +Z; `suit` colours the swimsuit, `arms_out` spreads
 // the arms in a breaststroke instead of a crawl.
-MeshData swimmer(Colour suit, Colour hair, bool arms_out) {
+MeshData swimmer(Colour suit, Colour hair, bool arms_out, bool distant) {
+    const auto faces = [distant](int n) { return faces_round(n, distant); };
     MeshData m;
     MeshBuilder b(m);
     const Colour skin = rgb(0.93f, 0.74f, 0.6f);
-    auto limb = [&](Vec3 from, Vec3 to, float r, Colour c) { b.limb(from, to, r, r * 0.8f, c, 8); };
+    auto limb = [&](Vec3 from, Vec3 to, float r, Colour c) {
+        b.limb(from, to, r, r * 0.8f, c, faces(8));
+    };
     // Torso and hips in the suit, shoulders in skin.
     b.loft(profile({{-0.05f, 0.15f, 0.1f, 0.0f},
                     {0.15f, 0.17f, 0.11f, 0.0f},
                     {0.35f, 0.2f, 0.12f, 0.0f},
                     {0.5f, 0.2f, 0.11f, 0.0f}},
-                   suit, suit),
-           8);
-    b.ellipsoid({0.0f, 0.02f, 0.66f}, {0.1f, 0.11f, 0.12f}, skin, 4, 8);
-    b.ellipsoid({0.0f, 0.07f, 0.64f}, {0.105f, 0.08f, 0.11f}, hair, 3, 8);
+                   suit, suit, distant ? 1 : 3),
+           faces(8));
+    b.ellipsoid({0.0f, 0.02f, 0.66f}, {0.1f, 0.11f, 0.12f}, skin, faces(4), faces(8));
+    b.ellipsoid({0.0f, 0.07f, 0.64f}, {0.105f, 0.08f, 0.11f}, hair, faces(3), faces(8));
     limb({0.08f, 0.0f, -0.02f}, {0.1f, 0.0f, -0.9f}, 0.07f, skin);
     limb({-0.08f, 0.0f, -0.02f}, {-0.12f, 0.05f, -0.88f}, 0.07f, skin);
     if (arms_out) {
@@ -454,12 +458,15 @@ MeshData swimmer(Colour suit, Colour hair, bool arms_out) {
     return m;
 }
 
-MeshData diver() {
-    MeshData m = swimmer(rgb(0.08f, 0.09f, 0.12f), rgb(0.08f, 0.09f, 0.12f), true);
+MeshData diver(bool distant) {
+    const auto faces = [distant](int n) { return faces_round(n, distant); };
+    MeshData m = swimmer(rgb(0.08f, 0.09f, 0.12f), rgb(0.08f, 0.09f, 0.12f), true, distant);
     MeshBuilder b(m);
     // Yellow tank on the back, a mask and long fins on the feet.
-    b.ellipsoid({0.0f, 0.2f, 0.25f}, {0.09f, 0.09f, 0.3f}, rgb(0.95f, 0.78f, 0.1f), 4, 8);
-    b.ellipsoid({0.0f, 0.0f, 0.76f}, {0.08f, 0.05f, 0.03f}, rgb(0.2f, 0.6f, 0.85f), 2, 6);
+    b.ellipsoid({0.0f, 0.2f, 0.25f}, {0.09f, 0.09f, 0.3f}, rgb(0.95f, 0.78f, 0.1f), faces(4),
+                faces(8));
+    b.ellipsoid({0.0f, 0.0f, 0.76f}, {0.08f, 0.05f, 0.03f}, rgb(0.2f, 0.6f, 0.85f), faces(2),
+                faces(6));
     for (float side : {1.0f, -1.0f}) {
         const float x = side * 0.11f;
         b.double_triangle({x - side * 0.06f, 0.0f, -0.86f}, {x + side * 0.06f, 0.0f, -0.86f},
@@ -512,15 +519,17 @@ void register_creature_meshes(MeshLibrary& library) {
     library.add("fin_whale", fin_whale);
     library.add("orca", orca);
     library.add("squid", squid);
-    library.add("swimmer", [] {
-        return swimmer(glm::vec4(0.85f, 0.15f, 0.2f, 1.0f), glm::vec4(0.35f, 0.22f, 0.1f, 1.0f),
-                       false);
-    });
-    library.add("swimmer_b", [] {
-        return swimmer(glm::vec4(0.15f, 0.55f, 0.25f, 1.0f), glm::vec4(0.9f, 0.8f, 0.45f, 1.0f),
-                       true);
-    });
-    library.add("diver", diver);
+    // People in the water: far off, a few dozen pixels long.
+    const Colour red_suit(0.85f, 0.15f, 0.2f, 1.0f), brown_hair(0.35f, 0.22f, 0.1f, 1.0f);
+    const Colour green_suit(0.15f, 0.55f, 0.25f, 1.0f), fair_hair(0.9f, 0.8f, 0.45f, 1.0f);
+    for (const bool b : {false, true}) {
+        const Colour suit = b ? green_suit : red_suit, hair = b ? fair_hair : brown_hair;
+        library.add(
+            b ? "swimmer_b" : "swimmer", [=] { return swimmer(suit, hair, b, false); },
+            [=] { return swimmer(suit, hair, b, true); });
+    }
+    library.add(
+        "diver", [] { return diver(false); }, [] { return diver(true); });
 }
 
 }  // namespace fintide

@@ -3,12 +3,12 @@
 // is rigged (hips, chest, head, arms and legs in two parts each), and the renderer poses it
 // as it stands, walks, runs, aims, throws and lies dead. Colours are baked in, so the
 // material is left white.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "content/meshes/box_shape.h"
 #include "content/meshes/colour.h"
+#include "content/meshes/distant_faces.h"
 #include "content/meshes/meshes.h"
 #include "platform/render/mesh.h"
 
@@ -60,12 +60,6 @@ std::vector<Bone> figure_skeleton() {
         {BoneRole::thigh_left, kHips, hip(-1.0f)},
         {BoneRole::shin_left, kThighLeft, knee(-1.0f)},
     };
-}
-
-// Faces round a part of a figure: a figure drawn far off is a few dozen pixels tall, and
-// about half of them draw the same outline there.
-int faces_round(int n, bool distant) {
-    return distant ? std::min(n, std::max(3, (n + 1) / 2)) : n;
 }
 
 // Builds with `b` into `m`, marking what each step adds as following `bone`.

@@ -152,7 +152,8 @@ TEST(ContentMeshes, EachKindHasItsSize) {
     EXPECT_LT(shark->skeleton[1].pivot.y, 0.0f);
     // Each stand-in drawn far off keeps its mesh's bones, swim axes and outline (within a few
     // centimetres) with far fewer faces.
-    for (const char* name : {"shooter_figure", "shooter_team_marks", "gull"}) {
+    for (const char* name :
+         {"shooter_figure", "shooter_team_marks", "gull", "swimmer", "swimmer_b", "diver"}) {
         const MeshData* full = library.find(name);
         const MeshData* distant = library.find(MeshLibrary::distant_name(name));
         ASSERT_NE(full, nullptr) << name;
@@ -164,6 +165,7 @@ TEST(ContentMeshes, EachKindHasItsSize) {
             EXPECT_EQ(distant->skeleton[i].pivot, full->skeleton[i].pivot) << name;
         }
         EXPECT_EQ(distant->swim_axis_length, full->swim_axis_length) << name;
+        EXPECT_EQ(distant->kick_hip_z, full->kick_hip_z) << name;
         EXPECT_NEAR(distant->max_z(), full->max_z(), 0.01f) << name;
         Vec3 lo_full(1e9f), hi_full(-1e9f), lo_far(1e9f), hi_far(-1e9f);
         for (const Vec3& p : full->positions) {
