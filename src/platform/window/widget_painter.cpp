@@ -113,9 +113,9 @@ void GlRenderer::draw_widgets(Engine& engine, FontLibrary& fonts) {
         } else if (auto* toggle = dynamic_cast<Toggle*>(widget)) {
             const float box = std::min(r.h, r.w) * 0.8f;
             const float bx = r.x, by = r.y + (r.h - box) * 0.5f;
-            ui.rect(bx, by, box, box, box * 0.2f, tint(kButtonEdge, c));
-            ui.rect(bx + 2 * k, by + 2 * k, box - 4 * k, box - 4 * k, box * 0.18f,
-                    tint(kButton, c));
+            // The edge and the body as one shape, each pixel blended once.
+            ui.outlined_rect(bx + 2 * k, by + 2 * k, box - 4 * k, box - 4 * k, box * 0.18f,
+                             tint(kButton, c), 2 * k, tint(kButtonEdge, c));
             if (toggle->value()) {
                 ui.rect(bx + box * 0.25f, by + box * 0.25f, box * 0.5f, box * 0.5f, box * 0.1f,
                         Colour(1.0f));
