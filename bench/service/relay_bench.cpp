@@ -6,7 +6,7 @@
 //
 //   relay_bench [measure=5] [rooms=400,600,800,1000] [batched=600,900,1200,1500]
 //               [sharded=1000,1500,2000] [only=bare,immediate,batched,sharded (any of them)]
-//               [server_core=C] [cores=LIST] [netns=rps]
+//               [server_core=C] [cores=LIST] [netns=rps] [threads=one|each]
 // cores: the cores the bench may use, e.g. 2-12 or 0,2,4-8 (default: all of them).
 // server_core: the first of the server's cores, one of `cores` (default: the first of them);
 // the load processes get the others. On a shared machine, one that others keep less busy.
@@ -14,6 +14,9 @@
 // datagram's receive path to the load cores (Receive Packet Steering), as a network card
 // would: the server's core then pays for its own sends and reads, not for its clients'
 // receives. Needs root.
+// threads: past one ENet host's peers (600 rooms) a core's server runs a shard per host, all
+// on one thread (one, the default, as the bare relay services its hosts) or each on its own
+// (each: how fintide-server ran them before it could share a thread; for older builds).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +32,8 @@ namespace {
 
 constexpr int rooms_per_load = 100;  // 600 players per load process
 constexpr int rooms_per_host = 600;  // the bare relay's, within ENet's 4,095 peers a host
-constexpr int cores_total_min = 6;
+constexpr int sharded_cores = 4;
+constexpr int load_cores_min = 2;
 
 struct Step {
     std::string kind;
@@ -86,7 +90,7 @@ struct Cores {
 };
 
 Step run(const std::string& kind, int rooms, int server_cores, const Cores& cores,
-         std::int64_t measure_ms, int port) {
+         std::int64_t measure_ms, int port, bool thread_per_shard) {
     const std::vector<int> server_cpus = cores.server(server_cores);
     const std::vector<int> load_cpus = cores.load(server_cores);
     std::vector<std::string> server;
@@ -98,8 +102,14 @@ Step run(const std::string& kind, int rooms, int server_cores, const Cores& core
                   "hosts=" + std::to_string((rooms + rooms_per_host - 1) / rooms_per_host)};
     } else {
         // One host holds 4,095 peers: a single core gets as many shards as the rooms need.
-        server = load_server_args(port, {"--threads", std::to_string(shards), "--send-rate",
-                                         kind == "immediate" ? "0" : "20", "--max-rate", "1000"});
+        server = load_server_args(
+            port, {"--send-rate", kind == "immediate" ? "0" : "20", "--max-rate", "1000"});
+        const std::string n = std::to_string(shards);
+        if (kind == "sharded" || thread_per_shard) {
+            server.insert(server.end(), {"--threads", n});  // a thread each; any build
+        } else {
+            server.insert(server.end(), {"--shards", n, "--threads", "1"});
+        }
         if (const char* extra = std::getenv("FINTIDE_BENCH_SERVER_ARGS")) {
             std::istringstream words(extra);
             for (std::string w; words >> w;) {
@@ -213,12 +223,6 @@ int main(int argc, char** argv) {
     Cores cores;
     cores.all =
         parse_cores(args.str("cores", "0-" + std::to_string(machine_cores - 1)), machine_cores);
-    if (cores.all.size() < std::size_t(cores_total_min)) {
-        std::printf("relay_bench needs %d cores: cores=%s names %zu of this machine's %d\n",
-                    cores_total_min, args.str("cores", "(all)").c_str(), cores.all.size(),
-                    machine_cores);
-        return 1;
-    }
     const long server_core = args.num("server_core", cores.all.front());
     const auto server_at = std::find(cores.all.begin(), cores.all.end(), server_core);
     if (server_at == cores.all.end()) {
@@ -231,6 +235,20 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* kind) {
         return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
     };
+    const int cores_min = (wanted("sharded") ? sharded_cores : 1) + load_cores_min;
+    if (cores.all.size() < std::size_t(cores_min)) {
+        std::printf(
+            "relay_bench needs %d cores for these steps: cores=%s names %zu of this "
+            "machine's %d\n",
+            cores_min, args.str("cores", "(all)").c_str(), cores.all.size(), machine_cores);
+        return 1;
+    }
+    const std::string threads = args.str("threads", "one");
+    if (threads != "one" && threads != "each") {
+        std::printf("relay_bench: threads=%s: one or each\n", threads.c_str());
+        return 1;
+    }
+    const bool thread_per_shard = threads == "each";
     const std::string netns = args.str("netns");
     if (!netns.empty()) {
         std::string error;
@@ -239,7 +257,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         // Off every core a server of this run uses.
-        if (!enter_rps_namespace(cores.load(wanted("sharded") ? 4 : 1), error)) {
+        if (!enter_rps_namespace(cores.load(wanted("sharded") ? sharded_cores : 1), error)) {
             std::printf("relay_bench: netns=rps: %s\n", error.c_str());
             return 1;
         }
@@ -258,20 +276,21 @@ int main(int argc, char** argv) {
     std::vector<Step> bare, immediate, batched, sharded;
     for (int rooms : parse_list(args.str("rooms", "400,600,800,1000"))) {
         if (wanted("bare")) {
-            bare.push_back(run("bare", rooms, 1, cores, measure, port));
+            bare.push_back(run("bare", rooms, 1, cores, measure, port, thread_per_shard));
         }
         if (wanted("immediate")) {
-            immediate.push_back(run("immediate", rooms, 1, cores, measure, port));
+            immediate.push_back(run("immediate", rooms, 1, cores, measure, port, thread_per_shard));
         }
     }
     if (wanted("batched")) {
         for (int rooms : parse_list(args.str("batched", "600,900,1200,1500"))) {
-            batched.push_back(run("batched", rooms, 1, cores, measure, port));
+            batched.push_back(run("batched", rooms, 1, cores, measure, port, thread_per_shard));
         }
     }
     if (wanted("sharded")) {
         for (int rooms : parse_list(args.str("sharded", "1000,1500,2000"))) {
-            sharded.push_back(run("sharded", rooms, 4, cores, measure, port));
+            sharded.push_back(
+                run("sharded", rooms, sharded_cores, cores, measure, port, thread_per_shard));
         }
     }
     int starved = 0;

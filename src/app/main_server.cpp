@@ -59,15 +59,22 @@ int main(int argc, char** argv) {
     EnetTimeouts timeouts;
     std::string public_host;
     // One shard unless asked: joining a random room does not yet look across shards, so a
-    // sharded server splits its players into separate crowds. Big hosts pass --threads.
-    int threads = 1;
+    // sharded server splits its players into separate crowds. Big hosts pass --threads, and
+    // --shards for more players on a core than one host holds. 0: as the other says.
+    int shard_count = 0;
+    int threads = 0;
     app.add_option("--host", host, "address to bind")->capture_default_str();
     app.add_option("--port", port, "UDP port of the first shard; shard i listens on port + i")
         ->check(CLI::Range(1, 65535))
         ->capture_default_str();
-    app.add_option("--threads", threads, "shards, each one ENet host on its own thread and port")
-        ->check(CLI::Range(1, 64))
-        ->capture_default_str();
+    app.add_option("--threads", threads,
+                   "threads the shards run on, shard i on thread i % N (default: one a shard; "
+                   "alone: that many shards too)")
+        ->check(CLI::Range(1, 64));
+    app.add_option("--shards", shard_count,
+                   "shards, each one ENet host (at most 4,031 clients) on its own port with its "
+                   "own rooms (default: --threads, else 1)")
+        ->check(CLI::Range(1, 64));
     app.add_option("--public-host", public_host,
                    "host named in redirects to another shard (default: the one clients came to)");
     std::string directory;
@@ -213,14 +220,32 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_stop);
     std::signal(SIGUSR1, on_stats);
 
-    if (port + threads - 1 > 65535) {
-        std::fprintf(stderr, "fintide-server: %d shards from port %d run past 65535\n", threads,
+    if (shard_count == 0) {
+        shard_count = threads == 0 ? 1 : threads;
+    }
+    if (threads == 0) {
+        threads = shard_count;
+    }
+    if (threads > shard_count) {
+        std::fprintf(stderr, "fintide-server: --threads %d is more than the %d shards\n", threads,
+                     shard_count);
+        return 2;
+    }
+    if (web_port > 0 && threads < shard_count) {
+        std::fprintf(stderr,
+                     "fintide-server: with --web-port each shard needs a thread of its own: "
+                     "--threads %d for %d shards\n",
+                     threads, shard_count);
+        return 2;
+    }
+    if (port + shard_count - 1 > 65535) {
+        std::fprintf(stderr, "fintide-server: %d shards from port %d run past 65535\n", shard_count,
                      port);
         return 2;
     }
-    if (web_port > 0 && web_port + threads - 1 > 65535) {
-        std::fprintf(stderr, "fintide-server: %d shards from web port %d run past 65535\n", threads,
-                     web_port);
+    if (web_port > 0 && web_port + shard_count - 1 > 65535) {
+        std::fprintf(stderr, "fintide-server: %d shards from web port %d run past 65535\n",
+                     shard_count, web_port);
         return 2;
     }
     const bool web_root_given = !web_root.empty();
@@ -243,7 +268,8 @@ int main(int argc, char** argv) {
     options.host = host;
     options.port = static_cast<std::uint16_t>(port);
     options.public_host = public_host;
-    options.shards = static_cast<std::size_t>(threads);
+    options.shards = static_cast<std::size_t>(shard_count);
+    options.threads = static_cast<std::size_t>(threads);
     options.config = config;
     timeouts.timeout_min_ms = std::min(timeouts.timeout_min_ms, timeouts.timeout_max_ms);
     options.timeouts = timeouts;
@@ -258,9 +284,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fintide-server: %s\n", error.c_str());
         return 1;
     }
-    std::fprintf(stderr, "fintide-server: listening on %s:%u-%u, %zu shards (app \"%s\")\n",
+    std::fprintf(stderr,
+                 "fintide-server: listening on %s:%u-%u, %zu shards on %d threads (app \"%s\")\n",
                  host.c_str(), shards.port(0), shards.port(shards.size() - 1), shards.size(),
-                 config.app_id.c_str());
+                 threads, config.app_id.c_str());
     if (options.web) {
         std::fprintf(stderr, "fintide-server: web clients on %s:%u-%u (files from %s)\n",
                      host.c_str(), shards.web_port(0), shards.web_port(shards.size() - 1),

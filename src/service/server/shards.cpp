@@ -9,6 +9,7 @@
 
 #include "service/server/redis_directory.h"
 #include "service/server/server.h"
+#include "service/transport/enet_host_group.h"
 #include "service/transport/link_router.h"
 #include "service/transport/websocket_server.h"
 
@@ -19,7 +20,6 @@ struct ShardSet::Shard {
     std::unique_ptr<WebSocketServerHost> web;  // with web clients only
     std::unique_ptr<LinkRouter> router;        // the server's link when there are two hosts
     std::unique_ptr<Server> server;
-    std::thread thread;
     mutable std::mutex stats_mutex;
     ServerStats stats;  // the thread's last snapshot
 
@@ -89,6 +89,18 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
         }
         directory = std::move(redis);
     }
+    const std::size_t threads = options.threads == 0 ? count : options.threads;
+    if (threads > count) {
+        error = fmt::format("{} threads for {} shards: at most one thread a shard", threads, count);
+        return false;
+    }
+    if (options.web && threads < count) {
+        error = fmt::format(
+            "{} threads for {} shards with web clients: each such shard needs a "
+            "thread of its own",
+            threads, count);
+        return false;
+    }
     const bool shared = count > 1 || !options.directory.empty();
     std::vector<std::unique_ptr<Shard>> shards;
     for (std::size_t i = 0; i < count; ++i) {
@@ -130,35 +142,51 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
     m_directory = std::move(directory);
     m_shards = std::move(shards);
     m_stop = false;
-    for (auto& shard : m_shards) {
-        Shard* s = shard.get();
-        s->thread = std::thread([this, s] {
-            std::int64_t next_publish = 0;
-            while (!m_stop.load(std::memory_order_relaxed)) {
-                s->service();
-                if (const std::int64_t now = s->host.now_ms(); now >= next_publish) {
-                    s->publish();
-                    next_publish = now + 100;
-                }
-            }
-            s->server->shutdown();
-            s->host.flush();
-            if (s->web) {
-                s->web->drain(500);
-            }
-            s->publish();
-        });
+    for (std::size_t t = 0; t < threads; ++t) {
+        std::vector<Shard*> mine;
+        for (std::size_t i = t; i < count; i += threads) {
+            mine.push_back(m_shards[i].get());
+        }
+        m_threads.emplace_back([this, mine] { run(mine); });
     }
     return true;
 }
 
-void ShardSet::stop() {
-    m_stop = true;
-    for (auto& shard : m_shards) {
-        if (shard->thread.joinable()) {
-            shard->thread.join();
+void ShardSet::run(const std::vector<Shard*>& shards) {
+    EnetHostGroup group;
+    for (Shard* s : shards) {
+        group.add(s->host, *s->server);
+    }
+    std::int64_t next_publish = 0;
+    while (!m_stop.load(std::memory_order_relaxed)) {
+        if (shards.size() == 1) {
+            shards.front()->service();
+        } else {
+            group.service(5);
+        }
+        if (const std::int64_t now = shards.front()->host.now_ms(); now >= next_publish) {
+            for (Shard* s : shards) {
+                s->publish();
+            }
+            next_publish = now + 100;
         }
     }
+    for (Shard* s : shards) {
+        s->server->shutdown();
+        s->host.flush();
+        if (s->web) {
+            s->web->drain(500);
+        }
+        s->publish();
+    }
+}
+
+void ShardSet::stop() {
+    m_stop = true;
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+    m_threads.clear();
 }
 
 std::uint16_t ShardSet::port(std::size_t shard) const {

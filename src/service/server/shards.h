@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "service/server/directory.h"
@@ -15,7 +16,8 @@
 namespace fintide::net {
 
 // The service on several threads: shard i is one ENet host on port `port + i` with its own
-// Server, driven by its own thread, so a room's logic never needs a lock. The shards share
+// Server, driven by one thread (its own, or one it shares with other shards, never two), so a
+// room's logic never needs a lock. The shards share
 // only the Directory, which places new rooms on the shard with the fewest and tells clients
 // that came in on the wrong port where their room is. Ports rather than one SO_REUSEPORT
 // port: the kernel picks a reuseport socket by a hash of the client's address, so a client
@@ -25,6 +27,11 @@ struct ShardOptions {
     std::uint16_t port = 5055;     // shard i listens on port + i; 0: any free ports
     std::string public_host;       // what redirects name; empty: the host clients came to
     std::size_t shards = 1;
+    // The threads the shards are spread over, shard i on thread i % threads; 0: one each.
+    // Fewer threads than shards is for more peers on a core than one host holds: one thread
+    // services its hosts in turn, where two on one core would wait for each other. Shards
+    // with web clients take a thread each.
+    std::size_t threads = 0;
     ServerConfig config;  // per shard; server_id gets "/i" appended when there are several
     EnetTimeouts timeouts;
     // Shared by several processes (redis://...); empty: this process's shards share one in
@@ -60,8 +67,11 @@ public:
 
 private:
     struct Shard;
+    // A thread's loop over its shards, until stop().
+    void run(const std::vector<Shard*>& shards);
     std::unique_ptr<Directory> m_directory;  // outlives the shards
     std::vector<std::unique_ptr<Shard>> m_shards;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
 };
 

@@ -235,10 +235,11 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
     return true;
 }
 
-void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
-    if (!m_host) {
-        return;
-    }
+std::int64_t EnetServerHost::clock_ns() {
+    return steady_ns();
+}
+
+std::int64_t EnetServerHost::next_pass_ns(const HostedServer& server) const {
     // Datagrams wait in the socket's buffer meanwhile; a pass takes all of them.
     // Sending each message at once promises low latency: then a pass waits for nothing
     // while messages flow and 1 ms when they do not. Batching has a send tick's slack: while
@@ -247,44 +248,63 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     // 1 ms apart. When no message came, the gap doubles with each such pass, up to
     // idle_pass_max_ms, so that on a quiet server one pass takes the acks of many peers'
     // pings, while sparse traffic keeps its passes close.
-    const bool at_once = server.sends_at_once();
-    const std::int64_t send_due_ns = m_start_ns + server.next_send_ms() * 1'000'000LL;
-    std::int64_t wake_ns = m_last_pass_ns;
     if (m_more_waiting) {
-        m_idle_passes = 0;
-    } else if (at_once) {
-        wake_ns += m_last_pass_busy ? 0 : 1'000'000LL;
-    } else if (m_last_pass_busy) {
-        m_idle_passes = 0;
-        wake_ns = send_due_ns;
-    } else {
-        m_idle_passes = std::min(m_idle_passes + 1, 6);
-        wake_ns += std::min<std::int64_t>(std::int64_t{1} << m_idle_passes, idle_pass_max_ms) *
-                   1'000'000LL;
+        return m_last_pass_ns;
     }
-    if (const std::int64_t wait = wake_ns - steady_ns(); wait > 0) {
+    if (server.sends_at_once()) {
+        return m_last_pass_ns + (m_last_pass_busy ? 0 : 1'000'000LL);
+    }
+    if (m_last_pass_busy) {
+        return m_start_ns + server.next_send_ms() * 1'000'000LL;
+    }
+    return m_last_pass_ns +
+           std::min<std::int64_t>(std::int64_t{1} << m_idle_passes, idle_pass_max_ms) * 1'000'000LL;
+}
+
+std::int64_t EnetServerHost::read_deadline_ns(const HostedServer& server, std::int64_t woke_ns,
+                                              std::uint32_t wait_ms) const {
+    // The wait is ours, not ENet's: given a timeout, enet_host_service makes a whole pass for
+    // every datagram that arrives within it. It ends in time for the next phase of the send
+    // tick.
+    if (!m_host || m_batch->reads_waiting()) {
+        return woke_ns;
+    }
+    std::int64_t wait = wait_ms;
+    if (!server.sends_at_once()) {
+        const std::int64_t send_due_ns = m_start_ns + server.next_send_ms() * 1'000'000LL;
+        wait = std::clamp<std::int64_t>((send_due_ns - woke_ns) / 1'000'000LL, 0, wait);
+    }
+    return woke_ns + wait * 1'000'000LL;
+}
+
+void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
+    if (!m_host) {
+        return;
+    }
+    if (const std::int64_t wait = next_pass_ns(server) - steady_ns(); wait > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     } else {
         // Shards that share a core take turns pass by pass; without this each keeps the core
         // for the scheduler's whole slice while the other's datagrams wait, milliseconds.
         std::this_thread::yield();
     }
-    m_last_pass_ns = steady_ns();
+    const std::int64_t woke = steady_ns();
+    if (const std::int64_t until = read_deadline_ns(server, woke, wait_ms); until > woke) {
+        pollfd fd{m_host->socket, POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>((until - woke) / 1'000'000LL));
+    }
+    pass(server, woke);
+}
+
+void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
+    if (!m_host) {
+        return;
+    }
+    m_last_pass_ns = woke_ns;
     const std::uint64_t sent_before = server.packets_sent();
     bool busy = false;
-    // The wait is ours, not ENet's: given a timeout, enet_host_service makes a whole pass for
-    // every datagram that arrives within it. It ends in time for the next phase of the send
-    // tick.
-    std::int64_t wait = wait_ms;
-    if (!at_once) {
-        wait = std::clamp<std::int64_t>((send_due_ns - m_last_pass_ns) / 1'000'000LL, 0, wait);
-    }
     // All the socket calls of a pass go in batches; what it reads ahead is taken next pass.
     SocketBatch::Scope batched(*m_batch);
-    if (wait > 0 && !m_batch->reads_waiting()) {
-        pollfd fd{m_host->socket, POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(wait));
-    }
     t_screening = this;
     ENetEvent event;
     // ENet visits every peer it counts twice in each enet_host_service and once more in a
@@ -356,6 +376,11 @@ void EnetServerHost::service(HostedServer& server, std::uint32_t wait_ms) {
     busy = busy || server.packets_sent() != sent_before;
     visit_peers(server);
     m_last_pass_busy = busy;
+    if (m_more_waiting || (busy && !server.sends_at_once())) {
+        m_idle_passes = 0;
+    } else if (!busy && !server.sends_at_once()) {
+        m_idle_passes = std::min(m_idle_passes + 1, 6);
+    }
 }
 
 void EnetServerHost::mark_due(const ENetPeer* peer) {

@@ -81,6 +81,14 @@ public:
     // batching, one per phase of the send tick while messages flow and up to 50 ms apart
     // while only ENet's pings and acks do; sending at once, not at all and 1 ms.
     void service(HostedServer& server, std::uint32_t wait_ms);
+    // service() in its steps, for a thread that services several hosts (EnetHostGroup): when
+    // the next pass is due; once awake at `woke_ns`, until when it may wait for a datagram;
+    // then the pass, which waits for nothing. On clock_ns().
+    std::int64_t next_pass_ns(const HostedServer& server) const;
+    std::int64_t read_deadline_ns(const HostedServer& server, std::int64_t woke_ns,
+                                  std::uint32_t wait_ms) const;
+    void pass(HostedServer& server, std::int64_t woke_ns);
+    static std::int64_t clock_ns();
     void flush();
 
     void send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;

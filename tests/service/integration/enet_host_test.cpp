@@ -17,6 +17,7 @@
 #include "service/protocol/limits.h"
 #include "service/server/directory.h"
 #include "service/server/server.h"
+#include "service/transport/enet_host_group.h"
 #include "service/transport/enet_transport.h"
 
 using namespace fintide::net;
@@ -68,8 +69,11 @@ struct Stranger {
 };
 
 struct Host {
-    explicit Host(ServerConfig c, std::uint32_t send_rate = 0) : config(c) {
-        config.send_rate = send_rate;
+    static ServerConfig at_rate(ServerConfig c, std::uint32_t send_rate) {
+        c.send_rate = send_rate;
+        return c;
+    }
+    explicit Host(ServerConfig c, std::uint32_t send_rate = 0) : config(at_rate(c, send_rate)) {
         opened = host.open("127.0.0.1", 0, config.host_limits());
     }
     void serve_for(int ms) {
@@ -258,6 +262,33 @@ TEST(EnetServerHost, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
     for (ENetHost* c : clients) {
         enet_host_destroy(c);
     }
+}
+
+TEST(EnetHostGroup, AQuietHostKeepsItsPassesBesideOneThatNeverEmptiesItsSocket) {
+    // One thread, two hosts: the quiet one's timers (here its half-open sweep) must run
+    // although the other one has more waiting than a pass reads whenever the thread looks.
+    ServerConfig config;
+    config.half_open_timeout_ms = 300;
+    config.address_datagrams_per_second = 0;
+    Host busy(config);
+    Host quiet(config);
+    ASSERT_TRUE(busy.opened && quiet.opened);
+    EnetHostGroup group;
+    group.add(busy.host, busy.server);
+    group.add(quiet.host, quiet.server);
+    Stranger half_open("127.0.0.2", quiet.host.port());
+    const ConnectDatagram d = connect_datagram(5);
+    half_open.send(&d, sizeof d);
+    Stranger flood("127.0.0.5", busy.host.port());
+    const std::uint8_t byte = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    for (int round = 0; round < 2000 && std::chrono::steady_clock::now() < until; ++round) {
+        for (int i = 0; i < 1100; ++i) {  // a pass reads about 1,000
+            flood.send(&byte, 1);
+        }
+        group.service(1);
+    }
+    EXPECT_EQ(quiet.host.stats().half_open_expired, 1u);
 }
 
 TEST(EnetPeer, OneLateAnswerCostsNoneOfALinksUnreliablePackets) {

@@ -46,6 +46,25 @@ void meet_in_a_room(const std::string& host, std::uint16_t port) {
     EXPECT_GT(a.client.server_time_ms(), 0);
 }
 
+void shards_send_players_to_their_rooms_port(std::uint16_t port) {
+    EnetPlayer a("127.0.0.1", port);
+    EnetPlayer b("127.0.0.1", port);
+    a.client.connect("0.9", "Ann");
+    b.client.connect("0.9", "Bob");
+    ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.is_connected() && b.client.is_connected(); }));
+    ASSERT_TRUE(a.client.create_room("ONE", {}));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.in_room(); }));
+    // The first shard holds a room now: the next one is made on the second.
+    ASSERT_TRUE(b.client.create_room("TWO", {}));
+    ASSERT_TRUE(pump({&a, &b}, [&] { return b.client.in_room(); }));
+    EnetPlayer c("127.0.0.1", port);
+    c.client.connect("0.9", "Cid");
+    ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.is_connected(); }));
+    ASSERT_TRUE(c.client.join_room("TWO"));
+    ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.in_room() && b.seen.size() >= 2; }));
+    EXPECT_EQ(b.seen, (std::vector<std::string>{"joined", "entered Cid"}));
+}
+
 }  // namespace
 
 TEST(ServerIntegration, TwoClientsMeetThroughTheRealServer) {
@@ -66,31 +85,20 @@ TEST(ServerIntegration, ShardsSendPlayersToTheirRoomsPort) {
     if (binary.empty()) {
         GTEST_SKIP() << "fintide-server not built";
     }
-    const std::uint16_t port = free_ports(2);
-    ASSERT_NE(port, 0);
-    pid_t pid = start(server_args(binary, port, {"--threads", "2", "--send-rate", "20"}));
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    {
-        EnetPlayer a("127.0.0.1", port);
-        EnetPlayer b("127.0.0.1", port);
-        a.client.connect("0.9", "Ann");
-        b.client.connect("0.9", "Bob");
-        ASSERT_TRUE(
-            pump({&a, &b}, [&] { return a.client.is_connected() && b.client.is_connected(); }));
-        ASSERT_TRUE(a.client.create_room("ONE", {}));
-        ASSERT_TRUE(pump({&a, &b}, [&] { return a.client.in_room(); }));
-        // The first shard holds a room now: the next one is made on the second.
-        ASSERT_TRUE(b.client.create_room("TWO", {}));
-        ASSERT_TRUE(pump({&a, &b}, [&] { return b.client.in_room(); }));
-        EnetPlayer c("127.0.0.1", port);
-        c.client.connect("0.9", "Cid");
-        ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.is_connected(); }));
-        ASSERT_TRUE(c.client.join_room("TWO"));
-        ASSERT_TRUE(pump({&b, &c}, [&] { return c.client.in_room() && b.seen.size() >= 2; }));
-        EXPECT_EQ(b.seen, (std::vector<std::string>{"joined", "entered Cid"}));
+    // A thread each, and both on one thread.
+    for (const auto& threads : {std::vector<std::string>{"--threads", "2"},
+                                std::vector<std::string>{"--shards", "2", "--threads", "1"}}) {
+        SCOPED_TRACE(threads.front());
+        const std::uint16_t port = free_ports(2);
+        ASSERT_NE(port, 0);
+        std::vector<std::string> args = server_args(binary, port, {"--send-rate", "20"});
+        args.insert(args.end(), threads.begin(), threads.end());
+        pid_t pid = start(args);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        shards_send_players_to_their_rooms_port(port);
+        EXPECT_EQ(stop(pid), 0);
     }
-    EXPECT_EQ(stop(pid), 0);
 }
 
 TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
@@ -104,6 +112,9 @@ TEST(ServerIntegration, WrongFlagsExitWithStatus2) {
           std::vector<std::string>{binary, "--port", "many"},
           std::vector<std::string>{binary, "--threads", "0"},
           std::vector<std::string>{binary, "--port", "65535", "--threads", "2"},
+          std::vector<std::string>{binary, "--port", "65535", "--shards", "2", "--threads", "1"},
+          std::vector<std::string>{binary, "--shards", "2", "--threads", "3"},
+          std::vector<std::string>{binary, "--shards", "2", "--threads", "1", "--web-port", "8080"},
           std::vector<std::string>{binary, "--directory", "http://127.0.0.1:6379"},
           std::vector<std::string>{binary, "--directory", "redis://127.0.0.1:99999"},
           std::vector<std::string>{binary, "--directory-ttl-ms", "60000"}}) {
