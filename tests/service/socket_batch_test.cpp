@@ -135,7 +135,8 @@ TEST(SocketBatch, ReadsAreHandedOutOneByOneWithTheirSender) {
 TEST(SocketBatch, ReadAheadWaitsForTheNextScope) {
     Udp server, client;
     SocketBatch batch(server.fd);
-    for (const std::string& text : numbered(5)) {
+    const std::vector<std::string> sent = numbered(5);
+    for (const std::string& text : sent) {
         send_text(client, server, text);
     }
     ::poll(std::vector<pollfd>{{server.fd, POLLIN, 0}}.data(), 1, 200);
@@ -154,12 +155,13 @@ TEST(SocketBatch, ReadAheadWaitsForTheNextScope) {
     EXPECT_EQ(read_all(server), std::vector<std::string>(all.begin() + 1, all.end()));
 }
 
-TEST(SocketBatch, HeldReadsFindNothingAndEveryEmptyReadIsReported) {
+TEST(SocketBatch, HeldOrLimitedReadsFindNothingAndEveryEmptyReadIsReported) {
     Udp server, client;
     SocketBatch batch(server.fd);
     int empties = 0;
     batch.on_empty([](void* count) { ++*static_cast<int*>(count); }, &empties);
-    for (const std::string& text : numbered(3)) {
+    const std::vector<std::string> sent = numbered(5);
+    for (const std::string& text : sent) {
         send_text(client, server, text);
     }
     ::poll(std::vector<pollfd>{{server.fd, POLLIN, 0}}.data(), 1, 200);
@@ -171,7 +173,12 @@ TEST(SocketBatch, HeldReadsFindNothingAndEveryEmptyReadIsReported) {
     EXPECT_EQ(enet_socket_receive(server.fd, &from, &part, 1), 0);
     EXPECT_EQ(empties, 1);
     batch.hold_reads(false);
-    // Nothing held back is lost; the read that finds the socket empty reports it too.
-    EXPECT_EQ(read_all(server), numbered(3));
+    // A limit ends a read as an empty socket would, and keeps the rest for the next one.
+    batch.limit_takes(2);
+    EXPECT_EQ(read_all(server), std::vector<std::string>(sent.begin(), sent.begin() + 2));
     EXPECT_EQ(empties, 2);
+    batch.limit_takes(SocketBatch::no_limit);
+    // Nothing held back is lost; the read that finds the socket empty reports it too.
+    EXPECT_EQ(read_all(server), std::vector<std::string>(sent.begin() + 2, sent.end()));
+    EXPECT_EQ(empties, 3);
 }

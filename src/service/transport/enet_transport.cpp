@@ -22,6 +22,10 @@ namespace {
 constexpr std::size_t channel_count = 2;
 constexpr int socket_buffer_bytes = 4 << 20;
 constexpr enet_uint32 enet_read_batch = 256;  // ENet's datagrams per read, fixed in the library
+// A read that ends on its 256th datagram goes on to a send pass over every peer ENet counts,
+// which are all of them then (see service()): ours ends one before, on the empty read that
+// hides them. Else a burst of pings has all their acks sent at once, out of their phases.
+constexpr enet_uint32 reads_per_call = enet_read_batch - 1;
 // A pass reads on while connects and disconnects cut ENet's reads short (a rush of connects
 // is answered at once) and for a few full reads more (a flood is drained as it comes); then
 // the server gets its tick, and a shard sharing the core its turn. A pass that stops with
@@ -72,6 +76,12 @@ void apply_timeouts(ENetPeer* peer, const EnetTimeouts& t) {
 
 void configure_peer(ENetPeer* peer, const EnetTimeouts& timeouts) {
     apply_timeouts(peer, timeouts);
+    // Up to a fifth shorter, by connection: peers that connected together would otherwise
+    // ping together for as long as they stay, thousands of pings and acks in one pass.
+    const enet_uint32 spread = timeouts.ping_interval_ms / 5;
+    if (spread > 0) {
+        enet_peer_ping_interval(peer, timeouts.ping_interval_ms - peer->connectID % spread);
+    }
     peer->packetThrottleDeceleration = 0;
 }
 
@@ -209,7 +219,7 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
             m_host->peerCount = m_peer_range;
         }
         // ENet answers it from a free slot of its choice on its next visit.
-        m_next_full_visit_ms = 0;
+        m_visit_all = true;
         return true;
     }
     if (peer_id >= m_peer_range) {
@@ -323,7 +333,9 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
         m_screen_now_ms = now_ms();
         const enet_uint32 before = m_host->totalReceivedPackets;
         m_host->peerCount = 0;
+        m_batch->limit_takes(reads_per_call);
         int got = enet_host_service(m_host, &event, 0);
+        m_batch->limit_takes(SocketBatch::no_limit);
         m_host->peerCount = m_peer_range;
         const enet_uint32 read = m_host->totalReceivedPackets - before;
         const bool cut_short = got > 0 && (event.type == ENET_EVENT_TYPE_CONNECT ||
@@ -336,16 +348,17 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
         if (cut_short) {
             continue;
         }
-        if (read < enet_read_batch || ++full_reads >= max_full_reads_per_pass) {
+        if (read < reads_per_call || ++full_reads >= max_full_reads_per_pass) {
             break;
         }
     }
     t_screening = nullptr;
     // What came in may be owed an ack, finish a handshake or a goodbye, or free ENet's window
     // for more of what it holds.
-    for (const ENetPeer* peer : m_heard) {
-        if (peer->state != ENET_PEER_STATE_CONNECTED || !enet_list_empty(&peer->acknowledgements) ||
-            !enet_list_empty(&peer->outgoingCommands)) {
+    const bool batching = !server.sends_at_once();
+    for (ENetPeer* peer : m_heard) {
+        if (peer->state != ENET_PEER_STATE_CONNECTED || !enet_list_empty(&peer->outgoingCommands) ||
+            (!enet_list_empty(&peer->acknowledgements) && !(batching && only_pings_owed(*peer)))) {
             mark_due(peer);
         }
     }
@@ -383,6 +396,18 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
     }
 }
 
+bool EnetServerHost::only_pings_owed(ENetPeer& peer) {
+    for (ENetListIterator it = enet_list_begin(&peer.acknowledgements);
+         it != enet_list_end(&peer.acknowledgements); it = enet_list_next(it)) {
+        const auto* ack = reinterpret_cast<const ENetAcknowledgement*>(it);
+        if ((ack->command.header.command & ENET_PROTOCOL_COMMAND_MASK) !=
+            ENET_PROTOCOL_COMMAND_PING) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void EnetServerHost::mark_due(const ENetPeer* peer) {
     const auto block = static_cast<std::size_t>(peer - m_host->peers) / peer_block;
     m_due_blocks[block / 64] |= std::uint64_t{1} << (block % 64);
@@ -390,6 +415,28 @@ void EnetServerHost::mark_due(const ENetPeer* peer) {
 
 void EnetServerHost::mark_all_due() {
     std::fill(m_due_blocks.begin(), m_due_blocks.end(), ~std::uint64_t{0});
+}
+
+void EnetServerHost::mark_rolling_due(std::size_t blocks) {
+    // Every block each full_visit_ms, a share of them each pass: visited all at once, the
+    // peers' pings fall due together and stay so, and a pass every 2.5 s sends thousands.
+    const std::int64_t now = now_ms();
+    const std::int64_t elapsed = now - m_last_roll_ms;
+    m_last_roll_ms = now;
+    if (m_visit_all || elapsed >= full_visit_ms || blocks == 0) {
+        m_visit_all = false;
+        m_roll_credit = 0;
+        mark_all_due();
+        return;
+    }
+    m_roll_credit += elapsed * static_cast<std::int64_t>(blocks);
+    const auto count = static_cast<std::size_t>(m_roll_credit / full_visit_ms);
+    m_roll_credit -= static_cast<std::int64_t>(count) * full_visit_ms;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t b = (m_roll_next + i) % blocks;
+        m_due_blocks[b / 64] |= std::uint64_t{1} << (b % 64);
+    }
+    m_roll_next = (m_roll_next + count) % blocks;
 }
 
 std::uint32_t EnetServerHost::send_phase(PeerId peer, std::uint32_t phases) const {
@@ -407,13 +454,9 @@ void EnetServerHost::visit_peers(HostedServer& server) {
     // a send tick has something for a tenth of them: so it counts only a run of due blocks at
     // a time. A timeout's disconnect ends a visit early: the run is visited again, and what
     // the server says to it marks the blocks it goes to.
-    const std::int64_t now = now_ms();
-    if (now >= m_next_full_visit_ms) {
-        m_next_full_visit_ms = now + full_visit_ms;
-        mark_all_due();
-    }
-    m_batch->hold_reads(true);
     const std::size_t blocks = (m_peer_range + peer_block - 1) / peer_block;
+    mark_rolling_due(blocks);
+    m_batch->hold_reads(true);
     const auto due = [&](std::size_t b) { return (m_due_blocks[b / 64] >> (b % 64)) & 1u; };
     const auto set_due = [&](std::size_t b, bool on) {
         const std::uint64_t bit = std::uint64_t{1} << (b % 64);

@@ -137,7 +137,11 @@ private:
     // every block is visited at least each full_visit_ms for its pings, resends and timeouts.
     std::vector<std::uint64_t> m_due_blocks;
     std::vector<ENetPeer*> m_heard;  // peers this pass's reads fed, perhaps owed an ack
-    std::int64_t m_next_full_visit_ms = 0;
+    // A share of the blocks each pass, from m_roll_next on, all of them each full_visit_ms.
+    std::size_t m_roll_next = 0;
+    std::int64_t m_roll_credit = 0;  // block-milliseconds not yet visited for
+    std::int64_t m_last_roll_ms = 0;
+    bool m_visit_all = true;  // a connect waits: ENet answers it from a slot of its choice
     TransportStats m_stats;
     void drop_silent(HostedServer& server);
     void sweep_half_open(std::int64_t now);
@@ -145,7 +149,10 @@ private:
     void read_kernel_drops();
     void handle(HostedServer& server, _ENetEvent& event, std::int64_t now);
     void mark_due(const ENetPeer* peer);
+    // The acks the peer is owed are all for pings: they can wait for its next visit.
+    static bool only_pings_owed(ENetPeer& peer);
     void mark_all_due();
+    void mark_rolling_due(std::size_t blocks);
     // ENet's visit of the pass to the peers due: sends, acks, pings, resends, timeouts.
     void visit_peers(HostedServer& server);
     // One ENet send pass over slots [first, last); false when an event cut it short.

@@ -131,7 +131,7 @@ void SocketBatch::flush() {
 }
 
 int SocketBatch::take(sockaddr_in& from, const struct iovec* parts, std::size_t count) {
-    if (m_reads_held) {
+    if (m_reads_held || m_takes_left == 0) {
         return nothing_taken();
     }
     while (true) {
@@ -164,6 +164,7 @@ int SocketBatch::take(sockaddr_in& from, const struct iovec* parts, std::size_t 
             continue;
         }
         from = m_read_from[slot];
+        m_takes_left -= m_takes_left == no_limit ? 0 : 1;
         const std::size_t size =
             scatter(m_read_bytes.get() + slot * datagram_max_bytes, header.msg_len, parts, count);
         return static_cast<int>(size);

@@ -48,6 +48,9 @@ public:
     int take(sockaddr_in& from, const struct iovec* parts, std::size_t count);
     // While held, take() finds nothing, without asking the kernel: what waits is read later.
     void hold_reads(bool held) { m_reads_held = held; }
+    // take() finds nothing once it has taken `count` more datagrams, until the next limit.
+    static constexpr std::size_t no_limit = ~std::size_t{0};
+    void limit_takes(std::size_t count) { m_takes_left = count; }
     // Called whenever take() finds nothing, where ENet's read of a pass ends.
     void on_empty(void (*hook)(void* context), void* context) {
         m_on_empty = hook;
@@ -86,6 +89,7 @@ private:
     std::size_t m_read_next = 0;
     std::uint64_t m_oversized = 0;
     bool m_reads_held = false;
+    std::size_t m_takes_left = no_limit;
     void (*m_on_empty)(void*) = nullptr;
     void* m_on_empty_context = nullptr;
     int nothing_taken() {
