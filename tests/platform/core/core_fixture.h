@@ -3,7 +3,7 @@
 // Small helpers shared by the engine core tests: a journal of callbacks, a behaviour that
 // writes every hook into it, and a capture of the engine log.
 
-#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,10 +16,16 @@ namespace fintide::test {
 // Declare it before the Engine whose behaviours write to it: shutdown calls on_destroy.
 struct Journal {
     std::vector<std::string> events;
+    // Kept as they come: a test that counts every frame over a long run stays linear.
+    std::map<std::string, int> counts;
 
-    void note(std::string event) { events.push_back(std::move(event)); }
+    void note(std::string event) {
+        ++counts[event];
+        events.push_back(std::move(event));
+    }
     int count(const std::string& event) const {
-        return static_cast<int>(std::count(events.begin(), events.end(), event));
+        const auto it = counts.find(event);
+        return it == counts.end() ? 0 : it->second;
     }
     // Events joined by spaces, for readable failures.
     std::string str() const {
@@ -29,7 +35,10 @@ struct Journal {
         }
         return out;
     }
-    void clear() { events.clear(); }
+    void clear() {
+        events.clear();
+        counts.clear();
+    }
 };
 
 // Writes "<label>.<hook>" for every lifecycle hook. Its fields are set after add<Counting>(),
