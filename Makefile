@@ -9,7 +9,11 @@ CMAKE_FLAGS ?=
 # A folder already configured keeps its generator.
 export CMAKE_GENERATOR ?= Ninja
 ifdef CI
-CMAKE_FLAGS += -DFINTIDE_WERROR=ON
+# CI throws its build away after the tests: no debug information (a fifth less to compile for
+# the largest files; the sanitized build keeps line tables for its reports), and the
+# benchmarks only compiled (FINTIDE_BENCH).
+CMAKE_FLAGS += -DFINTIDE_WERROR=ON -DFINTIDE_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 endif
 
 .PHONY: run test setup build web clean

@@ -36,3 +36,15 @@ function(fintide_add_test folder)
                        PROPERTIES TIMEOUT 300 LABELS integration COST 5
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# fintide_add_bench(NAME SOURCE LIBS...): a benchmark program, or with FINTIDE_BENCH=OFF its
+# source compiled at -O0 without debug information, linked into nothing.
+function(fintide_add_bench name source)
+  if(FINTIDE_BENCH)
+    add_executable(${name} ${source})
+  else()
+    add_library(${name} OBJECT ${source})
+    target_compile_options(${name} PRIVATE -O0 -g0)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARGN})
+endfunction()
