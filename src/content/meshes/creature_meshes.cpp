@@ -512,7 +512,7 @@ void register_creature_meshes(MeshLibrary& library) {
     // Gulls fly high over the arena, a few pixels across: the stand-in has a quarter of the
     // body's faces.
     library.add(
-        "gull", [] { return gull(false); }, [] { return gull(true); });
+        "gull", [] { return gull(false); }, [] { return gull(true); }, kDistantBodyPixels);
     library.add("shark", shark);
     library.add("dolphin", dolphin);
     library.add("beaked_whale", beaked_whale);
@@ -526,10 +526,10 @@ void register_creature_meshes(MeshLibrary& library) {
         const Colour suit = b ? green_suit : red_suit, hair = b ? fair_hair : brown_hair;
         library.add(
             b ? "swimmer_b" : "swimmer", [=] { return swimmer(suit, hair, b, false); },
-            [=] { return swimmer(suit, hair, b, true); });
+            [=] { return swimmer(suit, hair, b, true); }, kDistantBodyPixels);
     }
     library.add(
-        "diver", [] { return diver(false); }, [] { return diver(true); });
+        "diver", [] { return diver(false); }, [] { return diver(true); }, kDistantBodyPixels);
 }
 
 }  // namespace fintide

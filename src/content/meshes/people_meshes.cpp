@@ -189,11 +189,11 @@ MeshData machete() {
 
 void register_people_meshes(MeshLibrary& library) {
     library.add(
-        "shooter_figure", [] { return shooter_figure(false); },
-        [] { return shooter_figure(true); });
+        "shooter_figure", [] { return shooter_figure(false); }, [] { return shooter_figure(true); },
+        kDistantBodyPixels);
     library.add(
         "shooter_team_marks", [] { return shooter_team_marks(false); },
-        [] { return shooter_team_marks(true); });
+        [] { return shooter_team_marks(true); }, kDistantBodyPixels);
     library.add("gun", gun);
     library.add("machete", machete);
 }

@@ -48,25 +48,25 @@ MeshData rock() {
     return m;
 }
 
-// Kelp: a few tall blades from one root, bending as they rise.
-MeshData weed() {
+// Kelp: a few tall blades from one root, bending as they rise (in half the steps far off).
+MeshData weed(bool distant) {
     MeshData m;
     MeshBuilder b(m);
     constexpr int kBlades = 5;
-    constexpr int kSteps = 4;
+    const int steps = distant ? 2 : 4;
     for (int i = 0; i < kBlades; ++i) {
         const float a = kTwoPi * float(i) / float(kBlades) + jitter(i, 11);
         const float height = 1.6f + 1.2f * jitter(i, 5);
         const Vec3 dir(std::cos(a), 0.0f, std::sin(a));
         const Vec3 across(-dir.z, 0.0f, dir.x);
-        for (int s = 0; s < kSteps; ++s) {
+        for (int s = 0; s < steps; ++s) {
             auto at = [&](int k) {
-                const float t = float(k) / float(kSteps);
+                const float t = float(k) / float(steps);
                 return dir * (0.1f + 0.35f * t * t) + Vec3(0.0f, height * t, 0.0f);
             };
-            const float w0 = 0.12f * (1.0f - 0.6f * float(s) / kSteps);
-            const float w1 = 0.12f * (1.0f - 0.6f * float(s + 1) / kSteps);
-            const float shade = 0.75f + 0.25f * float(s) / kSteps;
+            const float w0 = 0.12f * (1.0f - 0.6f * float(s) / float(steps));
+            const float w1 = 0.12f * (1.0f - 0.6f * float(s + 1) / float(steps));
+            const float shade = 0.75f + 0.25f * float(s) / float(steps);
             const Colour c(shade, shade, shade, 1.0f);
             const Vec3 p0 = at(s), p1 = at(s + 1);
             b.double_triangle(p0 - across * w0, p0 + across * w0, p1 + across * w1, c);
@@ -162,7 +162,9 @@ MeshData button_round() {
 
 void register_scenery_meshes(MeshLibrary& library) {
     library.add("rock", rock);
-    library.add("weed", weed);
+    // A blade's bend shows in two steps once the clump is a few dozen pixels tall.
+    library.add(
+        "weed", [] { return weed(false); }, [] { return weed(true); }, 40.0f);
     library.add("grass_tuft", grass_tuft);
     library.add("blood_cloud", blood_cloud);
     library.add("remains", remains);

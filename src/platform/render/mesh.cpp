@@ -227,11 +227,18 @@ void MeshLibrary::add(const std::string& name, Builder builder) {
     m_builders.erase(distant);
     m_built.erase(distant);
     m_broken.erase(distant);
+    m_distant_pixels.erase(name);
 }
 
-void MeshLibrary::add(const std::string& name, Builder builder, Builder distant) {
+void MeshLibrary::add(const std::string& name, Builder builder, Builder distant, float pixels) {
     put(name, std::move(builder));
     put(distant_name(name), std::move(distant));
+    m_distant_pixels[name] = std::isfinite(pixels) ? std::max(pixels, 0.0f) : 0.0f;
+}
+
+float MeshLibrary::distant_pixels(const std::string& name) const {
+    const auto it = m_distant_pixels.find(name);
+    return it == m_distant_pixels.end() ? 0.0f : it->second;
 }
 
 const MeshData* MeshLibrary::find(const std::string& name) {

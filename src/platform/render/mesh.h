@@ -109,11 +109,13 @@ public:
 
     // Replaces any mesh of the same name; bumps revision() so renderers re-upload.
     void add(const std::string& name, Builder builder);
-    // ... with a coarser stand-in that renderers draw where the mesh is small on screen: the
-    // same outline, colours, skeleton and swim axes with fewer faces.
-    void add(const std::string& name, Builder builder, Builder distant);
+    // ... with a coarser stand-in that renderers draw where the mesh is small on screen,
+    // under `pixels` in the radius of the sphere round it: the same outline, colours,
+    // skeleton and swim axes with fewer faces.
+    void add(const std::string& name, Builder builder, Builder distant, float pixels);
     bool has(const std::string& name) const { return m_builders.contains(name); }
-    bool has_distant(const std::string& name) const { return has(distant_name(name)); }
+    // The screen radius below which `name`'s stand-in is drawn; 0: it has none.
+    float distant_pixels(const std::string& name) const;
     // The name the stand-in is registered (and found) under.
     static std::string distant_name(const std::string& name) { return name + " (distant)"; }
     // nullptr for unknown names and for builders that return an invalid mesh (logged once).
@@ -126,6 +128,7 @@ private:
     std::map<std::string, Builder> m_builders;
     std::map<std::string, MeshData> m_built;
     std::map<std::string, bool> m_broken;
+    std::map<std::string, float> m_distant_pixels;
     std::uint64_t m_revision = 0;
 };
 

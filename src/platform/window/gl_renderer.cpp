@@ -46,9 +46,6 @@ const glm::vec4 kRockColour{0.42f, 0.4f, 0.36f, 1.0f};
 const glm::vec4 kGrassColour{0.34f, 0.55f, 0.22f, 1.0f};
 const glm::vec3 kLightDir = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));  // the way it travels
 constexpr float kRippleReach = 45.0f;  // metres: the sea floor's ripples have faded out there
-// Below this many pixels in the radius of the sphere round a mesh (a fifth to spare), its
-// coarser stand-in is drawn: a software rasterizer pays for every triangle however small.
-constexpr float kDistantPixels = 48.0f;
 
 // The Renderer service the game finds: the GlRenderer itself is registered under its own type
 // so that it takes its turns in the frame.
@@ -250,7 +247,7 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     MeshData blob;
     MeshBuilder(blob).ellipsoid(Vec3(0.0f), Vec3(0.5f), glm::vec4(1.0f), 3, 5);
     m_particle_mesh = std::make_unique<GpuMesh>(blob);
-    glGenBuffers(2, m_instances);
+    glGenBuffers(4, m_instances);
     glGenBuffers(2, m_sea_instances);
     glGenBuffers(1, &m_puff_instances);
     glGenBuffers(1, &m_shadow_instances);
@@ -293,7 +290,7 @@ bool GlRenderer::ready() {
 GlRenderer::~GlRenderer() {
     m_meshes.clear();
     m_terrains.clear();
-    glDeleteBuffers(2, m_instances);
+    glDeleteBuffers(4, m_instances);
     glDeleteBuffers(2, m_sea_instances);
     glDeleteBuffers(1, &m_puff_instances);
     glDeleteBuffers(1, &m_shadow_instances);
@@ -715,11 +712,9 @@ void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object
     if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
         return;
     }
-    if (radius * view.focal < kDistantPixels * distance) {
-        const MeshLibrary* library = engine.find_service<MeshLibrary>();
-        if (library && library->has_distant(renderer.mesh)) {
-            mesh = mesh_for(engine, MeshLibrary::distant_name(renderer.mesh));
-        }
+    if (const MeshLibrary* library = engine.find_service<MeshLibrary>();
+        library && radius * view.focal < library->distant_pixels(renderer.mesh) * distance) {
+        mesh = mesh_for(engine, MeshLibrary::distant_name(renderer.mesh));
     }
     if (renderer.shadow > 0.0f && ground) {
         add_shadow(*ground, Vec3(model * glm::vec4(renderer.shadow_centre, 1.0f)),
@@ -843,49 +838,62 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
             std::min(terrain.detail_distance * quality.detail_distance_factor, view.far);
         const float density =
             std::clamp(terrain.detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
+        // How far off a detail of scale 1 of each kind is drawn from its stand-in.
+        float stand_in_from[2];
+        const MeshLibrary* library = engine.find_service<MeshLibrary>();
+        for (int kind = 0; kind < 2; ++kind) {
+            const char* name = detail_mesh(view, kind);
+            const float pixels = library ? library->distant_pixels(name) : 0.0f;
+            stand_in_from[kind] =
+                pixels > 0.0f ? mesh_for(engine, name)->radius() * 1.2f * view.focal / pixels
+                              : std::numeric_limits<float>::infinity();
+        }
         ground->for_each_spot_near(view.eye, distance, [&](const DetailSpot& s) {
             if (s.rank >= density || m_stats.details >= quality.max_details ||
                 !view.frustum.sphere_visible(s.position, 3.0f * s.scale)) {
                 return;
             }
-            std::vector<float>& batch = s.rock ? details.rocks : details.plants;
+            const int kind = s.rock ? 1 : 0;
+            const bool far =
+                glm::length(s.position - view.eye) > stand_in_from[kind] * std::abs(s.scale);
+            std::vector<float>& batch = details.kinds[std::size_t(kind)][far ? 1 : 0];
             batch.insert(batch.end(), {s.position.x, s.position.y, s.position.z, s.scale, s.yaw});
             ++m_stats.details;
         });
     });
 }
 
-// Detail objects, one instanced draw per kind.
+const char* GlRenderer::detail_mesh(const FrameView& view, int kind) {
+    return kind == 1 ? "rock" : view.has_sea ? "weed" : "grass_tuft";
+}
+
+// Detail objects, one instanced draw per kind, near and far off.
 void GlRenderer::draw_details(Engine& engine, const FrameView& view, const DetailBatches& details) {
     MeshLibrary* library = engine.find_service<MeshLibrary>();
-    if (!library || (details.plants.empty() && details.rocks.empty())) {
+    if (!library || details.empty()) {
         return;
     }
     GlProgram& instanced = view.quality.caustics ? m_instanced_caustics : m_instanced;
     set_frame_uniforms(instanced, view.uniforms);
-    const struct {
-        const std::vector<float>& batch;
-        const char* mesh;
-        glm::vec4 colour;
-    } kinds[2] = {
-        {details.plants, view.has_sea ? "weed" : "grass_tuft",
-         view.has_sea ? kWeedColour : kGrassColour},
-        {details.rocks, "rock", kRockColour},
-    };
+    const glm::vec4 colours[2] = {view.has_sea ? kWeedColour : kGrassColour, kRockColour};
     for (int kind = 0; kind < 2; ++kind) {
-        const std::vector<float>& batch = kinds[kind].batch;
-        if (batch.empty() || !library->has(kinds[kind].mesh)) {
-            continue;
+        const std::string name = detail_mesh(view, kind);
+        for (int far = 0; far < 2; ++far) {
+            const std::vector<float>& batch = details.kinds[std::size_t(kind)][std::size_t(far)];
+            if (batch.empty() || !library->has(name)) {
+                continue;
+            }
+            GpuMesh* mesh = mesh_for(engine, far ? MeshLibrary::distant_name(name) : name);
+            const GLuint buffer = m_instances[kind * 2 + far];
+            glBindBuffer(GL_ARRAY_BUFFER, buffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(float)), batch.data(),
+                         GL_STREAM_DRAW);
+            glUniform4fv(instanced.uniform("u_color"), 1, glm::value_ptr(colours[kind]));
+            const auto count = GLsizei(batch.size() / 5);
+            mesh->draw_instanced(buffer, count);
+            ++m_stats.draw_calls;
+            m_stats.triangles += mesh->triangles() * count;
         }
-        GpuMesh* mesh = mesh_for(engine, kinds[kind].mesh);
-        glBindBuffer(GL_ARRAY_BUFFER, m_instances[kind]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(float)), batch.data(),
-                     GL_STREAM_DRAW);
-        glUniform4fv(instanced.uniform("u_color"), 1, glm::value_ptr(kinds[kind].colour));
-        const auto count = GLsizei(batch.size() / 5);
-        mesh->draw_instanced(m_instances[kind], count);
-        ++m_stats.draw_calls;
-        m_stats.triangles += mesh->triangles() * count;
     }
     glBindVertexArray(0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -86,9 +88,16 @@ private:
     void draw_widgets(Engine& engine, FontLibrary& fonts);
 
     // The steps of render(), in the order it takes them.
+    // The scattered details by kind (plants, rocks), near and far off (drawn from the kind's
+    // stand-in): x y z scale yaw per instance.
     struct DetailBatches {
-        std::vector<float> plants, rocks;  // x y z scale yaw per instance
+        std::array<std::array<std::vector<float>, 2>, 2> kinds;
+        bool empty() const {
+            return kinds[0][0].empty() && kinds[0][1].empty() && kinds[1][0].empty() &&
+                   kinds[1][1].empty();
+        }
     };
+    static const char* detail_mesh(const FrameView& view, int kind);
     struct Pose {
         glm::vec4 sway{0.0f};
         glm::vec4 limbs{0.0f};
@@ -135,8 +144,8 @@ private:
     std::uint64_t m_mesh_revision = ~std::uint64_t(0);
     std::unordered_map<const TerrainCollider*, std::unique_ptr<GlTerrain>> m_terrains;
     std::filesystem::path m_pending_capture;
-    unsigned m_instances[2] = {0, 0};
-    unsigned m_sea_instances[2] = {0, 0};  // marine snow, light shafts
+    unsigned m_instances[4] = {0, 0, 0, 0};  // of DetailBatches' four
+    unsigned m_sea_instances[2] = {0, 0};    // marine snow, light shafts
     unsigned m_puff_instances = 0;
     float m_bubble_owed = 0.0f;  // bubbles due but not yet whole
     unsigned m_bubbles = 0;      // left and right in turn

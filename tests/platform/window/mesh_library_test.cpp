@@ -36,14 +36,20 @@ TEST(MeshLibrary, BuildsOnceAndRebuildsAfterReplace) {
 TEST(MeshLibrary, DistantStandInGoesWithItsMesh) {
     MeshLibrary library;
     library.add("body", [] { return capsule_mesh(0.5f, 2.0f); });
-    EXPECT_FALSE(library.has_distant("body"));
+    EXPECT_EQ(library.distant_pixels("body"), 0.0f);
     library.add(
-        "body", [] { return capsule_mesh(0.5f, 2.0f); }, [] { return capsule_mesh(0.5f, 1.0f); });
-    ASSERT_TRUE(library.has_distant("body"));
+        "body", [] { return capsule_mesh(0.5f, 2.0f); }, [] { return capsule_mesh(0.5f, 1.0f); },
+        30.0f);
+    EXPECT_EQ(library.distant_pixels("body"), 30.0f);
     EXPECT_NE(library.find(MeshLibrary::distant_name("body")), nullptr);
     library.add("body", [] { return capsule_mesh(1.0f, 3.0f); });
-    EXPECT_FALSE(library.has_distant("body"));
+    EXPECT_EQ(library.distant_pixels("body"), 0.0f);
     EXPECT_EQ(library.find(MeshLibrary::distant_name("body")), nullptr);
+    // A size that is no number never picks the stand-in.
+    library.add(
+        "body", [] { return capsule_mesh(0.5f, 2.0f); }, [] { return capsule_mesh(0.5f, 1.0f); },
+        std::nanf(""));
+    EXPECT_EQ(library.distant_pixels("body"), 0.0f);
 }
 
 // A builder with an index past the end must not reach the GPU upload.
@@ -152,12 +158,13 @@ TEST(ContentMeshes, EachKindHasItsSize) {
     EXPECT_LT(shark->skeleton[1].pivot.y, 0.0f);
     // Each stand-in drawn far off keeps its mesh's bones, swim axes and outline (within a few
     // centimetres) with far fewer faces.
-    for (const char* name :
-         {"shooter_figure", "shooter_team_marks", "gull", "swimmer", "swimmer_b", "diver"}) {
+    for (const char* name : {"shooter_figure", "shooter_team_marks", "gull", "swimmer", "swimmer_b",
+                             "diver", "weed"}) {
         const MeshData* full = library.find(name);
         const MeshData* distant = library.find(MeshLibrary::distant_name(name));
         ASSERT_NE(full, nullptr) << name;
         ASSERT_NE(distant, nullptr) << name;
+        EXPECT_GT(library.distant_pixels(name), 0.0f) << name;
         EXPECT_LT(distant->triangle_count() * 2, full->triangle_count() + 16) << name;
         ASSERT_EQ(distant->skeleton.size(), full->skeleton.size()) << name;
         for (std::size_t i = 0; i < full->skeleton.size(); ++i) {
