@@ -76,11 +76,13 @@ void apply_timeouts(ENetPeer* peer, const EnetTimeouts& t) {
 
 void configure_peer(ENetPeer* peer, const EnetTimeouts& timeouts) {
     apply_timeouts(peer, timeouts);
-    // Up to a fifth shorter, by connection: peers that connected together would otherwise
-    // ping together for as long as they stay, thousands of pings and acks in one pass.
-    const enet_uint32 spread = timeouts.ping_interval_ms / 5;
+    // Up to a tenth longer, by connection: peers that connected together would otherwise
+    // ping together for as long as they stay, thousands of pings and acks in one pass. Not
+    // shorter: each ping costs an idle server more than anything else; and the server drops
+    // a peer silent for longer than the interval plus the timeout all the same.
+    const enet_uint32 spread = timeouts.ping_interval_ms / 10;
     if (spread > 0) {
-        enet_peer_ping_interval(peer, timeouts.ping_interval_ms - peer->connectID % spread);
+        enet_peer_ping_interval(peer, timeouts.ping_interval_ms + peer->connectID % spread);
     }
     peer->packetThrottleDeceleration = 0;
 }

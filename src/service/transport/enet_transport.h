@@ -21,9 +21,10 @@ namespace fintide::net {
 // ENet's library state; safe to call from several threads and many times.
 bool enet_ready();
 
-// Peer timeouts. ENet pings a peer it has not heard from for ping_interval_ms and drops it
-// when that goes unanswered for timeout_min_ms to timeout_max_ms, so a vanished client is
-// noticed within about ping + timeout (the server host also drops a peer silent that long):
+// Peer timeouts. ENet pings a peer it has not heard from for ping_interval_ms (up to a tenth
+// more, by connection: see configure_peer) and drops it when that goes unanswered for
+// timeout_min_ms to timeout_max_ms, so a vanished client is noticed within about ping +
+// timeout (the server host drops a peer silent for ping_interval_ms + timeout_max_ms):
 // at most 4 s, within the 5 s player TTL the game asks rooms to keep. ENet's own 500 ms pings
 // cost 4 datagrams a second per idle client, these 0.8. Each ping the server sends costs it
 // more than anything else about an idle client (the kernel's send path), so the interval is
