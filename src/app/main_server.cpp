@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 1000))
         ->capture_default_str();
     app.add_option("--ping-ms", timeouts.ping_interval_ms,
-                   "ENet ping after this long without hearing from a client")
+                   "ENet ping after this long without hearing from a client (plus up to a tenth, "
+                   "by connection, so that clients that came together do not ping together)")
         ->check(CLI::Range(100, 60000))
         ->capture_default_str();
     app.add_option("--timeout-ms", timeouts.timeout_max_ms,
