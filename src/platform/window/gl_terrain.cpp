@@ -144,11 +144,19 @@ GlTerrain::GlTerrain(const TerrainCollider& collider, const std::string& surface
         return ground_colour(surface, (a + b + c) / 3.0f, water_level, 1.0f - facing(a, b, c).y, lo,
                              hi, jitter);
     };
-    // The finest facets' colours, each cell split along its diagonal from (i, j).
+    // The finest facets' colours, each cell split along its diagonal from (i, j): worked out
+    // once, as every level wears them.
+    std::vector<glm::vec3> fine(std::size_t(nx) * std::size_t(nz) * 2);
+    for (int v = 0; v < nz; ++v) {
+        for (int u = 0; u < nx; ++u) {
+            const Vec3 a = point(u, v), c = point(u + 1, v + 1);
+            const std::size_t k = (std::size_t(v) * std::size_t(nx) + std::size_t(u)) * 2;
+            fine[k] = facet_colour(a, c, point(u + 1, v), hash01(u, v, 1));
+            fine[k + 1] = facet_colour(a, point(u, v + 1), c, hash01(u, v, 2));
+        }
+    }
     auto fine_colour = [&](int u, int v, bool upper) {
-        const Vec3 a = point(u, v), c = point(u + 1, v + 1);
-        return upper ? facet_colour(a, point(u, v + 1), c, hash01(u, v, 2))
-                     : facet_colour(a, c, point(u + 1, v), hash01(u, v, 1));
+        return fine[(std::size_t(v) * std::size_t(nx) + std::size_t(u)) * 2 + (upper ? 1 : 0)];
     };
     auto emit_triangle = [&](Vec3 a, Vec3 b, Vec3 c, glm::vec3 col) {
         const Vec3 n = facing(a, b, c);
