@@ -126,6 +126,30 @@ try {
         Object.values(AL.currentCtx.sources).filter(s => s.looping && s.state === 4114).length === 2,
         null, { timeout: kWaitMs });
   });
+  await checks.run('a start that fails says why on the page, and keeps saying it', async () => {
+    // What the game refuses, and files that never arrive.
+    const cases = [
+      { query: '&scene=NoSuchSea', blocked: null, shows: 'no scene named "NoSuchSea"' },
+      { query: '', blocked: 'fintide.wasm', shows: 'fintide.wasm did not start' },
+      { query: '', blocked: 'fintide.js', shows: 'fintide.js could not be loaded' },
+    ];
+    const status = () => document.getElementById('status').textContent;
+    for (const { query, blocked, shows } of cases) {
+      const failing = await context.newPage();
+      try {
+        if (blocked) await failing.route(`**/${blocked}`, route => route.abort());
+        await failing.goto(url + query);
+        await failing.waitForFunction(`(${status})().includes(${JSON.stringify(shows)})`, null,
+                                      { timeout: kWaitMs });
+        // The runtime's own status updates come a moment after a failed start.
+        await failing.evaluate(() => new Promise(resolve => setTimeout(resolve, 100)));
+        const shown = await failing.evaluate(status);
+        expect(shown.includes(shows), `the page said "${shown}", not "${shows}"`);
+      } finally {
+        await failing.close();
+      }
+    }
+  });
 } finally {
   await browser.close();
 }

@@ -34,7 +34,8 @@ Module['instantiateWasm'] = function (imports, receive) {
       receive(instance, module);
     });
   }).catch(function (reason) {
-    console.error('fintide: fintide.wasm did not start (' + reason + ')');
+    // The page shows the game's "fintide: ..." error lines.
+    (Module['printErr'] || console.error)('fintide: fintide.wasm did not start (' + reason + ')');
   });
   return {};
 };
