@@ -227,16 +227,10 @@ int main(int argc, char** argv) {
     if (threads == 0) {
         threads = shard_count;
     }
-    if (threads > shard_count) {
-        std::fprintf(stderr, "fintide-server: --threads %d is more than the %d shards\n", threads,
-                     shard_count);
-        return 2;
-    }
-    if (web_port > 0 && threads < shard_count) {
-        std::fprintf(stderr,
-                     "fintide-server: with --web-port each shard needs a thread of its own: "
-                     "--threads %d for %d shards\n",
-                     threads, shard_count);
+    if (const std::string why = fintide::net::shard_layout_error(
+            std::size_t(shard_count), std::size_t(threads), web_port > 0);
+        !why.empty()) {
+        std::fprintf(stderr, "fintide-server: %s\n", why.c_str());
         return 2;
     }
     if (port + shard_count - 1 > 65535) {

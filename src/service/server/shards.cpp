@@ -50,6 +50,19 @@ struct ShardSet::Shard {
     }
 };
 
+std::string shard_layout_error(std::size_t shards, std::size_t threads, bool web) {
+    if (threads > shards) {
+        return fmt::format("{} threads for {} shards: at most one thread a shard", threads, shards);
+    }
+    if (web && threads < shards) {
+        return fmt::format(
+            "{} threads for {} shards with web clients: each such shard needs a "
+            "thread of its own",
+            threads, shards);
+    }
+    return "";
+}
+
 ShardSet::ShardSet() = default;
 
 ShardSet::~ShardSet() {
@@ -90,15 +103,8 @@ bool ShardSet::start(const ShardOptions& options, std::string& error) {
         directory = std::move(redis);
     }
     const std::size_t threads = options.threads == 0 ? count : options.threads;
-    if (threads > count) {
-        error = fmt::format("{} threads for {} shards: at most one thread a shard", threads, count);
-        return false;
-    }
-    if (options.web && threads < count) {
-        error = fmt::format(
-            "{} threads for {} shards with web clients: each such shard needs a "
-            "thread of its own",
-            threads, count);
+    if (std::string why = shard_layout_error(count, threads, options.web); !why.empty()) {
+        error = std::move(why);
         return false;
     }
     const bool shared = count > 1 || !options.directory.empty();

@@ -45,6 +45,10 @@ struct ShardOptions {
     std::filesystem::path web_root;
 };
 
+// Why `threads` cannot carry `shards`, or "" when they can: at most one
+// thread a shard, and a thread of its own for each shard with web clients.
+std::string shard_layout_error(std::size_t shards, std::size_t threads, bool web);
+
 class ShardSet {
 public:
     ShardSet();
