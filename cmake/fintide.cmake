@@ -12,19 +12,23 @@ function(fintide_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# fintide_add_test(FOLDER LIBS...): one test program for the folder tests/FOLDER (not its
-# subfolders), every .cpp in it, each test case registered with CTest under a timeout.
-# A suite named *Integration (real processes, sockets or wall-clock time) gets the label
-# "integration", every other test "unit": `ctest -L unit` is the quick run. Integration tests
-# wait on real time, so ctest -j starts them before the units (COST) to overlap the waits.
-function(fintide_add_test folder)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+# fintide_add_test(NAME FOLDERS FOLDER... LIBS LIB...): one test program test_NAME of every
+# .cpp in the folders tests/FOLDER (not their subfolders), each test case registered with CTest
+# under a timeout. A suite named *Integration (real processes, sockets or wall-clock time) gets
+# the label "integration", every other test "unit": `ctest -L unit` is the quick run. Integration
+# tests wait on real time, so ctest -j starts them before the units (COST) to overlap the waits.
+function(fintide_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;LIBS")
+  set(files)
+  foreach(folder IN LISTS arg_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    list(APPEND files ${found})
+  endforeach()
   if(NOT files)
     return()
   endif()
-  string(REPLACE "/" "_" name "${folder}")
   add_executable(test_${name} ${files})
-  target_link_libraries(test_${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # GoogleTest's parameterized-test macros name a lambda parameter like their own.
   target_compile_options(test_${name} PRIVATE -Wno-shadow)

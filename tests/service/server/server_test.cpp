@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/protocol/limits.h"
-#include "test_bed.h"
+#include "service/test_bed.h"
 
 using namespace fintide;
 using namespace fintide::net;

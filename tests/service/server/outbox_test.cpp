@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_bed.h"
+#include "service/test_bed.h"
 
 using namespace fintide;
 using namespace fintide::net;

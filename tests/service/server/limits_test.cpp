@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "service/protocol/limits.h"
-#include "test_bed.h"
+#include "service/test_bed.h"
 
 using namespace fintide;
 using namespace fintide::net;
