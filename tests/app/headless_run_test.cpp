@@ -201,9 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"NanFrameTime", [](HeadlessRun& r, auto&) { r.dt = std::nanf(""); }, "--dt"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// The runs below are child processes watched on the clock.
+class HeadlessRunIntegration : public HeadlessRunTest {};
+
 // A stop signal ends a long run at its next frame, as QUIT does, so the engine shuts down (and
 // a room hears the player leave); in a child, as the signal's mark stays for the process.
-TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAtOnce) {
+TEST_F(HeadlessRunIntegration, AStopSignalEndsTheRunAtOnce) {
     run.scene = "Hra";
     run.seconds = 600.0;
     const pid_t child = ::fork();
@@ -228,7 +231,7 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAtOnce) {
 
 // A bot keeps to real time and is followed as it plays (a test waits in its trace for the
 // room it opened): its trace file has each frame's lines while it still runs.
-TEST_F(HeadlessRunTest, ARealTimeRunsTraceIsInItsFileWhileItRuns) {
+TEST_F(HeadlessRunIntegration, ARealTimeRunsTraceIsInItsFileWhileItRuns) {
     run.bot = true;
     run.seconds = 120.0;
     run.settings.values["server.address"] = "127.0.0.1:1";  // nobody: the bot stays in the menu

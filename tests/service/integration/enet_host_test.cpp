@@ -91,7 +91,7 @@ struct Host {
 
 }  // namespace
 
-TEST(EnetServerHost, AnUnfinishedHandshakeFreesItsSlotAndJunkIsDroppedAndCounted) {
+TEST(EnetServerHostIntegration, AnUnfinishedHandshakeFreesItsSlotAndJunkIsDroppedAndCounted) {
     // Regression: ENet kept an unacknowledged connect's slot for about 28 s.
     ServerConfig config;
     config.half_open_timeout_ms = 300;
@@ -116,7 +116,7 @@ TEST(EnetServerHost, AnUnfinishedHandshakeFreesItsSlotAndJunkIsDroppedAndCounted
     EXPECT_EQ(h.server.stats().connections, 0u);  // the server never heard of it
 }
 
-TEST(EnetServerHost, ConnectsFromOneAddressBeyondItsBudgetAreDroppedUnread) {
+TEST(EnetServerHostIntegration, ConnectsFromOneAddressBeyondItsBudgetAreDroppedUnread) {
     ServerConfig config;
     config.max_connections_per_address = 2;  // the burst
     config.address_connects_per_second = 1;
@@ -135,7 +135,7 @@ TEST(EnetServerHost, ConnectsFromOneAddressBeyondItsBudgetAreDroppedUnread) {
     EXPECT_EQ(h.host.stats().half_open, 3u);  // two of the hostile address's, one of the other
 }
 
-TEST(EnetServerHost, AFullServerSaysSoItselfOverENet) {
+TEST(EnetServerHostIntegration, AFullServerSaysSoItselfOverENet) {
     // Regression: ENet's slots equalled the session limit, so the connection past it was
     // never answered and "server full" never sent.
     ServerConfig config;
@@ -172,7 +172,7 @@ TEST(EnetServerHost, AFullServerSaysSoItselfOverENet) {
     EXPECT_EQ(h.server.stats().server_full, 1u);
 }
 
-TEST(EnetServerHost, ABurstOfConnectsBeyondTheSpareSlotsGetsSlotsAll) {
+TEST(EnetServerHostIntegration, ABurstOfConnectsBeyondTheSpareSlotsGetsSlotsAll) {
     // ENet visits only the slots in use and a few spare; a burst must still find room.
     ServerConfig config;
     config.max_connections_per_address = 0;
@@ -199,7 +199,7 @@ TEST(EnetServerHost, ABurstOfConnectsBeyondTheSpareSlotsGetsSlotsAll) {
     EXPECT_EQ(h.host.stats().half_open, 1u);
 }
 
-TEST(EnetServerHost, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
+TEST(EnetServerHostIntegration, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
     // A pass has ENet visit only the blocks of peer slots it has something for; what it read
     // must still be answered and acknowledged in that pass, whichever block the peer is in.
     ServerConfig config;
@@ -264,7 +264,7 @@ TEST(EnetServerHost, EachPassAnswersAndAcknowledgesPeersInEverySlotBlock) {
     }
 }
 
-TEST(EnetHostGroup, AQuietHostKeepsItsPassesBesideOneThatNeverEmptiesItsSocket) {
+TEST(EnetHostGroupIntegration, AQuietHostKeepsItsPassesBesideOneThatNeverEmptiesItsSocket) {
     // One thread, two hosts: the quiet one's timers (here its half-open sweep) must run
     // although the other one has more waiting than a pass reads whenever the thread looks.
     ServerConfig config;
@@ -291,7 +291,7 @@ TEST(EnetHostGroup, AQuietHostKeepsItsPassesBesideOneThatNeverEmptiesItsSocket) 
     EXPECT_EQ(quiet.host.stats().half_open_expired, 1u);
 }
 
-TEST(EnetPeer, OneLateAnswerCostsNoneOfALinksUnreliablePackets) {
+TEST(EnetPeerIntegration, OneLateAnswerCostsNoneOfALinksUnreliablePackets) {
     // Regression: after one slow round trip ENet's throttle dropped a share of a peer's
     // unreliable packets until a faster one came back, which at a client's ping interval took
     // seconds: 5 % of the clients' stream writes to a batching server under load.

@@ -76,7 +76,7 @@ std::vector<std::string> numbered(int count, std::size_t size = 40) {
 
 }  // namespace
 
-TEST(SocketBatch, SendsQueueUntilTheScopeClosesAndKeepTheirOrder) {
+TEST(SocketBatchIntegration, SendsQueueUntilTheScopeClosesAndKeepTheirOrder) {
     Udp server, client;
     SocketBatch batch(server.fd);
     // More than a queue's worth, with one datagram too long for a slot in the middle.
@@ -107,7 +107,7 @@ TEST(SocketBatch, SendsQueueUntilTheScopeClosesAndKeepTheirOrder) {
     }
 }
 
-TEST(SocketBatch, ReadsAreHandedOutOneByOneWithTheirSender) {
+TEST(SocketBatchIntegration, ReadsAreHandedOutOneByOneWithTheirSender) {
     Udp server, client, stranger;
     SocketBatch batch(server.fd);
     const std::vector<std::string> sent = numbered(static_cast<int>(SocketBatch::read_slots) * 3);
@@ -132,7 +132,7 @@ TEST(SocketBatch, ReadsAreHandedOutOneByOneWithTheirSender) {
     EXPECT_FALSE(batch.reads_waiting());
 }
 
-TEST(SocketBatch, ReadAheadWaitsForTheNextScope) {
+TEST(SocketBatchIntegration, ReadAheadWaitsForTheNextScope) {
     Udp server, client;
     SocketBatch batch(server.fd);
     const std::vector<std::string> sent = numbered(5);
@@ -155,7 +155,7 @@ TEST(SocketBatch, ReadAheadWaitsForTheNextScope) {
     EXPECT_EQ(read_all(server), std::vector<std::string>(all.begin() + 1, all.end()));
 }
 
-TEST(SocketBatch, HeldOrLimitedReadsFindNothingAndEveryEmptyReadIsReported) {
+TEST(SocketBatchIntegration, HeldOrLimitedReadsFindNothingAndEveryEmptyReadIsReported) {
     Udp server, client;
     SocketBatch batch(server.fd);
     int empties = 0;
