@@ -4,7 +4,7 @@
 // by what its trace's sight lines show until it scores, and each one's trace shows the other's
 // changed score as the other's own scoreboard has it.
 //
-//   node tests/web/beach_test.mjs BUILD_WEB_DIR FINTIDE_SERVER FINTIDE
+//   node tests/platform/web/beach_test.mjs BUILD_WEB_DIR FINTIDE_SERVER FINTIDE
 // Exits 77 (skipped) when the web build, Chromium or the driver is missing.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';

@@ -4,7 +4,7 @@
 // taps go where the game lays its controls out, at a size and pixel ratio other than the
 // desktop's default.
 //
-//   node tests/web/page_test.mjs BUILD_WEB_DIR FINTIDE_SERVER
+//   node tests/platform/web/page_test.mjs BUILD_WEB_DIR FINTIDE_SERVER
 // Exits 77 (skipped) when the web build, Chromium or the driver is missing.
 import path from 'node:path';
 
