@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include <fstream>
 #include <iostream>
 
 #include <fmt/format.h>
@@ -11,13 +10,11 @@
 #include "app/autopilot.h"
 #include "app/bot.h"
 #include "app/game_engine.h"
-#include "app/scenario_input.h"
+#include "app/run_setup.h"
 #include "app/stop_signal.h"
 #include "app/story.h"
 #include "platform/core/application.h"
 #include "platform/core/engine.h"
-#include "platform/prefs/pref_keys.h"
-#include "platform/prefs/prefs.h"
 
 namespace fintide {
 
@@ -37,52 +34,22 @@ int run_headless(const HeadlessRun& run) {
         return fail(fmt::format("--seconds {} is out of range (0 or more, under 1e15 frames)",
                                 run.seconds));
     }
-    std::optional<ScenarioPlayer> player;
-    if (run.input) {
-        ScenarioParse parsed = load_scenario(*run.input);
-        if (!parsed.error.empty()) {
-            return fail(parsed.error);
-        }
-        player.emplace(std::move(parsed.inputs));
+    RunFiles files = open_run_files(run);
+    if (!files.error.empty()) {
+        return fail(files.error);
     }
-    std::ofstream trace_file;
-    if (run.trace && *run.trace != "-") {
-        trace_file.open(*run.trace);
-        if (!trace_file) {
-            return fail(fmt::format("{}: cannot write the trace file", *run.trace));
-        }
-    }
-
-    EngineOptions options;
-    options.seed = run.seed;
-    options.data_dir = run.data_dir;
-    options.settings = run.settings;
-    options.memory_prefs = run.memory_prefs;
-    options.start_scene = run.scene;
-    if (run.log_to_file) {
-        options.log_file = run.data_dir / "fintide.log";
-    }
-    EngineBuild build = make_game_engine(options);
+    EngineBuild build = make_game_engine(engine_options(run));
     if (!build.engine) {
         return fail(build.error);
     }
     Engine& engine = *build.engine;
-    std::ostream* trace_out = nullptr;
-    if (run.trace) {
-        trace_out = *run.trace == "-" ? &std::cout : &trace_file;
-        engine.trace().add_stream(*trace_out);
-    }
+    std::ostream* trace_out = add_run_trace(engine, run, files);
     std::optional<Story> story;
     if (run.story) {
         story.emplace(std::cout);
         engine.trace().add_sink([&](const nlohmann::json& line) { story->on_event(line); });
     }
-
-    if (run.scene != "menu") {
-        // Starting straight in a map is choosing single player in the menu, which stores it.
-        engine.service<Prefs>().set_int(pref::kSingle, 1);
-    }
-    engine.load_scene_now(run.scene);
+    enter_first_scene(engine, run);
     Autopilot autopilot;
     Bot bot(Bot::Options{run.bot_round_seconds, run.bot_host ? 0.0 : 5.0, run.bot_host});
     BotCrowd crowd(run.bots, run.settings, run.seed);
@@ -97,8 +64,8 @@ int run_headless(const HeadlessRun& run) {
                               std::chrono::duration<double>(double(frame) * run.dt)));
         }
         const double run_time = double(frame) * run.dt;
-        if (player) {
-            player->feed(engine, run_time);
+        if (files.player) {
+            files.player->feed(engine, run_time);
         }
         if (run.autopilot) {
             autopilot.feed(engine);
