@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-
 #include <filesystem>
 #include <map>
 #include <memory>
