@@ -77,7 +77,7 @@ void add_options(CLI::App& cli, GameOptions& o) {
     cli.add_option("--screenshot", o.screenshot, "window: save the last frame as PNG");
     cli.add_option("--screenshot-camera", o.shot_camera,
                    "window: the screenshot's view: follow (the game's), side or front of the "
-                   "followed shark or pet")
+                   "followed shark or pet, or the arena's avatar")
         ->check(CLI::IsMember({"follow", "side", "front"}));
 }
 

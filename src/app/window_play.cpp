@@ -74,7 +74,8 @@ PlayedFrames play_frames(const WindowPlay& play, Engine& engine, WindowBackend& 
         if (last_frame && !play.screenshot.empty()) {
             if (!view_shot_from(engine, play.shot_view)) {
                 log::warn(
-                    "screenshot: the camera follows nothing here; taken from the game's view");
+                    "screenshot: the camera follows or carries nothing here; taken from the game's "
+                    "view");
             }
             engine.service<Renderer>().capture_screenshot(play.screenshot);
             played.shot_taken = true;

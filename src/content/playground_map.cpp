@@ -7,6 +7,7 @@
 #include "content/follow_camera.h"
 #include "content/meshes/box_shape.h"
 #include "content/room_session.h"
+#include "content/shot_camera.h"
 #include "content/widget_builders.h"
 #include "creatures/playground_props.h"
 #include "creatures/prenosinfa.h"
@@ -284,6 +285,7 @@ Object& make_pet(Engine& engine) {
     cam.background = {0.55f, 0.78f, 0.95f, 1.0f};
     auto& follow = camera.add<FollowCamera>();
     follow.target = pet.ref();
+    pet.add<ShotSubject>().framing = {0.35f, 0.3f, 2.5f};  // a kitten, not a shark
     follow.distance = 4.5f;
     follow.height = 2.2f;
     follow.look_ahead = 1.5f;

@@ -15,6 +15,7 @@
 #include "content/effects_content.h"
 #include "content/online_content.h"
 #include "content/room_session.h"
+#include "content/shot_camera.h"
 #include "content/team_colours.h"
 #include "content/widget_builders.h"
 #include "lobby/ConnectMenu.h"
@@ -172,6 +173,8 @@ Object& make_shooter(Engine& engine) {
     auto& arm_clip = arms.add<Animation>();
     arm_clip.clip = "idlemp5";
 
+    // A shot from beside the player views the figure from head to knee, the gun in view.
+    avatar.add<ShotSubject>().framing = {1.1f, 0.3f, 3.5f};
     Object& camera = engine.create_object("player camera", &avatar);
     camera.set_tag("MainCamera");
     camera.set_local_position({0.0f, 3.2f, -5.5f});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "avatars/shooter_room.h"
+#include "creatures/pet_room.h"
 #include "effects/BillboardScript.h"
 #include "platform/render/camera.h"
 #include "shark/zralok.h"
@@ -44,6 +46,38 @@ TEST(ShotCamera, ViewsTheFollowedSharkFromItsSideOrFrontFromTheFrameItIsTaken) {
             const Vec3 to_shark = glm::normalize(fx.shark().object().position() - eye.position());
             EXPECT_GT(glm::dot(look, to_shark), 0.9f);
         }
+    }
+}
+
+// The player's arena camera rides on the avatar and the pet's follows the pet: a shot views
+// each from its left, looking at its middle rather than at its feet, as it views the shark.
+TEST(ShotCamera, ViewsTheAvatarOnAnArenaAndThePetOnThePlaygroundFromTheirSide) {
+    const auto expect_side_view = [](Engine& engine, const Object& subject, float middle) {
+        Object& eye = Camera::main(engine)->object();
+        Vec3 ahead = subject.forward();
+        ahead.y = 0.0f;
+        ahead = glm::normalize(ahead);
+        const Vec3 offset = eye.position() - subject.position();
+        EXPECT_LT(glm::dot(offset, Vec3(ahead.z, 0.0f, -ahead.x)), -2.0f);  // on its left
+        const Vec3 centre = subject.position() + Vec3(0.0f, middle, 0.0f);
+        EXPECT_GT(glm::dot(eye.forward(), glm::normalize(centre - eye.position())), 0.97f);
+    };
+    {
+        ShooterRoom room("TDM", {"TEAM A"});
+        Object* avatar = room[0].avatar_of(room[0]);
+        ASSERT_NE(avatar, nullptr);
+        ASSERT_TRUE(view_shot_from(room[0].engine, ShotView::side));
+        room.frames(30);
+        expect_side_view(room[0].engine, *avatar, 1.0f);
+    }
+    {
+        PetRoomOnline room(1);
+        room.join(room[0]);
+        const prenosinfa* pet = PetRoomOnline::pet_of(room[0], room[0].network->nickname());
+        ASSERT_NE(pet, nullptr);
+        ASSERT_TRUE(view_shot_from(room[0].engine, ShotView::side));
+        room.frames(30);
+        expect_side_view(room[0].engine, pet->object(), 0.3f);
     }
 }
 
