@@ -84,6 +84,12 @@ Object& make_online_shark(Engine& engine) {
     joystick.controlled = shark.ref();
     joystick.axisY.speed = kSwimSpeed;
     joystick.axisX.speed = 110.0f;
+    // Its sprite places the stick and scales it with the screen, as in single player.
+    auto& stick = controls.add<Sprite>();
+    stick.image = "joystick";
+    stick.anchor = {0, 1, 0};
+    stick.offset = {50, -270, 0};
+    stick.size = {220, 220, 0};
     // A player with only a mouse or a finger bites with it, as in single player.
     make_button(engine, controls, "attack", "ATTACK", {1, 1, 0}, {-210, -210, 0}, {170, 170, 0})
         .bind(shark.ref(), "attack");

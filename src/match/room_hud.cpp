@@ -10,6 +10,7 @@
 #include "match/round_clock.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/gui_presets.h"
+#include "platform/gui/widget_input.h"
 
 namespace fintide {
 
@@ -19,13 +20,33 @@ constexpr float kBoardLeft = 10, kBoardWidth = 270;       // the scoreboard's co
 constexpr float kScoreBoxTop = 41, kScoreBoxHeight = 48;  // the team scores' row
 }  // namespace
 
-Rect pause_window_rect(Vec2 screen) {
-    return {std::floor(std::floor(screen.x) / 2) - 300, std::floor(std::floor(screen.y) / 2) - 210,
-            600, 500};
+Rect pause_window_rect(Vec2 screen, std::span<const ScreenRect> controls) {
+    constexpr float kWidth = 600, kHeight = 500;
+    constexpr float kGap = 8;  // between the window and a control under it
+    // JOIN or the teams, RESUME, LEAVE, the player list's button and a few rows of the list.
+    constexpr float kShortest = 300;
+    constexpr float kTopmost = kScoreBoxTop + kScoreBoxHeight + 1;  // below the clock's row
+    Rect r{std::floor(std::floor(screen.x) / 2) - kWidth / 2,
+           std::floor(std::floor(screen.y) / 2) - 210, kWidth, kHeight};
+    float bottom = r.bottom();
+    for (const ScreenRect& c : controls) {
+        if (!r.intersect({c.x, c.y, c.w, c.h}).empty()) {
+            bottom = std::min(bottom, std::floor(c.y - kGap));
+        }
+    }
+    r.y = std::min(r.y, std::max(kTopmost, bottom - kShortest));
+    r.height = std::max(bottom - r.y, kShortest);
+    return r;
+}
+
+Rect pause_window_rect(const RoomMultiplayerMenu& room, Vec2 screen) {
+    const std::vector<ScreenRect> controls =
+        touch_control_rects(room.engine(), int(screen.x), int(screen.y));
+    return pause_window_rect(screen, controls);
 }
 
 bool under_pause_window(const RoomMultiplayerMenu& room, Vec2 screen, const Rect& panel) {
-    return room.isPaused && !pause_window_rect(screen).intersect(panel).empty();
+    return room.isPaused && !pause_window_rect(room, screen).intersect(panel).empty();
 }
 
 void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, float frame_seconds) {
@@ -63,7 +84,8 @@ void draw_room_hud(RoomMultiplayerMenu& room, Gui& gui, const Network& net, floa
 
     if (room.isPaused) {
         gui.set_color(kHalfWhite);
-        gui.window(0, pause_window_rect(screen), [&](int) { draw_pause_window(room, gui, net); });
+        gui.window(0, pause_window_rect(room, screen),
+                   [&](int) { draw_pause_window(room, gui, net); });
     }
 
     gui.set_color(kWhite);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "avatars/shooter_room.h"
+#include "creatures/pet_room.h"
 #include "frontend/mainmenu.h"
 #include "frontend/settings_menu.h"
 #include "match/online_room.h"
@@ -124,6 +125,27 @@ TEST(ScreensFit, TheLobbyAndABeach) {
         room.frames(30);
         room[0].room()->isPaused = false;
         expect_fits("beach, three sharks", room[0].engine, frames, "SCORE: 0");
+        // Paused in play: the window keeps clear of the stick and ATTACK.
+        room[0].room()->isPaused = true;
+        expect_fits("beach, pause window in play", room[0].engine, frames,
+                    room[0].room()->polePrekladu6[language]);
+    }
+}
+
+// The pet's playground, paused in play: the window keeps clear of the stick, the riding
+// buttons and the food bar.
+TEST(ScreensFit, ThePlaygroundsPauseWindow) {
+    for (int language = 0; language < kLanguages; ++language) {
+        SCOPED_TRACE(language);
+        PetRoomOnline room(1);
+        add_gui(room[0]);
+        room[0].prefs->set_int("language", language);
+        room.join(room[0]);
+        ASSERT_NE(PetRoomOnline::pet_of(room[0], room[0].network->nickname()), nullptr);
+        room[0].room()->isPaused = true;
+        expect_fits(
+            "playground, pause window", room[0].engine, [&] { room.frames(3); },
+            room[0].room()->polePrekladu6[language]);
     }
 }
 

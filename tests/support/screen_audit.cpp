@@ -194,6 +194,17 @@ std::vector<std::string> audit_screen(Engine& engine) {
         ++owner;
     }
 
+    // A window over the stick or a button hides what the thumb is on and takes its touches.
+    for (const ScreenRect& c : touch_control_rects(engine, width, height)) {
+        const Rect r{c.x, c.y, c.w, c.h};
+        for (const ControlRecord* w : windows) {
+            if (overlap(r, w->rect)) {
+                faults.push_back(
+                    fmt::format("touch control {} lies under window {}", where(r), where(w->rect)));
+            }
+        }
+    }
+
     // Boxes of one depth and layer that cover part of each other; one inside the other is a
     // layout, and a deeper control lies over the rest by design.
     for (std::size_t i = 0; i < filled.size(); ++i) {

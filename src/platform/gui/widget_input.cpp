@@ -24,6 +24,20 @@ bool pointer_on_gui_window(const Engine& engine, Vec3 p) {
     return false;
 }
 
+// A joystick that shares its object with a sprite sits where that sprite is drawn, so its
+// touch area follows the screen's size.
+ScreenRect joystick_rect(const VirtualJoystick& stick, int width, int height) {
+    if (const Sprite* sprite = stick.object().get<Sprite>()) {
+        return widget_rect(*sprite, width, height);
+    }
+    const float r = stick.screen_radius;
+    return {stick.screen_center.x - r, stick.screen_center.y - r, 2 * r, 2 * r};
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 }  // namespace
 
 std::vector<Widget*> shown_widgets(Engine& engine) {
@@ -41,6 +55,32 @@ std::vector<Widget*> shown_widgets(Engine& engine) {
     std::stable_sort(out.begin(), out.end(),
                      [](const Widget* a, const Widget* b) { return a->depth < b->depth; });
     return out;
+}
+
+std::vector<ScreenRect> touch_control_rects(Engine& engine, int width, int height) {
+    std::vector<ScreenRect> controls;
+    for (Behaviour* b : engine.behaviours()) {
+        if (auto* stick = dynamic_cast<VirtualJoystick*>(b);
+            stick && stick->is_active_and_enabled()) {
+            controls.push_back(joystick_rect(*stick, width, height));
+        }
+    }
+    const std::vector<Widget*> shown = shown_widgets(engine);
+    for (const Widget* w : shown) {
+        if (WidgetInput::takes_pointer(*w)) {
+            controls.push_back(widget_rect(*w, width, height));
+        }
+    }
+    const std::size_t direct = controls.size();
+    for (const Widget* w : shown) {
+        const ScreenRect r = widget_rect(*w, width, height);
+        const bool by_one = std::any_of(controls.begin(), controls.begin() + std::ptrdiff_t(direct),
+                                        [&](const ScreenRect& c) { return overlap(r, c); });
+        if (by_one && !WidgetInput::takes_pointer(*w)) {
+            controls.push_back(r);
+        }
+    }
+    return controls;
 }
 
 void WidgetInput::gui(Engine& engine) {
@@ -68,7 +108,11 @@ void WidgetInput::object_destroyed(Object& object) {
 }
 
 void WidgetInput::update(Engine& engine, int width, int height) {
-    place_joysticks(width, height);
+    for (VirtualJoystick* stick : m_sticks) {
+        const ScreenRect r = joystick_rect(*stick, width, height);
+        stick->screen_center = r.center();
+        stick->screen_radius = std::min(r.w, r.h) * 0.5f;
+    }
     const Input* input = engine.find_service<Input>();
     if (!input) {
         return;
@@ -141,18 +185,6 @@ bool WidgetInput::takes_pointer(const Widget& w) {
         return button->interactable;
     }
     return dynamic_cast<const Slider*>(&w) || dynamic_cast<const Toggle*>(&w);
-}
-
-// A joystick that shares its object with a sprite sits where that sprite is drawn, so its
-// touch area follows the screen's size.
-void WidgetInput::place_joysticks(int width, int height) {
-    for (VirtualJoystick* stick : m_sticks) {
-        if (const Sprite* sprite = stick->object().get<Sprite>()) {
-            const ScreenRect r = widget_rect(*sprite, width, height);
-            stick->screen_center = r.center();
-            stick->screen_radius = std::min(r.w, r.h) * 0.5f;
-        }
-    }
 }
 
 }  // namespace fintide

@@ -15,6 +15,11 @@ class VirtualJoystick;
 // Every shown widget in draw order: by depth, then creation order (later on top).
 std::vector<Widget*> shown_widgets(Engine& engine);
 
+// Where the touch controls are on a `width` × `height` screen: each active joystick, each shown
+// widget that takes the pointer, and each shown widget that lies under or over one of those
+// (a bar's backdrop). What a window is to keep clear of.
+std::vector<ScreenRect> touch_control_rects(Engine& engine, int width, int height);
+
 // The pointer on the widget kit, the same with a window and without: a button or toggle acts
 // when the pointer goes down and up on it, a slider follows a drag that began on it, an open
 // modal layer (the ad card) takes the pointer's release, and each on-screen joystick sits on
@@ -40,8 +45,6 @@ public:
     void object_destroyed(Object& object) override;
 
 private:
-    void place_joysticks(int width, int height);
-
     std::vector<Widget*> m_widgets;  // in the order they were attached
     std::vector<VirtualJoystick*> m_sticks;
     Widget* m_hovered = nullptr;
