@@ -32,7 +32,8 @@ constexpr enet_uint32 reads_per_call = enet_read_batch - 1;
 // more waiting is busy, so the next one follows at once.
 constexpr int max_reads_per_pass = 64;
 constexpr int max_full_reads_per_pass = 4;
-// Every pass visits every peer (ENet's send pass), whatever little it has to do.
+// A quiet host's passes come at most this far apart: the first message after a lull waits no
+// longer.
 constexpr std::int64_t idle_pass_max_ms = 50;
 // Each timeout's disconnect ends ENet's visit of the peers and another one follows; past this
 // many, the rest wait for the next pass.
@@ -42,6 +43,13 @@ constexpr int max_visits_per_pass = 16;
 // and times out on its visits, and acknowledges what came in the while).
 constexpr std::size_t peer_block = 16;
 constexpr std::int64_t full_visit_ms = 50;
+// A host that has seen no message for quiet_after_ms visits each block only every
+// quiet_visit_ms at most: its visits then mostly find nothing to do (a ping due
+// here and there), and they cost a cache miss or four per peer, thousands of peers, twenty
+// times a second. A ping leaves up to that much later, well inside the timeout (see
+// quiet_visit_period).
+constexpr std::int64_t quiet_after_ms = 200;
+constexpr std::int64_t quiet_visit_ms = 200;
 
 // ENet's receive hook gives no user data: the host being serviced on this thread.
 thread_local EnetServerHost* t_screening = nullptr;
@@ -153,6 +161,7 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
     m_guard = AddressGuard(budget);
     m_half_open_ms = limits.half_open_timeout_ms;
     m_handshakes.assign(peers, Handshake{});
+    m_heard_at.assign(peers, 0);
     m_due_blocks.assign((peers + peer_block * 64 - 1) / (peer_block * 64), 0);
     m_peer_slots = peers;
     fit_peer_range();
@@ -163,6 +172,9 @@ bool EnetServerHost::open(const std::string& host, std::uint16_t port, const Hos
         m_port = port;
     }
     m_timeouts = timeouts;
+    // A late ping eats into the timeout's margin for a live peer: at most a fifth of it.
+    m_quiet_visit_ms =
+        std::clamp<std::int64_t>(timeouts.timeout_min_ms / 5, full_visit_ms, quiet_visit_ms);
     m_start_ns = steady_ns();
     return true;
 }
@@ -222,6 +234,7 @@ bool EnetServerHost::screen(const ENetAddress& from, const std::uint8_t* data, s
         }
         // ENet answers it from a free slot of its choice on its next visit.
         m_visit_all = true;
+        m_connect_screened = true;
         return true;
     }
     if (peer_id >= m_peer_range) {
@@ -359,6 +372,7 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
     // for more of what it holds.
     const bool batching = !server.sends_at_once();
     for (ENetPeer* peer : m_heard) {
+        m_heard_at[static_cast<std::size_t>(peer - m_host->peers)] = peer->lastReceiveTime;
         if (peer->state != ENET_PEER_STATE_CONNECTED || !enet_list_empty(&peer->outgoingCommands) ||
             (!enet_list_empty(&peer->acknowledgements) && !(batching && only_pings_owed(*peer)))) {
             mark_due(peer);
@@ -378,7 +392,11 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
     drop_silent(server);
     if (now >= m_next_sweep_ms) {
         m_next_sweep_ms = now + 100;
-        sweep_half_open(now);
+        // Only connects open handshakes: with none in flight, nothing to look for.
+        if (m_connect_screened || m_stats.half_open > 0) {
+            m_connect_screened = false;
+            sweep_half_open(now);
+        }
         fit_peer_range();
     }
     if (now >= m_next_guard_sweep_ms) {
@@ -389,6 +407,9 @@ void EnetServerHost::pass(HostedServer& server, std::int64_t woke_ns) {
     }
     server.tick(now);
     busy = busy || server.packets_sent() != sent_before;
+    if (busy) {
+        m_last_busy_ms = now;
+    }
     visit_peers(server);
     m_last_pass_busy = busy;
     if (m_more_waiting || (busy && !server.sends_at_once())) {
@@ -420,20 +441,22 @@ void EnetServerHost::mark_all_due() {
 }
 
 void EnetServerHost::mark_rolling_due(std::size_t blocks) {
-    // Every block each full_visit_ms, a share of them each pass: visited all at once, the
-    // peers' pings fall due together and stay so, and a pass every 2.5 s sends thousands.
+    // Every block each period, a share of them each pass: visited all at once, the peers'
+    // pings fall due together and stay so, and a pass every 2.5 s sends thousands.
     const std::int64_t now = now_ms();
     const std::int64_t elapsed = now - m_last_roll_ms;
+    const std::int64_t period =
+        now - m_last_busy_ms >= quiet_after_ms ? m_quiet_visit_ms : full_visit_ms;
     m_last_roll_ms = now;
-    if (m_visit_all || elapsed >= full_visit_ms || blocks == 0) {
+    if (m_visit_all || elapsed >= period || blocks == 0) {
         m_visit_all = false;
         m_roll_credit = 0;
         mark_all_due();
         return;
     }
     m_roll_credit += elapsed * static_cast<std::int64_t>(blocks);
-    const auto count = static_cast<std::size_t>(m_roll_credit / full_visit_ms);
-    m_roll_credit -= static_cast<std::int64_t>(count) * full_visit_ms;
+    const auto count = static_cast<std::size_t>(m_roll_credit / period);
+    m_roll_credit -= static_cast<std::int64_t>(count) * period;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t b = (m_roll_next + i) % blocks;
         m_due_blocks[b / 64] |= std::uint64_t{1} << (b % 64);
@@ -542,8 +565,9 @@ void EnetServerHost::fit_peer_range() {
     // ENet visits every peer it counts on every pass, and most of a host's 4,095 slots are
     // free: it counts only up to the last slot in use, plus spares. It gives a connect the
     // lowest free slot, so slots in use stay low; screen() widens the range for each connect.
+    // Slots beyond the range are free: ENet picks only among those it counts.
     std::size_t used = 0;
-    for (std::size_t i = m_peer_slots; i > 0; --i) {
+    for (std::size_t i = m_peer_range; i > 0; --i) {
         if (m_host->peers[i - 1].state != ENET_PEER_STATE_DISCONNECTED) {
             used = i;
             break;
@@ -570,6 +594,8 @@ void EnetServerHost::handle(HostedServer& server, ENetEvent& event, std::int64_t
             const PeerId id = m_next++;
             event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             configure_peer(event.peer, m_timeouts);
+            m_heard_at[static_cast<std::size_t>(event.peer - m_host->peers)] =
+                event.peer->lastReceiveTime;
             m_peers[id] = event.peer;
             server.peer_connected(id, now, event.peer->address.host);
             break;
@@ -609,13 +635,22 @@ void EnetServerHost::drop_silent(HostedServer& server) {
     m_next_silence_check_ms = now + 250;
     const enet_uint32 limit = m_timeouts.ping_interval_ms + m_timeouts.timeout_max_ms;
     const enet_uint32 clock = enet_time_get();
-    // The peers that carry an id are the server's (m_peers), all within ENet's range.
+    // A receive stamped after `clock` wraps the difference: ENet's own rule says "none".
+    const auto silent = [&](enet_uint32 heard) {
+        const enet_uint32 since = clock - heard;
+        return since > limit && since < 86'400'000;
+    };
+    // The peers that carry an id are the server's (m_peers), all within ENet's range. Their
+    // last receive times are kept beside them (m_heard_at, never later than ENet's own), so
+    // that only the peers that look silent there cost a look at ENet's peer.
     for (std::size_t i = 0; i < m_host->peerCount; ++i) {
+        if (!silent(m_heard_at[i])) {
+            continue;
+        }
         ENetPeer& peer = m_host->peers[i];
         const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer.data));
-        // A receive stamped after `clock` wraps the difference: ENet's own rule says "none".
-        const enet_uint32 since = clock - peer.lastReceiveTime;
-        if (id == 0 || since <= limit || since >= 86'400'000) {
+        m_heard_at[i] = id == 0 ? clock : peer.lastReceiveTime;
+        if (id == 0 || !silent(peer.lastReceiveTime)) {
             continue;
         }
         peer.data = nullptr;

@@ -125,8 +125,10 @@ private:
     std::int64_t m_start_ns = 0;
     std::int64_t m_last_pass_ns = 0;
     bool m_last_pass_busy = true;
-    bool m_more_waiting = false;  // the last pass stopped reading with datagrams left
-    int m_idle_passes = 0;        // passes in a row that saw no message
+    bool m_more_waiting = false;        // the last pass stopped reading with datagrams left
+    int m_idle_passes = 0;              // passes in a row that saw no message
+    std::int64_t m_last_busy_ms = 0;    // the last pass that saw or sent a message
+    std::int64_t m_quiet_visit_ms = 0;  // how often a quiet host visits each block
     std::int64_t m_next_silence_check_ms = 0;
     std::int64_t m_next_sweep_ms = 0;
     std::int64_t m_next_guard_sweep_ms = 0;
@@ -134,11 +136,15 @@ private:
     std::int64_t m_half_open_ms = 2000;
     AddressGuard m_guard;
     std::vector<Handshake> m_handshakes;  // by peer slot
+    bool m_connect_screened = false;      // since the last half-open sweep
+    // By peer slot: ENet's lastReceiveTime as of the pass that last read from the peer.
+    std::vector<std::uint32_t> m_heard_at;
     // Blocks of peer slots that ENet must visit this pass (something to send or acknowledge);
-    // every block is visited at least each full_visit_ms for its pings, resends and timeouts.
+    // every block is visited at least each full_visit_ms (a quiet host's m_quiet_visit_ms) for
+    // its pings, resends and timeouts.
     std::vector<std::uint64_t> m_due_blocks;
     std::vector<ENetPeer*> m_heard;  // peers this pass's reads fed, perhaps owed an ack
-    // A share of the blocks each pass, from m_roll_next on, all of them each full_visit_ms.
+    // A share of the blocks each pass, from m_roll_next on, all of them each period.
     std::size_t m_roll_next = 0;
     std::int64_t m_roll_credit = 0;  // block-milliseconds not yet visited for
     std::int64_t m_last_roll_ms = 0;

@@ -73,8 +73,9 @@ struct Host {
         c.send_rate = send_rate;
         return c;
     }
-    explicit Host(ServerConfig c, std::uint32_t send_rate = 0) : config(at_rate(c, send_rate)) {
-        opened = host.open("127.0.0.1", 0, config.host_limits());
+    explicit Host(ServerConfig c, std::uint32_t send_rate = 0, EnetTimeouts timeouts = {})
+        : config(at_rate(c, send_rate)) {
+        opened = host.open("127.0.0.1", 0, config.host_limits(), timeouts);
     }
     void serve_for(int ms) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -259,6 +260,63 @@ TEST(EnetServerHostIntegration, EachPassAnswersAndAcknowledgesPeersInEverySlotBl
         EXPECT_EQ(heard[i], 2) << "client " << i;
         EXPECT_TRUE(enet_list_empty(&peers[i]->sentReliableCommands)) << "client " << i;
     }
+    for (ENetHost* c : clients) {
+        enet_host_destroy(c);
+    }
+}
+
+TEST(EnetServerHostIntegration, AQuietHostDropsAPeerGoneSilentAndKeepsThoseThatAnswerItsPings) {
+    // Quiet, the host visits its peers less often: a vanished client must still go within a
+    // ping interval plus the timeout, and clients that only answer pings must stay, in
+    // whichever slot block.
+    EnetTimeouts timeouts;
+    timeouts.ping_interval_ms = 200;
+    timeouts.timeout_min_ms = 500;
+    timeouts.timeout_max_ms = 500;
+    ServerConfig config;
+    config.max_connections_per_address = 0;
+    config.address_connects_per_second = 0;
+    Host h(config, 20, timeouts);
+    ASSERT_TRUE(h.opened);
+    constexpr int count = 40;  // three blocks of slots
+    ENetAddress server{};
+    enet_address_set_host_ip(&server, "127.0.0.1");
+    server.port = h.host.port();
+    std::vector<ENetHost*> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
+        ASSERT_NE(clients.back(), nullptr);
+        ASSERT_NE(enet_host_connect(clients.back(), &server, 2, 0), nullptr);
+    }
+    std::vector<bool> answering(count, true);
+    const auto serve_until = [&](auto done, int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until && !done()) {
+            h.host.service(h.server, 1);
+            for (int i = 0; i < count; ++i) {
+                ENetEvent event;
+                while (answering[i] && enet_host_service(clients[i], &event, 0) > 0) {
+                    if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                        enet_packet_destroy(event.packet);
+                    }
+                }
+            }
+        }
+        return done();
+    };
+    const auto sessions = [&] { return h.server.stats().sessions; };
+    ASSERT_TRUE(serve_until([&] { return sessions() == count; }, 3000));
+    // One in the first block and one in the last stop answering.
+    answering[3] = false;
+    answering[count - 2] = false;
+    const auto gone_at = std::chrono::steady_clock::now();
+    ASSERT_TRUE(serve_until([&] { return sessions() == count - 2; }, 3000));
+    // Silent for at most a ping interval (plus its tenth) and the timeout, looked for every
+    // 250 ms; the rest of the bound is slack for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - gone_at, std::chrono::milliseconds(2000));
+    // Many ping intervals more, no message: every other client stays.
+    serve_until([] { return false; }, 1500);
+    EXPECT_EQ(sessions(), std::uint64_t{count - 2});
     for (ENetHost* c : clients) {
         enet_host_destroy(c);
     }
