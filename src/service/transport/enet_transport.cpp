@@ -86,9 +86,11 @@ void configure_peer(ENetPeer* peer, const EnetTimeouts& timeouts) {
     apply_timeouts(peer, timeouts);
     // Up to a tenth longer, by connection: peers that connected together would otherwise
     // ping together for as long as they stay, thousands of pings and acks in one pass. Not
-    // shorter: each ping costs an idle server more than anything else; and the server drops
-    // a peer silent for longer than the interval plus the timeout all the same.
-    const enet_uint32 spread = timeouts.ping_interval_ms / 10;
+    // shorter: each ping costs an idle server more than anything else. And never more than a
+    // quarter of the timeout: the server drops a peer silent for longer than the setting plus
+    // the timeout, and a long interval's tenth would leave a live peer no time to answer.
+    const enet_uint32 spread =
+        std::min(timeouts.ping_interval_ms / 10, timeouts.timeout_max_ms / 4);
     if (spread > 0) {
         enet_peer_ping_interval(peer, timeouts.ping_interval_ms + peer->connectID % spread);
     }
