@@ -78,9 +78,10 @@ public:
     // The last pass left datagrams to read: the next one should not wait.
     bool more_waiting() const { return m_more_waiting; }
     // Services the socket for up to `wait_ms`, feeding `server` with `now_ms()` times. Each
-    // pass costs time per peer (ENet visits every peer to send), so passes are spaced: when
+    // pass costs time per peer it visits (the due blocks of peers), so passes are spaced: when
     // batching, one per phase of the send tick while messages flow and up to 50 ms apart
-    // while only ENet's pings and acks do; sending at once, not at all and 1 ms.
+    // while only ENet's pings and acks do (a quiet host visiting each block every 200 ms);
+    // sending at once, not at all and 1 ms.
     void service(HostedServer& server, std::uint32_t wait_ms);
     // service() in its steps, for a thread that services several hosts (EnetHostGroup): when
     // the next pass is due; once awake at `woke_ns`, until when it may wait for a datagram;
