@@ -35,9 +35,16 @@ if(NOT EXISTS ${FINTIDE_SQLITE_DIR}/sqlite3.c)
 endif()
 add_library(fintide_sqlite STATIC ${FINTIDE_SQLITE_DIR}/sqlite3.c)
 target_include_directories(fintide_sqlite SYSTEM PUBLIC ${FINTIDE_SQLITE_DIR})
-# One thread, no extensions to load. Exclusive locking keeps the write-ahead log's index in
-# the heap: the browser's file system has no shared memory to map.
+# One thread, no extensions to load, none of the features the store never asks for. Exclusive
+# locking keeps the write-ahead log's index in the heap: the browser's file system has no
+# shared memory to map.
 target_compile_definitions(fintide_sqlite PUBLIC SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION
-                           SQLITE_DEFAULT_LOCKING_MODE=1 SQLITE_DQS=0 SQLITE_DEFAULT_MEMSTATUS=0)
-target_compile_options(fintide_sqlite PRIVATE -w)
+                           SQLITE_DEFAULT_LOCKING_MODE=1 SQLITE_DQS=0 SQLITE_DEFAULT_MEMSTATUS=0
+                           SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE
+                           SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_DECLTYPE SQLITE_OMIT_JSON
+                           SQLITE_MAX_EXPR_DEPTH=0 SQLITE_LIKE_DOESNT_MATCH_BLOBS)
+# For size, not speed: the store runs a few dozen statements a session, and the browser
+# compiles the code it runs, a huge statement loop and parser included, on the page's thread
+# at start and again, optimized, beside it once that code runs often (-O3 is a fifth more).
+target_compile_options(fintide_sqlite PRIVATE -w -Os)
 add_library(SQLite::SQLite3 ALIAS fintide_sqlite)
