@@ -97,6 +97,11 @@ EngineBuild make_game_engine(const EngineOptions& options) {
     std::unique_ptr<Prefs> store;
     if (options.memory_prefs) {
         store = std::make_unique<MemoryPrefs>();
+    } else if (options.open_store) {
+        store = options.open_store(options.data_dir / "prefs.sqlite", out.error);
+        if (!store) {
+            return out;
+        }
     } else {
         SqlitePrefsOpen opened = SqlitePrefs::open(options.data_dir / "prefs.sqlite");
         if (!opened.prefs) {
@@ -104,9 +109,6 @@ EngineBuild make_game_engine(const EngineOptions& options) {
             return out;
         }
         store = std::move(opened.prefs);
-        if (options.wrap_store) {
-            store = options.wrap_store(std::move(store));
-        }
     }
     engine->add_service<Prefs>(std::make_unique<TracedPrefs>(std::move(store), engine->trace()));
     // The game has no language screen of its own; the setting is how a player chooses.

@@ -27,9 +27,11 @@ struct EngineOptions {
     // Adds the Renderer and Audio services (and anything else of a back end); unset, the
     // silent, invisible headless ones.
     std::function<void(Engine&)> add_back_ends;
-    // A back end's layer over the opened store (the browser's copies each write to its
-    // database); unset, the store as it is.
-    std::function<std::unique_ptr<Prefs>(std::unique_ptr<Prefs>)> wrap_store;
+    // A back end's own way to the store in `file` (the browser's copies each write to its
+    // database, and makes a first start's file after its first frame); unset,
+    // SqlitePrefs::open. Null, with `error` set, stops the run.
+    std::function<std::unique_ptr<Prefs>(const std::filesystem::path& file, std::string& error)>
+        open_store;
     // How the game reaches a server (the browser's WebSocket); unset, the network's default.
     OnlineNetwork::LinkFactory links;
 };

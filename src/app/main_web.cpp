@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,8 +21,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/prefs/deferred_prefs.h"
 #include "platform/prefs/pref_keys.h"
 #include "platform/prefs/prefs.h"
+#include "platform/prefs/sqlite_prefs.h"
 #include "platform/render/quality.h"
 #include "platform/web/canvas_window.h"
 #include "platform/web/control_rect.h"
@@ -42,6 +45,7 @@ constexpr const char* kDataDir = "/data";
 struct WebGame {
     std::unique_ptr<CanvasWindow> window;  // before the engine: the renderer draws into it
     OpenAlAudio* audio = nullptr;          // the engine's
+    DeferredPrefs* later_store = nullptr;  // the engine's, until its file is made
     EngineBuild build;
     double last_ms = 0.0;
     int frame = 0;
@@ -64,6 +68,7 @@ void frame(void* arg) {
     if (engine.service<Application>().quit_requested()) {
         // A page cannot close its tab: the loop ends and the canvas keeps its last frame.
         emscripten_cancel_main_loop();
+        game.later_store = nullptr;
         game.build.engine.reset();
         return;
     }
@@ -84,6 +89,14 @@ void frame(void* arg) {
         // The menu is on screen: the sound device, which takes the browser a while, opens now.
         game.audio->open_device();
         mark_start("fintide:audio");
+    }
+    if (game.frame == 1 && game.later_store) {
+        std::string error;
+        if (!game.later_store->open(error)) {
+            log::error("prefs: {}; what this page stores lasts until it closes", error);
+        }
+        game.later_store = nullptr;
+        mark_start("fintide:store-file");
     }
     ++game.frame;
     if (game.frames > 0 && game.frame == kWarmupFrames) {
@@ -172,9 +185,28 @@ int main(int argc, char** argv) {
     options.links = [](const std::string&, std::uint16_t) -> std::unique_ptr<net::ClientLink> {
         return std::make_unique<net::BrowserWebSocketLink>(net::browser_server_url());
     };
-    options.wrap_store = [](std::unique_ptr<Prefs> store) -> std::unique_ptr<Prefs> {
+    options.open_store = [&](const std::filesystem::path& file,
+                             std::string& error) -> std::unique_ptr<Prefs> {
+        const auto synced = [](std::unique_ptr<Prefs> store) -> std::unique_ptr<Prefs> {
+            return std::make_unique<SyncedPrefs>(std::move(store));
+        };
+        std::error_code missing;
+        if (!std::filesystem::exists(file, missing) && !missing) {
+            // A first start: every value is the default, so the menu's first frame needs no
+            // database (opening one is most of a second's work for the browser's compilers
+            // beside that frame); the file is made, with what was written, after it.
+            auto later = std::make_unique<DeferredPrefs>(file, synced);
+            game->later_store = later.get();
+            mark_start("fintide:store");
+            return later;
+        }
+        SqlitePrefsOpen opened = SqlitePrefs::open(file);
         mark_start("fintide:store");
-        return std::make_unique<SyncedPrefs>(std::move(store));
+        if (!opened.prefs) {
+            error = opened.error;
+            return nullptr;
+        }
+        return synced(std::move(opened.prefs));
     };
     options.add_back_ends = [&](Engine& engine) {
         mark_start("fintide:services");

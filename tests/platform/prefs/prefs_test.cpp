@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/prefs/deferred_prefs.h"
 #include "platform/prefs/memory_prefs.h"
 #include "platform/prefs/sqlite_prefs.h"
 #include "platform/prefs/temp_dir.h"
@@ -44,6 +45,28 @@ private:
     std::unique_ptr<SqlitePrefs> m_prefs;
 };
 
+// A first start's store: its writes are held in memory until the file is opened, which each
+// reopen() does before the next store reads the file back.
+class DeferredStore {
+public:
+    Prefs& prefs() { return *m_prefs; }
+    void reopen() {
+        std::string error;
+        if (m_prefs) {
+            ASSERT_TRUE(m_prefs->open(error)) << error;
+            m_prefs.reset();
+            m_prefs = std::make_unique<DeferredPrefs>(m_dir / "prefs.sqlite");
+            ASSERT_TRUE(m_prefs->open(error)) << error;
+        } else {
+            m_prefs = std::make_unique<DeferredPrefs>(m_dir / "prefs.sqlite");
+        }
+    }
+
+private:
+    test::TempDir m_dir;
+    std::unique_ptr<DeferredPrefs> m_prefs;
+};
+
 template <class Store>
 class PrefsRules : public testing::Test {
 protected:
@@ -54,7 +77,7 @@ protected:
     Store store;
 };
 
-using Stores = testing::Types<MemoryStore, SqliteStore>;
+using Stores = testing::Types<MemoryStore, SqliteStore, DeferredStore>;
 TYPED_TEST_SUITE(PrefsRules, Stores);
 
 TYPED_TEST(PrefsRules, AbsentKeyReadsDefaults) {
