@@ -6,7 +6,8 @@
 // the download and the start only. The start is measured twice a run, in turn: in a browser
 // opened just before (its GPU side still starting, seconds on a software renderer), and in a
 // fresh profile of a browser whose GPU side is up, as when the address is opened in a browser
-// already running.
+// already running. Beside each, a trivial page's first frame (a WebGL2 context, one triangle
+// drawn) opened the same way: the part of the start that is the browser's own.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -32,10 +33,38 @@ for (const f of files) {
 }
 console.log(`download: ${(served / 1e6).toFixed(2)} MB gzip-compressed (${(plain / 1e6).toFixed(2)} MB plain)`);
 
+// The least a page can do to show a WebGL frame, and say when it did.
+const trivialPage = `<!doctype html><canvas id="c" width="1280" height="720"></canvas><script>
+const gl = document.getElementById('c').getContext('webgl2');
+const shader = (type, text) => {
+  const s = gl.createShader(type);
+  gl.shaderSource(s, '#version 300 es\\nprecision mediump float;\\n' + text);
+  gl.compileShader(s);
+  return s;
+};
+const program = gl.createProgram();
+gl.attachShader(program, shader(gl.VERTEX_SHADER,
+  'void main() { gl_Position = vec4(vec2(gl_VertexID % 2, gl_VertexID / 2) - 0.5, 0.0, 1.0); }'));
+gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+  'out vec4 colour; void main() { colour = vec4(0.2, 0.6, 0.8, 1.0); }'));
+gl.linkProgram(program);
+requestAnimationFrame(() => {
+  gl.clearColor(0.0, 0.1, 0.15, 1.0);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.useProgram(program);
+  gl.drawArrays(gl.TRIANGLES, 0, 3);
+  console.log('trivial page: first frame drawn ' + Math.round(performance.now()) + ' ms after the page opened');
+});
+</script>`;
+
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 const server = http.createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
   const file = path.join(root, name);
+  if (name === 'trivial.html') {
+    res.writeHead(200, { 'Content-Type': 'text/html' }).end(trivialPage);
+    return;
+  }
   if (!files.includes(name)) {
     res.writeHead(404).end();
     return;
@@ -46,7 +75,8 @@ const server = http.createServer((req, res) => {
   fs.createReadStream(gzip ? file + '.gz' : file).pipe(res);
 });
 await new Promise(r => server.listen(0, '127.0.0.1', r));
-const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const origin = `http://127.0.0.1:${server.address().port}`;
+const base = `${origin}/index.html`;
 
 // Where a start's time went: each download's end and each mark the page and the game set
 // (performance.now(), ms since the address was opened).
@@ -61,7 +91,7 @@ function startTimeline() {
   return at;
 }
 
-async function run(query, pattern, timeline, warm = false) {
+async function run(address, pattern, timeline, warm = false) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
@@ -80,7 +110,7 @@ async function run(query, pattern, timeline, warm = false) {
       setTimeout(() => reject(new Error('no figure within the limit')), kLimitMs).unref();
       page.on('console', m => { const t = m.text(); const f = pattern.exec(t); if (f) resolve(f); });
     });
-    await page.goto(base + query);
+    await page.goto(address);
     const found = await line;
     if (timeline) {
       timeline.push(await page.evaluate(startTimeline));
@@ -103,22 +133,27 @@ function printSteps(timelines) {
   }
 }
 
-const starts = [false, true].map(warm => ({ warm, first: [], timelines: [] }));
+const starts = [false, true].map(warm => ({ warm, first: [], timelines: [], trivial: [] }));
 for (let i = 0; i < runs; ++i) {
   for (const s of starts) {
-    s.first.push(Number((await run('', /first frame drawn (\d+) ms/, s.timelines, s.warm))[1]));
+    s.first.push(Number((await run(base, /^fintide: first frame drawn (\d+) ms/, s.timelines,
+                                   s.warm))[1]));
+    s.trivial.push(Number((await run(`${origin}/trivial.html`, /^trivial page: first frame drawn (\d+) ms/,
+                                     null, s.warm))[1]));
   }
 }
-for (const { warm, first, timelines } of starts) {
+for (const { warm, first, timelines, trivial } of starts) {
   const browser = warm ? 'a browser already running' : 'a browser opened just before';
   console.log(`first menu frame, ${browser}: median ${median(first)} ms after opening ` +
               `(runs: ${first.join(', ')})`);
+  console.log(`  a trivial page's first frame there (WebGL2, one triangle): median ` +
+              `${median(trivial)} ms (runs: ${trivial.join(', ')})`);
   printSteps(timelines);
 }
 
 const fps = [];
 for (let i = 0; frames > 0 && i < Math.min(runs, 3); ++i) {
-  const m = await run(`?scene=${encodeURIComponent(scene)}&quality=${quality}&frames=${frames}&seed=1`,
+  const m = await run(`${base}?scene=${encodeURIComponent(scene)}&quality=${quality}&frames=${frames}&seed=1`,
                       /= ([\d.]+) FPS/);
   fps.push(Number(m[1]));
 }
