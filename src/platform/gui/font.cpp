@@ -217,7 +217,7 @@ float FontLibrary::ascent(Font font, float size) const {
 void FontLibrary::reset_atlas() {
     m_baked.clear();
     std::fill(m_pixels.begin(), m_pixels.end(), std::uint8_t(0));
-    m_pen_x = m_pen_y = 1;
+    m_pen_x = m_pen_y = 0;
     m_row = 0;
     ++m_version;
 }
@@ -241,24 +241,27 @@ const FontLibrary::Baked* FontLibrary::bake(Font font, int size_px, char32_t cp)
         b.w = b.h = 0;  // a blank (or absurd) glyph: advance only
         return &m_baked.emplace(id, b).first->second;
     }
-    if (m_pen_x + b.w + 1 > kAtlasSize) {
-        m_pen_x = 1;
-        m_pen_y += m_row + 1;
+    // Each glyph keeps its own margin on every side, so neighbours of any size stay clear.
+    const int margin = glyph_margin(float(size_px));
+    const int w = b.w + 2 * margin, h = b.h + 2 * margin;
+    if (m_pen_x + w > kAtlasSize) {
+        m_pen_x = 0;
+        m_pen_y += m_row;
         m_row = 0;
     }
-    if (m_pen_y + b.h + 1 > kAtlasSize) {
+    if (m_pen_y + h > kAtlasSize) {
         // Full: start over. Quads handed out before this point are stale, which is why a back
         // end lays out a frame's text before it uploads the atlas.
         log::debug("gui: glyph atlas full; rebaking");
         reset_atlas();
         return bake(font, size_px, cp);
     }
-    b.x = m_pen_x;
-    b.y = m_pen_y;
+    b.x = m_pen_x + margin;
+    b.y = m_pen_y + margin;
     stbtt_MakeGlyphBitmap(&f.info, m_pixels.data() + std::size_t(b.y) * kAtlasSize + b.x, b.w, b.h,
                           kAtlasSize, scale, scale, glyph);
-    m_pen_x += b.w + 1;
-    m_row = std::max(m_row, b.h);
+    m_pen_x += w;
+    m_row = std::max(m_row, h);
     ++m_version;
     return &m_baked.emplace(id, b).first->second;
 }
@@ -299,6 +302,11 @@ float FontLibrary::layout_line(Font font, float size, std::string_view text, flo
         prev = cp;
     }
     return pen;
+}
+
+int FontLibrary::glyph_margin(float size) {
+    const int size_px = std::clamp(int(std::lround(size)), kMinBakeSize, kMaxBakeSize);
+    return 2 + size_px / 16;
 }
 
 FontAtlasImage FontLibrary::atlas() const {

@@ -71,6 +71,10 @@ public:
                       std::vector<GlyphQuad>& out);
 
     FontAtlasImage atlas() const;
+    // Blank texels kept round every glyph baked for text of `size` pixels per em: a painter
+    // may sample that far outside a glyph's box (a drop shadow drawn in the glyph's own pass)
+    // and find nothing of its neighbours. At least one more than round(size × 0.06).
+    static int glyph_margin(float size);
 
 private:
     struct Face;
@@ -87,7 +91,7 @@ private:
     std::vector<std::unique_ptr<Face>> m_faces;
     std::unordered_map<std::uint64_t, Baked> m_baked;  // (face, size, code point)
     std::vector<std::uint8_t> m_pixels;                // kAtlasSize²
-    int m_pen_x = 1, m_pen_y = 1, m_row = 0;           // shelf packing
+    int m_pen_x = 0, m_pen_y = 0, m_row = 0;           // shelf packing, margins included
     std::uint64_t m_version = 1;
     mutable bool m_unknown_logged = false;
 };

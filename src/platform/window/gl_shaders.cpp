@@ -322,12 +322,19 @@ float edge_distance() {
 }
 
 void main() {
-    // KIND, one program each: rounded rectangle, glyph, layered shape, vignette.
+    // KIND, one program each: rounded rectangle, glyph, layered shape, vignette, glyph over
+    // its shadow.
+#if KIND == 2 || KIND == 4
 #if KIND == 2
     // The top coat over the under coat, as two shapes blended in turn would leave them.
     float d = edge_distance();
     float top = clamp(0.5 - max(d - v_layers.y, v_layers.x - d), 0.0, 1.0) * v_color.a;
     float under = clamp(0.5 - (d - v_layers.z), 0.0, 1.0) * v_under.a * (1.0 - top);
+#else
+    // The shadow is the glyph's own coverage read v_layers.xy up and left.
+    float top = texture(u_atlas, v_uv).r * v_color.a;
+    float under = texture(u_atlas, v_uv - v_layers.xy).r * v_under.a * (1.0 - top);
+#endif
     float alpha = top + under;
     o_color = vec4((v_color.rgb * top + v_under.rgb * under) / max(alpha, 1.0e-4), alpha);
 #else

@@ -11,7 +11,7 @@ namespace fintide {
 
 namespace {
 // The fragment shader's cases, carried in each vertex.
-constexpr float kRect = 0, kGlyph = 1, kLayered = 2, kVignette = 3;
+constexpr float kRect = 0, kGlyph = 1, kLayered = 2, kVignette = 3, kShadowedGlyph = 4;
 constexpr float kSolid = -1.0e6f;  // a layer's inner bound that fills to the middle
 }  // namespace
 
@@ -157,6 +157,29 @@ float UiPainter::text(FontLibrary& fonts, Font font, float size, std::string_vie
         for (const GlyphQuad& g : m_quads) {
             quad(g.x0, g.y0, g.x1 - g.x0, g.y1 - g.y0, 0, 0, 0, kGlyph, g.u0, g.v0, g.u1, g.v1,
                  color, 0, 0);
+        }
+    }
+    return advance;
+}
+
+float UiPainter::shadowed_text(FontLibrary& fonts, Font font, float size, std::string_view utf8,
+                               float x, float baseline, glm::vec4 color, glm::vec4 shadow,
+                               float offset) {
+    // The shadow is read from the atlas that far up and left of each pixel: no further than
+    // the blank margin round every glyph.
+    offset = std::clamp(offset, 0.0f, float(FontLibrary::glyph_margin(size) - 1));
+    if (shadow.a <= 0.0f || offset <= 0.0f) {
+        return text(fonts, font, size, utf8, x, baseline, color);
+    }
+    m_quads.clear();
+    const float advance = fonts.layout_line(font, size, utf8, x, baseline, m_quads);
+    if (color.a > 0.0f) {
+        for (const GlyphQuad& g : m_quads) {
+            const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+            // Texture coordinates a pixel spans, across and down.
+            const float du = (g.u1 - g.u0) / w * offset, dv = (g.v1 - g.v0) / h * offset;
+            quad(g.x0, g.y0, w + offset, h + offset, 0, 0, 0, kShadowedGlyph, g.u0, g.v0, g.u1 + du,
+                 g.v1 + dv, color, 0, 0, {du, dv, 0.0f, shadow});
         }
     }
     return advance;

@@ -56,6 +56,10 @@ public:
     // must come from the one library whose atlas is then given to upload_glyphs().
     float text(FontLibrary& fonts, Font font, float size, std::string_view utf8, float x,
                float baseline, glm::vec4 color);
+    // ... over its drop shadow in `shadow`, `offset` pixels down and right: in the glyphs'
+    // own pass, each pixel blended once.
+    float shadowed_text(FontLibrary& fonts, Font font, float size, std::string_view utf8, float x,
+                        float baseline, glm::vec4 color, glm::vec4 shadow, float offset);
     // What follows draws only inside this pixel rectangle (y down), until clear_clip().
     void set_clip(float x, float y, float w, float h);
     void clear_clip();
@@ -88,7 +92,8 @@ private:
         Clip clip;
         int kind = 0;
     };
-    static constexpr int kKinds = 4;  // rounded rectangle, glyph, layered shape, vignette
+    // Rounded rectangle, glyph, layered shape, vignette, glyph over its shadow.
+    static constexpr int kKinds = 5;
 
     GlProgram m_programs[kKinds];
     GLuint m_vao = 0, m_vbo = 0;

@@ -31,7 +31,7 @@ Colour tint(Colour base, Colour by) {
 }
 
 // Text lines centred vertically in `r`, with a soft shadow so they read over the sea: the same
-// run again, offset down and right in a translucent black.
+// glyphs offset down and right in a translucent black, under each glyph in its own pass.
 void draw_text(UiPainter& ui, FontLibrary& fonts, Font font, std::string_view text,
                const ScreenRect& r, float size, HAlign align, Colour colour, bool shadow = true) {
     if (!fonts.has_outlines(font) || text.empty() || size <= 0.5f) {
@@ -41,9 +41,10 @@ void draw_text(UiPainter& ui, FontLibrary& fonts, Font font, std::string_view te
     const Colour shade(kShadow.r, kShadow.g, kShadow.b, kShadow.a * colour.a);
     for (const PlacedLine& line : place_lines(fonts, font, text, r, size, align)) {
         if (shadow) {
-            ui.text(fonts, font, size, line.text, line.x + d, line.baseline + d, shade);
+            ui.shadowed_text(fonts, font, size, line.text, line.x, line.baseline, colour, shade, d);
+        } else {
+            ui.text(fonts, font, size, line.text, line.x, line.baseline, colour);
         }
-        ui.text(fonts, font, size, line.text, line.x, line.baseline, colour);
     }
 }
 

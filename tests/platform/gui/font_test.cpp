@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +22,48 @@ long coverage(const FontAtlasImage& atlas, const GlyphQuad& q) {
         }
     }
     return sum;
+}
+
+// A painter reads a glyph's drop shadow from up to glyph_margin() - 1 texels outside its box
+// (and bilinear filtering half a texel more): that ring must be blank, whatever size the glyphs
+// packed beside and below it have.
+TEST(FontLibrary, EveryGlyphKeepsABlankMarginInTheAtlas) {
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.has_outlines(Font{})) << "DejaVu fonts are not installed";
+    struct Placed {
+        GlyphQuad quad;
+        int margin;
+    };
+    std::vector<Placed> placed;
+    // Big glyphs between small ones, enough to fill several shelves.
+    for (float size : {12.0f, 60.0f, 17.0f, 33.0f, 120.0f, 25.0f, 9.0f}) {
+        std::vector<GlyphQuad> quads;
+        fonts.layout_line(Font{}, size, "WMgjQ@#%&", 0, 100, quads);
+        for (const GlyphQuad& q : quads) {
+            placed.push_back({q, FontLibrary::glyph_margin(size)});
+        }
+    }
+    EXPECT_GE(FontLibrary::glyph_margin(25.0f), 3);  // round(25 × 0.06) = 2, and one more
+    const FontAtlasImage atlas = fonts.atlas();
+    for (const Placed& p : placed) {
+        const int x0 = int(std::lround(p.quad.u0 * float(atlas.width)));
+        const int x1 = int(std::lround(p.quad.u1 * float(atlas.width)));
+        const int y0 = int(std::lround(p.quad.v0 * float(atlas.height)));
+        const int y1 = int(std::lround(p.quad.v1 * float(atlas.height)));
+        ASSERT_GE(x0 - p.margin, 0);
+        ASSERT_GE(y0 - p.margin, 0);
+        long ring = 0;
+        for (int y = y0 - p.margin; y < y1 + p.margin && y < atlas.height; ++y) {
+            for (int x = x0 - p.margin; x < x1 + p.margin && x < atlas.width; ++x) {
+                if (x < x0 || x >= x1 || y < y0 || y >= y1) {
+                    ring +=
+                        atlas.pixels[std::size_t(y) * std::size_t(atlas.width) + std::size_t(x)];
+                }
+            }
+        }
+        EXPECT_EQ(ring, 0) << "a neighbour's coverage within the margin of the glyph at " << x0
+                           << ", " << y0;
+    }
 }
 
 TEST(FontLibrary, LatinAccentsAndCyrillicMeasureAndRasterise) {
