@@ -1,15 +1,9 @@
 #include "platform/render/water_plane.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 
 namespace fintide {
-
-namespace {
-constexpr int kRings = kWaterCells / 2;
-constexpr int kIndicesPerCell = 6;
-}  // namespace
 
 MeshData water_plane() {
     MeshData m;
@@ -18,25 +12,42 @@ MeshData water_plane() {
         return Vec3(-1.0f + 2.0f * float(i) / kWaterCells, 0.0f,
                     -1.0f + 2.0f * float(j) / kWaterCells);
     };
-    // Ring r: the cells whose further edge from the middle is r + 1 cells out on either axis.
-    auto ring_of = [](int i) { return std::abs(2 * i + 1 - kWaterCells) / 2; };
-    for (int ring = 0; ring < kRings; ++ring) {
-        for (int j = 0; j < kWaterCells; ++j) {
-            for (int i = 0; i < kWaterCells; ++i) {
-                if (std::max(ring_of(i), ring_of(j)) == ring) {
-                    b.quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), glm::vec4(1.0f));
-                }
-            }
+    for (int j = 0; j < kWaterCells; ++j) {
+        for (int i = 0; i < kWaterCells; ++i) {
+            b.quad(at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), glm::vec4(1.0f));
         }
     }
     return m;
 }
 
-int water_indices_within(float half_side) {
-    // NaN and negatives cover nothing; the square of `rings` rings is 2 × rings cells a side.
-    const float cells = half_side > 0.0f ? std::ceil(half_side * float(kRings)) : 0.0f;
-    const int rings = int(std::min(cells, float(kRings)));
-    return kIndicesPerCell * (2 * rings) * (2 * rings);
+MeshData surface_rings() {
+    MeshData m;
+    m.positions.push_back(Vec3(0.0f));
+    for (int ring = 1; ring <= kSurfaceRings; ++ring) {
+        const float t = float(ring) / kSurfaceRings;
+        for (int segment = 0; segment < kSurfaceSegments; ++segment) {
+            const float a = 6.2831853f * float(segment) / kSurfaceSegments;
+            m.positions.push_back(Vec3(std::cos(a), 0.0f, std::sin(a)) * (t * t));
+        }
+    }
+    m.normals.assign(m.positions.size(), Vec3(0, 1, 0));
+    m.colors.assign(m.positions.size(), glm::vec4(1.0f));
+    const auto n = std::uint32_t(kSurfaceSegments);
+    auto at = [n](std::uint32_t ring, std::uint32_t segment) {
+        return ring == 0 ? 0u : 1 + (ring - 1) * n + segment % n;
+    };
+    for (std::uint32_t ring = 0; ring < std::uint32_t(kSurfaceRings); ++ring) {
+        for (std::uint32_t s = 0; s < n; ++s) {
+            if (ring == 0) {
+                m.indices.insert(m.indices.end(), {0, at(1, s), at(1, s + 1)});
+                continue;
+            }
+            const std::uint32_t a = at(ring, s), b = at(ring, s + 1), c = at(ring + 1, s + 1),
+                                d = at(ring + 1, s);
+            m.indices.insert(m.indices.end(), {a, d, c, a, c, b});
+        }
+    }
+    return m;
 }
 
 }  // namespace fintide

@@ -233,12 +233,10 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     start(m_sky_program, "sky", "#define SKY\n");
     start(m_sun_program, "sun", "#define SUN\n");
     start(m_particle_program, "particles", "#define INSTANCED\n#define PARTICLES\n");
-    for (int window = 0; window < 2; ++window) {
-        const std::string water = window ? "#define WATER\n#define WINDOW\n" : "#define WATER\n";
-        const std::string name = window ? "water+window" : "water";
-        start(m_water[0][window], name, water);
-        start(m_water[1][window], name + "+ripples", water + fine);
-    }
+    start(m_water[0], "water", "#define WATER\n");
+    start(m_water[1], "water+ripples", "#define WATER\n" + fine);
+    start(m_water_below[0], "water+below", "#define WATER\n#define BELOW\n");
+    start(m_water_below[1], "water+below+ripples", "#define WATER\n#define BELOW\n" + fine);
     m_ui = std::make_unique<UiPainter>();
     m_ui->start();
     // A browser's GPU process starts on the compiles at a flush.
@@ -257,7 +255,8 @@ GlRenderer::GlRenderer(Engine& engine, DrawSurface& surface)
     m_shaft = std::make_unique<GpuMesh>(shaft_mesh());
     m_sky = std::make_unique<GpuMesh>(sky_mesh());
     m_sun = std::make_unique<GpuMesh>(sun_cap_mesh());
-    m_water_quad = std::make_unique<GpuMesh>(water_plane());
+    m_water_grid = std::make_unique<GpuMesh>(water_plane());
+    m_water_rings = std::make_unique<GpuMesh>(surface_rings());
 }
 
 bool GlRenderer::ready() {
@@ -274,9 +273,8 @@ bool GlRenderer::ready() {
         for (GlProgram& p : m_lit[caustics]) {
             ok = p.finish() && ok;
         }
-        for (GlProgram& p : m_water[caustics]) {
-            ok = p.finish() && ok;
-        }
+        ok = m_water[caustics].finish() && ok;
+        ok = m_water_below[caustics].finish() && ok;
     }
     if (!ok) {
         log::error("renderer: shaders did not build; the window shows the clear colour only");
@@ -932,36 +930,32 @@ void GlRenderer::draw_sky(const FrameView& view) {
     glEnable(GL_CULL_FACE);
 }
 
-// The sea's surface, following the camera, both sides. From below it is opaque (the shader
-// mixes in the clear colour that would show through): only that and dry land lie behind it,
-// and blending a third of the screen is not free in software. From above it is see-through.
-// The bright window is shaded only on the cells round the camera that it can reach: it shows
-// where the view climbs steeper than sin 0.6, within 0.8 / 0.6 of the depth of the camera.
+// The sea's surface, following the camera. From above it is see-through, a grid fogged per
+// vertex. From below it is opaque (the shader mixes in the clear colour that would show
+// through): only that and dry land lie behind it, and blending a third of the screen is not
+// free in software. There it is rings round the camera, shaded at their corners, with only
+// the ripple added per pixel: a software rasterizer pays for every triangle's edges and every
+// pixel's arithmetic, and the rings need few of both.
 void GlRenderer::draw_water(const FrameView& view) {
     const Vec3 eye = view.eye;
     if (std::abs(eye.y - water_level) >= view.far) {
         return;
     }
-    // A metre to spare for rounding at the window's rim.
-    const float window_reach = (water_level - eye.y) * (0.8f / 0.6f) + 1.0f;
-    const GLsizei windowed = view.under_water ? water_indices_within(window_reach / view.far) : 0;
-    const GLsizei all = water_indices_within(1.0f);
     const GLboolean culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
-    for (int window = 1; window >= 0; --window) {
-        const GLsizei first = window ? 0 : windowed, count = window ? windowed : all - windowed;
-        if (count <= 0) {
-            continue;
-        }
-        GlProgram& water = m_water[view.quality.caustics ? 1 : 0][window];
-        set_frame_uniforms(water, view.uniforms);
-        set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
-                             glm::scale(glm::mat4(1.0f), Vec3(view.far, 1.0f, view.far)));
-        glUniform4f(water.uniform("u_color"), 1, 1, 1,
-                    view.under_water ? (view.quality.caustics ? 0.9f : 1.0f) : 0.55f);
-        m_water_quad->draw(first, count);
-        ++m_stats.draw_calls;
-    }
+    const int caustics = view.quality.caustics ? 1 : 0;
+    GlProgram& water = view.under_water ? m_water_below[caustics] : m_water[caustics];
+    // The rings reach past the corners of the far clip's plane, √(1 + tan² of half the view's
+    // angles) of it away (1.55 for 60° high on a 16:9 screen), with their chords cutting in
+    // by 2 %.
+    const float across = view.under_water ? view.far * 1.6f : view.far;
+    set_frame_uniforms(water, view.uniforms);
+    set_model(water, glm::translate(glm::mat4(1.0f), Vec3(eye.x, water_level, eye.z)) *
+                         glm::scale(glm::mat4(1.0f), Vec3(across, 1.0f, across)));
+    glUniform4f(water.uniform("u_color"), 1, 1, 1,
+                view.under_water ? (view.quality.caustics ? 0.9f : 1.0f) : 0.55f);
+    (view.under_water ? m_water_rings : m_water_grid)->draw();
+    ++m_stats.draw_calls;
     if (culling) {
         glEnable(GL_CULL_FACE);
     }

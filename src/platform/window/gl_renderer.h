@@ -125,8 +125,8 @@ private:
 
     Engine& m_engine_ref;
     DrawSurface& m_window;
-    GlProgram m_lit[2][kBends];  // [caustics][bends]
-    GlProgram m_water[2][2];     // [caustics][the bright window seen from below]
+    GlProgram m_lit[2][kBends];              // [caustics][bends]
+    GlProgram m_water[2], m_water_below[2];  // [caustics]: the surface from above, from below
     GlProgram m_instanced, m_instanced_caustics, m_ground, m_ground_caustics, m_sky_program,
         m_sun_program, m_particle_program;
     std::unique_ptr<UiPainter> m_ui;
@@ -174,7 +174,7 @@ private:
         float age = -1.0f;   // seconds since it was hidden; < 0: not going out
     };
     std::unordered_map<const Object*, Vanish> m_vanishing;
-    std::unique_ptr<GpuMesh> m_water_quad;
+    std::unique_ptr<GpuMesh> m_water_grid, m_water_rings;  // seen from above, from below
     // Set by the first ready(): until then the programs are building.
     std::optional<bool> m_ready;
     bool m_drawn = false;

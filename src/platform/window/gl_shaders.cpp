@@ -78,13 +78,6 @@ vec3 water_colour(float ripple) {
     vec3 col = mix(u_fog_color * 1.6 + vec3(0.05, 0.1, 0.1), vec3(0.75, 0.95, 1.0), ripple * 0.35);
     return col * (1.0 - 0.2 * step(u_camera.y, u_water_level));
 }
-
-// From below, straight up the sky shows through a bright round window; further out the
-// surface mirrors the deep. Per pixel: the window is small beside the surface's cells. Only
-// the cells it can reach have WINDOW.
-float surface_window(vec3 world) {
-    return smoothstep(0.6, 0.86, normalize(world - u_camera).y) * step(u_camera.y, u_water_level);
-}
 )";
 
 const char* const scene_vertex = R"(
@@ -108,8 +101,12 @@ uniform vec4 u_sway;
 uniform vec4 u_limbs;
 uniform mat4 u_bones[16];  // RIGGED: each vertex follows its bone
 out vec4 v_color;  // lit and fogged; the water at the fine level: the haze and the fog
-#if defined(WINDOW) || defined(SUN)
+#ifdef SUN
 out vec3 v_world;
+#endif
+#if defined(BELOW) && defined(CAUSTICS)
+out vec2 v_ripple_phases;
+out vec3 v_ripple_gain;  // colour added by the ripple (0..1)
 #endif
 #ifdef CAUSTICS
 out vec3 v_phases;  // the caustic's or the surface ripples' phases, in turns
@@ -165,11 +162,32 @@ void main() {
     vec4 base = colour * u_color;
     vec3 view = normalize(world - u_camera);
     float fog = fog_at(world);
-#if defined(WINDOW) || defined(SUN)
+#ifdef SUN
     v_world = world;
 #endif
 #if defined(SKY) || defined(SUN)
     v_color = base;
+#elif defined(BELOW)
+    // From below, straight up the sky shows through a bright round window, cutting through
+    // the haze as well; further out the surface mirrors the deep. All of it hangs on the
+    // distance from the camera alone, which the rings follow; the colour is linear in the
+    // ripple, which the fine level's pixels add (the fast level's vertices). Drawn opaque:
+    // the clear colour that would show through is mixed in here.
+    vec2 q = world.xz * 0.08;
+    vec2 ripple_phases = vec2(q.x * 3.0 + u_time, q.y * 2.6 - u_time * 0.8 + q.x);
+    float window = smoothstep(0.6, 0.86, view.y) * 0.9;
+    const vec3 bright = vec3(0.72, 0.93, 1.0);
+    vec3 flat_colour = mix(water_colour(0.0), bright * 0.88, window);
+    vec3 gain = mix(water_colour(1.0) - water_colour(0.0), bright * 0.24, window);
+    float haze_share = fog * (1.0 - window * (0.75 / 0.9));
+    v_color = vec4(mix(u_fog_color, mix(flat_colour, haze(view), haze_share), base.a), 1.0);
+    gain *= (1.0 - haze_share) * base.a;
+#ifdef CAUSTICS
+    v_ripple_phases = ripple_phases * 0.15915494;
+    v_ripple_gain = gain;
+#else
+    v_color.rgb += gain * (0.5 + 0.25 * sin(ripple_phases.x) + 0.25 * sin(ripple_phases.y));
+#endif
 #elif defined(WATER)
     vec2 q = world.xz * 0.08;
     vec2 ripple_phases = vec2(q.x * 3.0 + u_time, q.y * 2.6 - u_time * 0.8 + q.x);
@@ -215,8 +233,12 @@ void main() {
 
 const char* const scene_fragment = R"(
 in vec4 v_color;
-#if defined(WINDOW) || defined(SUN)
+#ifdef SUN
 in vec3 v_world;
+#endif
+#if defined(BELOW) && defined(CAUSTICS)
+in vec2 v_ripple_phases;
+in vec3 v_ripple_gain;
 #endif
 #ifdef CAUSTICS
 in vec3 v_phases;
@@ -231,26 +253,15 @@ out vec4 o_color;
 
 void main() {
     o_color = v_color;
-#if defined(WATER) && defined(CAUSTICS)
+#if defined(BELOW) && defined(CAUSTICS)
+    vec3 w = wave(vec3(v_ripple_phases, 0.0));
+    o_color.rgb += v_ripple_gain * (0.5 + 0.25 * (w.x + w.y));
+#elif defined(BELOW)
+#elif defined(WATER) && defined(CAUSTICS)
     vec3 w = wave(v_phases);
     float ripple = 0.5 + 0.25 * (w.x + w.y);
-    vec3 col = water_colour(ripple);
-#ifdef WINDOW
-    // The bright window cuts through the haze as well.
-    float window = surface_window(v_world);
-    col = mix(col, vec3(0.72, 0.93, 1.0) * (0.88 + 0.24 * ripple), window * 0.9);
-    o_color = vec4(mix(col, v_color.rgb, v_color.a * (1.0 - window * 0.75)), u_color.a);
-#else
-    o_color = vec4(mix(col, v_color.rgb, v_color.a), u_color.a);
-#endif
-#elif defined(WATER) && defined(WINDOW)
-    o_color.rgb = mix(o_color.rgb, vec3(0.72, 0.93, 1.0), surface_window(v_world) * 0.9);
-#endif
-#ifdef WATER
-    // From below it is drawn opaque: the clear colour that would show through is mixed in here.
-    o_color = mix(o_color, vec4(mix(u_fog_color, o_color.rgb, o_color.a), 1.0),
-                  step(u_camera.y, u_water_level));
-#elif defined(CAUSTICS)
+    o_color = vec4(mix(water_colour(ripple), v_color.rgb, v_color.a), u_color.a);
+#elif defined(CAUSTICS) && !defined(WATER)
     o_color.rgb += caustic(v_phases) * v_caustic;
 #endif
 #ifdef RIPPLES

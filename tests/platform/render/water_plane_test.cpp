@@ -8,45 +8,38 @@
 namespace fintide {
 namespace {
 
-// The renderer shades the bright window only on a prefix of the grid's indices: that prefix
-// must reach every point within the asked half side, and the whole grid must still be drawn.
-TEST(WaterPlane, PrefixesCoverTheSquareRoundTheMiddle) {
-    const MeshData plane = water_plane();
-    ASSERT_TRUE(plane.valid());
-    const int all = water_indices_within(1.0f);
-    ASSERT_EQ(all, int(plane.indices.size()));
-    EXPECT_EQ(water_indices_within(-1.0f), 0);
-    EXPECT_EQ(water_indices_within(NAN), 0);
-    EXPECT_EQ(water_indices_within(5.0f), all);
-    for (float half_side : {0.01f, 0.08f, 1.0f / 12.0f, 0.3f, 0.5f, 0.99f}) {
-        const int prefix = water_indices_within(half_side);
-        ASSERT_EQ(prefix % 6, 0);
-        // Every cell of the grid wholly or partly inside the square is in the prefix: count
-        // the triangles of the prefix whose middle lies in a cell meeting the square.
-        const float cell = 2.0f / kWaterCells;
-        int inside = 0, expected = 0;
-        for (int j = 0; j < kWaterCells; ++j) {
-            for (int i = 0; i < kWaterCells; ++i) {
-                // Cells that only touch the square's edge need not be in it.
-                const float x0 = -1.0f + float(i) * cell, z0 = -1.0f + float(j) * cell;
-                const float h = half_side - 1e-5f;
-                expected += x0 < h && x0 + cell > -h && z0 < h && z0 + cell > -h;
+// The renderer lays the rings out past the far clip, counting on them to cover the disc with
+// no hole or fold: every point within the chords of the outer ring lies in exactly one
+// triangle, facing one way.
+TEST(SurfaceRings, CoverTheDiscOnceAndCrowdTheMiddle) {
+    const MeshData rings = surface_rings();
+    ASSERT_TRUE(rings.valid());
+    const float inner = std::cos(3.14159265f / kSurfaceSegments);  // the outer chords' reach
+    auto cross = [](Vec3 a, Vec3 b, Vec3 p) {
+        return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+    };
+    for (float r : {0.001f, 0.03f, 0.2f, 0.5f, 0.9f, inner - 0.001f}) {
+        for (float a = 0.05f; a < 6.28f; a += 0.37f) {
+            const Vec3 p(r * std::cos(a), 0.0f, r * std::sin(a));
+            int inside = 0;
+            for (std::size_t t = 0; t < rings.indices.size(); t += 3) {
+                const Vec3 v0 = rings.positions[rings.indices[t]];
+                const Vec3 v1 = rings.positions[rings.indices[t + 1]];
+                const Vec3 v2 = rings.positions[rings.indices[t + 2]];
+                const float c0 = cross(v0, v1, p), c1 = cross(v1, v2, p), c2 = cross(v2, v0, p);
+                ASSERT_GT(cross(v0, v1, v2), 0.0f) << "a triangle turned over at " << t;
+                inside += c0 >= 0.0f && c1 >= 0.0f && c2 >= 0.0f;
             }
+            EXPECT_EQ(inside, 1) << "at radius " << r << ", angle " << a;
         }
-        float reach = 0.0f;
-        for (int t = 0; t < prefix; t += 3) {
-            Vec3 middle(0.0f);
-            for (int k = 0; k < 3; ++k) {
-                middle += plane.positions[plane.indices[std::size_t(t + k)]] / 3.0f;
-            }
-            inside +=
-                std::abs(middle.x) < half_side + cell && std::abs(middle.z) < half_side + cell;
-            reach = std::max({reach, std::abs(middle.x), std::abs(middle.z)});
-        }
-        EXPECT_EQ(inside, prefix / 3) << half_side << ": the prefix strays from the middle";
-        EXPECT_GE(prefix / 6, expected) << half_side << ": cells of the square are left out";
-        EXPECT_LT(reach, half_side + cell) << half_side;
     }
+    float reach = 0.0f;
+    for (const Vec3& p : rings.positions) {
+        reach = std::max(reach, std::hypot(p.x, p.z));
+    }
+    EXPECT_NEAR(reach, 1.0f, 1e-5f);
+    // The first ring is a small fraction of the last one's width.
+    EXPECT_LT(std::hypot(rings.positions[1].x, rings.positions[1].z), 0.01f);
 }
 
 }  // namespace
