@@ -315,25 +315,30 @@ void GlRenderer::object_destroyed(Object& object) {
     }
 }
 
-GpuMesh* GlRenderer::mesh_for(Engine& engine, const std::string& name) {
+const GlRenderer::MeshSet& GlRenderer::meshes_for(Engine& engine, const std::string& name) {
     MeshLibrary* library = engine.find_service<MeshLibrary>();
     if (library && library->revision() != m_mesh_revision) {
         m_meshes.clear();  // a mesh was replaced: upload again on next use
         m_mesh_revision = library->revision();
     }
     auto it = m_meshes.find(name);
-    if (it == m_meshes.end()) {
-        const MeshData* data = library ? library->find(name) : nullptr;
-        if (!data) {
-            if (!name.empty()) {
-                log::warn("renderer: no mesh named \"{}\"; drawing a capsule in its place", name);
-            }
-            it = m_meshes.emplace(name, nullptr).first;
-        } else {
-            it = m_meshes.emplace(name, std::make_unique<GpuMesh>(*data)).first;
-        }
+    if (it != m_meshes.end()) {
+        return it->second;
     }
-    return it->second ? it->second.get() : m_fallback.get();
+    MeshSet set;
+    if (const MeshData* data = library ? library->find(name) : nullptr) {
+        set.near = std::make_unique<GpuMesh>(*data);
+        const float pixels = library->distant_pixels(name);
+        const MeshData* distant =
+            pixels > 0.0f ? library->find(MeshLibrary::distant_name(name)) : nullptr;
+        if (distant) {
+            set.distant = std::make_unique<GpuMesh>(*distant);
+            set.distant_pixels = pixels;
+        }
+    } else if (!name.empty()) {
+        log::warn("renderer: no mesh named \"{}\"; drawing a capsule in its place", name);
+    }
+    return m_meshes.emplace(name, std::move(set)).first->second;
 }
 
 template <class Fn>
@@ -690,7 +695,8 @@ void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object
     } else if (!renderer.visible) {
         return;
     }
-    GpuMesh* mesh = mesh_for(engine, renderer.mesh);
+    const MeshSet& meshes = meshes_for(engine, renderer.mesh);
+    GpuMesh* mesh = meshes.near ? meshes.near.get() : m_fallback.get();
     const Pose pose = pose_of(object, *mesh, skinned, view);
     glm::mat4 model = model_of(object);
     if (pose.rigged) {
@@ -710,9 +716,8 @@ void GlRenderer::draw_mesh(Engine& engine, const FrameView& view, Object& object
     if (distance - radius > view.far || !view.frustum.sphere_visible(position, radius)) {
         return;
     }
-    if (const MeshLibrary* library = engine.find_service<MeshLibrary>();
-        library && radius * view.focal < library->distant_pixels(renderer.mesh) * distance) {
-        mesh = mesh_for(engine, MeshLibrary::distant_name(renderer.mesh));
+    if (meshes.distant && radius * view.focal < meshes.distant_pixels * distance) {
+        mesh = meshes.distant.get();
     }
     if (renderer.shadow > 0.0f && ground) {
         add_shadow(*ground, Vec3(model * glm::vec4(renderer.shadow_centre, 1.0f)),
@@ -838,13 +843,11 @@ void GlRenderer::draw_terrain(Engine& engine, const FrameView& view, DetailBatch
             std::clamp(terrain.detail_density, 0.0f, 1.0f) * quality.detail_density_factor;
         // How far off a detail of scale 1 of each kind is drawn from its stand-in.
         float stand_in_from[2];
-        const MeshLibrary* library = engine.find_service<MeshLibrary>();
         for (int kind = 0; kind < 2; ++kind) {
-            const char* name = detail_mesh(view, kind);
-            const float pixels = library ? library->distant_pixels(name) : 0.0f;
+            const MeshSet& meshes = meshes_for(engine, detail_mesh(view, kind));
             stand_in_from[kind] =
-                pixels > 0.0f ? mesh_for(engine, name)->radius() * 1.2f * view.focal / pixels
-                              : std::numeric_limits<float>::infinity();
+                meshes.distant ? meshes.near->radius() * 1.2f * view.focal / meshes.distant_pixels
+                               : std::numeric_limits<float>::infinity();
         }
         ground->for_each_spot_near(view.eye, distance, [&](const DetailSpot& s) {
             if (s.rank >= density || m_stats.details >= quality.max_details ||
@@ -867,21 +870,20 @@ const char* GlRenderer::detail_mesh(const FrameView& view, int kind) {
 
 // Detail objects, one instanced draw per kind, near and far off.
 void GlRenderer::draw_details(Engine& engine, const FrameView& view, const DetailBatches& details) {
-    MeshLibrary* library = engine.find_service<MeshLibrary>();
-    if (!library || details.empty()) {
+    if (details.empty()) {
         return;
     }
     GlProgram& instanced = view.quality.caustics ? m_instanced_caustics : m_instanced;
     set_frame_uniforms(instanced, view.uniforms);
     const glm::vec4 colours[2] = {view.has_sea ? kWeedColour : kGrassColour, kRockColour};
     for (int kind = 0; kind < 2; ++kind) {
-        const std::string name = detail_mesh(view, kind);
+        const MeshSet& meshes = meshes_for(engine, detail_mesh(view, kind));
         for (int far = 0; far < 2; ++far) {
             const std::vector<float>& batch = details.kinds[std::size_t(kind)][std::size_t(far)];
-            if (batch.empty() || !library->has(name)) {
+            if (batch.empty() || !meshes.near) {
                 continue;
             }
-            GpuMesh* mesh = mesh_for(engine, far ? MeshLibrary::distant_name(name) : name);
+            GpuMesh* mesh = far && meshes.distant ? meshes.distant.get() : meshes.near.get();
             const GLuint buffer = m_instances[kind * 2 + far];
             glBindBuffer(GL_ARRAY_BUFFER, buffer);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.size() * sizeof(float)), batch.data(),

@@ -75,7 +75,14 @@ public:
     bool ready();
 
 private:
-    GpuMesh* mesh_for(Engine& engine, const std::string& name);
+    // A library mesh as uploaded, with its stand-in: resolved once for each name (again when
+    // the library changes), so a frame finds each drawn mesh by one look-up.
+    struct MeshSet {
+        std::unique_ptr<GpuMesh> near;  // nullptr: no such mesh; a capsule is drawn instead
+        std::unique_ptr<GpuMesh> distant;
+        float distant_pixels = 0.0f;  // on-screen radius below which `distant` is drawn
+    };
+    const MeshSet& meshes_for(Engine& engine, const std::string& name);
     GlTerrain* terrain_for(const TerrainCollider& collider, const Terrain& terrain);
     // Calls fn(terrain, collider) for every drawn ground: an active object with both, enabled.
     template <class Fn>
@@ -131,7 +138,7 @@ private:
         m_sun_program, m_particle_program;
     std::unique_ptr<UiPainter> m_ui;
     std::unique_ptr<FontLibrary> m_own_fonts;  // only for an engine without a Gui service
-    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> m_meshes;
+    std::unordered_map<std::string, MeshSet> m_meshes;
     std::unique_ptr<GpuMesh> m_fallback;
     ParticleField m_particles;
     StreakField m_streaks;
