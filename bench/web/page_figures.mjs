@@ -7,7 +7,9 @@
 // opened just before (its GPU side still starting, seconds on a software renderer), and in a
 // fresh profile of a browser whose GPU side is up, as when the address is opened in a browser
 // already running. Beside each, a trivial page's first frame (a WebGL2 context, one triangle
-// drawn) opened the same way: the part of the start that is the browser's own.
+// drawn) opened the same way: the part of the start that is the browser's own. Third, a
+// returning player's start: the running browser's profile has seen the page once and stored
+// its preferences, so the store opens before the first frame (the trivial page as in the second).
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -91,7 +93,7 @@ function startTimeline() {
   return at;
 }
 
-async function run(address, pattern, timeline, warm = false) {
+async function run(address, pattern, timeline, warm = false, returning = false) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
@@ -104,6 +106,17 @@ async function run(address, pattern, timeline, warm = false) {
       await other.close();
     }
     const profile = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+    if (returning) {
+      const visit = await profile.newPage();
+      const stored = new Promise((resolve, reject) => {
+        setTimeout(() => reject(new Error('the first visit stored nothing within the limit')),
+                   kLimitMs).unref();
+        visit.on('console', m => { if (m.text() === 'fintide: preferences stored') resolve(); });
+      });
+      await visit.goto(address);
+      await stored;
+      await visit.close();
+    }
     const page = await profile.newPage();
     const line = new Promise((resolve, reject) => {
       // unref: a figure found in time leaves nothing to keep the bench running.
@@ -133,17 +146,19 @@ function printSteps(timelines) {
   }
 }
 
-const starts = [false, true].map(warm => ({ warm, first: [], timelines: [], trivial: [] }));
+const starts = [[false, false], [true, false], [true, true]].map(
+    ([warm, returning]) => ({ warm, returning, first: [], timelines: [], trivial: [] }));
 for (let i = 0; i < runs; ++i) {
   for (const s of starts) {
     s.first.push(Number((await run(base, /^fintide: first frame drawn (\d+) ms/, s.timelines,
-                                   s.warm))[1]));
+                                   s.warm, s.returning))[1]));
     s.trivial.push(Number((await run(`${origin}/trivial.html`, /^trivial page: first frame drawn (\d+) ms/,
                                      null, s.warm))[1]));
   }
 }
-for (const { warm, first, timelines, trivial } of starts) {
-  const browser = warm ? 'a browser already running' : 'a browser opened just before';
+for (const { warm, returning, first, timelines, trivial } of starts) {
+  const browser = returning ? 'a browser already running, the page visited before'
+                : warm ? 'a browser already running' : 'a browser opened just before';
   console.log(`first menu frame, ${browser}: median ${median(first)} ms after opening ` +
               `(runs: ${first.join(', ')})`);
   console.log(`  a trivial page's first frame there (WebGL2, one triangle): median ` +
