@@ -194,9 +194,13 @@ std::vector<std::string> audit_screen(Engine& engine) {
         ++owner;
     }
 
-    // A window over the stick or a button hides what the thumb is on and takes its touches.
+    // A window over the stick or a button hides what the thumb is on and takes its touches; a
+    // stick off the screen's edge cannot be reached.
     for (const ScreenRect& c : touch_control_rects(engine, width, height)) {
         const Rect r{c.x, c.y, c.w, c.h};
+        if (!inside(r, screen)) {
+            faults.push_back("touch control " + where(r) + " lies outside the screen");
+        }
         for (const ControlRecord* w : windows) {
             if (overlap(r, w->rect)) {
                 faults.push_back(
