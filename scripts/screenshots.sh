@@ -88,3 +88,17 @@ for quality in 3 5; do
             '{"t": 6.0, "gui": "CREATE BEACH"}' '{"t": 11.0, "gui": "JOIN"}' \
             '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}')"
 done
+# On a small screen, where the pause window would reach the touch controls: the pet's
+# playground paused at 800x600, the window ending above the stick, the riding buttons and the
+# food bar; and the team match's player seen from his left (the shot's camera).
+size_before=$size
+size=800x600
+shot playground_pause --seconds 20 --quality 3 --scene menu --bots 2 \
+    --input "$(inputs playground_pause '{"t": 2.0, "button": "online"}' \
+        '{"t": 3.0, "button": "play Hra"}' '{"t": 5.0, "button": "level 3"}' \
+        '{"t": 6.0, "gui": "CREATE BEACH"}' '{"t": 11.0, "gui": "JOIN"}' \
+        '{"t": 14.0, "key_down": "w"}' '{"t": 16.0, "key_up": "w"}' '{"t": 17.0, "gui": "PAUSE"}')"
+size=$size_before
+shot sp_side --frames 1200 --quality 3 --scene connect --bots 5 --screenshot-camera side \
+    --input "$(inputs sp_side '{"t": 2.0, "gui": "CREATE ROOM"}' '{"t": 3.5, "gui": "CONTINUE"}' \
+        '{"t": 8.0, "gui": "TEAM A"}' '{"t": 12.0, "key_down": "space"}')"
