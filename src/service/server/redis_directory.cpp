@@ -360,109 +360,141 @@ void RedisDirectory::set_down(const std::string& reason) {
     }
 }
 
+// Each pass is one connection: connect and write this process's state again, serve until the
+// connection fails, then wait a heartbeat and try again.
 void RedisDirectory::run() {
-    redisContext* ctx = nullptr;
-    std::int64_t next_heartbeat = 0;
-    std::string error;
     bool was_down = false;
     while (!m_stop) {
+        redisContext* ctx = connect_and_sync();
         if (!ctx) {
-            if (!connect(ctx, error) || !sync_all(*ctx) || !heartbeat(*ctx) || !refresh(*ctx)) {
-                if (ctx) {
-                    error = ctx->errstr;
-                    redisFree(ctx);
-                    ctx = nullptr;
-                }
-                set_down(error);
-                was_down = true;
-                std::unique_lock lock(m_mutex);
-                m_jobs.clear();  // what they wrote is written again by sync_all
-                m_wake.wait_for(lock, std::chrono::milliseconds(m_options.heartbeat_ms),
-                                [&] { return m_stop.load(); });
-                continue;
-            }
-            next_heartbeat = steady_ms() + m_options.heartbeat_ms;
-            std::size_t rooms = 0;
-            {
-                std::lock_guard lock(m_mutex);
-                m_down.clear();
-                m_down_logged = false;
-                m_ready = true;
-                for (const auto& [v, r] : m_rooms) {
-                    rooms += r.size();
-                }
-            }
-            m_ready_cv.notify_all();
-            if (was_down && m_options.log) {
-                m_options.log(fmt::format("directory {} is back; registered again with {} rooms",
-                                          m_options.url.masked(), rooms));
-            }
-            was_down = false;
-        }
-        std::deque<Job> jobs;
-        bool want_refresh = false;
-        {
-            std::unique_lock lock(m_mutex);
-            const auto wait = std::max<std::int64_t>(0, next_heartbeat - steady_ms());
-            m_wake.wait_for(lock, std::chrono::milliseconds(wait),
-                            [&] { return m_stop || !m_jobs.empty() || m_refresh; });
-            jobs.swap(m_jobs);
-            want_refresh = m_refresh;
-            m_refresh = false;
-        }
-        bool ok = true;
-        for (auto& job : jobs) {
-            ok = ok && job(*ctx);
-        }
-        if (ok && steady_ms() >= next_heartbeat) {
-            next_heartbeat = steady_ms() + m_options.heartbeat_ms;
-            ok = heartbeat(*ctx);
-            // A missed change message is caught here, at the latest.
-            if (ok) {
-                Reply r = command(*ctx, {"GET", m_options.prefix + "rev"});
-                ok = r != nullptr;
-                std::lock_guard lock(m_mutex);
-                want_refresh = want_refresh ||
-                               (r && (!is_string(r.get()) || text(r.get()) != m_redis_revision));
-            }
-        }
-        if (ok && want_refresh) {
-            ok = refresh(*ctx);
-        }
-        if (!ok) {
-            error = ctx->err ? ctx->errstr : "bad reply";
-            redisFree(ctx);
-            ctx = nullptr;
-            set_down(error);
             was_down = true;
+            wait_to_retry();
+            continue;
         }
+        std::int64_t next_heartbeat = steady_ms() + m_options.heartbeat_ms;
+        mark_up(was_down);
+        was_down = false;
+        bool ok = true;
+        do {
+            ok = serve_once(*ctx, next_heartbeat);
+        } while (ok && !m_stop);
+        if (ok) {
+            leave(*ctx);
+            redisFree(ctx);
+            return;
+        }
+        const std::string error = ctx->err ? ctx->errstr : "bad reply";
+        redisFree(ctx);
+        set_down(error);
+        was_down = true;
+    }
+}
+
+redisContext* RedisDirectory::connect_and_sync() {
+    redisContext* ctx = nullptr;
+    std::string error;
+    if (connect(ctx, error) && sync_all(*ctx) && heartbeat(*ctx) && refresh(*ctx)) {
+        return ctx;
     }
     if (ctx) {
-        // Leaving: what is still queued (the rooms closed on the way out), then this
-        // process's servers, at once rather than at their TTL.
-        std::deque<Job> jobs;
-        {
-            std::lock_guard lock(m_mutex);
-            jobs.swap(m_jobs);
-        }
-        for (auto& job : jobs) {
-            if (!job(*ctx)) {
-                break;
-            }
-        }
-        std::vector<std::string> ids;
-        {
-            std::lock_guard lock(m_mutex);
-            for (const auto& [id, a] : m_servers) {
-                ids.push_back(id);
-            }
-        }
-        for (const auto& id : ids) {
-            if (!eval(*ctx, sweep_script, "", {m_options.prefix, id})) {
-                break;
-            }
-        }
+        error = ctx->errstr;
         redisFree(ctx);
+    }
+    set_down(error);
+    return nullptr;
+}
+
+void RedisDirectory::wait_to_retry() {
+    std::unique_lock lock(m_mutex);
+    m_jobs.clear();  // what they wrote is written again by sync_all
+    m_wake.wait_for(lock, std::chrono::milliseconds(m_options.heartbeat_ms),
+                    [&] { return m_stop.load(); });
+}
+
+void RedisDirectory::mark_up(bool was_down) {
+    std::size_t rooms = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_down.clear();
+        m_down_logged = false;
+        m_ready = true;
+        for (const auto& [v, r] : m_rooms) {
+            rooms += r.size();
+        }
+    }
+    m_ready_cv.notify_all();
+    if (was_down && m_options.log) {
+        m_options.log(fmt::format("directory {} is back; registered again with {} rooms",
+                                  m_options.url.masked(), rooms));
+    }
+}
+
+bool RedisDirectory::serve_once(redisContext& ctx, std::int64_t& next_heartbeat) {
+    bool want_refresh = false;
+    std::deque<Job> jobs = wait_for_jobs(next_heartbeat, want_refresh);
+    bool ok = true;
+    for (auto& job : jobs) {
+        ok = ok && job(ctx);
+    }
+    if (ok && steady_ms() >= next_heartbeat) {
+        next_heartbeat = steady_ms() + m_options.heartbeat_ms;
+        ok = beat(ctx, want_refresh);
+    }
+    if (ok && want_refresh) {
+        ok = refresh(ctx);
+    }
+    return ok;
+}
+
+std::deque<RedisDirectory::Job> RedisDirectory::wait_for_jobs(std::int64_t until_ms,
+                                                              bool& want_refresh) {
+    std::deque<Job> jobs;
+    std::unique_lock lock(m_mutex);
+    const auto wait = std::max<std::int64_t>(0, until_ms - steady_ms());
+    m_wake.wait_for(lock, std::chrono::milliseconds(wait),
+                    [&] { return m_stop || !m_jobs.empty() || m_refresh; });
+    jobs.swap(m_jobs);
+    want_refresh = m_refresh;
+    m_refresh = false;
+    return jobs;
+}
+
+bool RedisDirectory::beat(redisContext& ctx, bool& want_refresh) {
+    if (!heartbeat(ctx)) {
+        return false;
+    }
+    // A missed change message is caught here, at the latest.
+    Reply r = command(ctx, {"GET", m_options.prefix + "rev"});
+    std::lock_guard lock(m_mutex);
+    want_refresh =
+        want_refresh || (r && (!is_string(r.get()) || text(r.get()) != m_redis_revision));
+    return r != nullptr;
+}
+
+// Leaving: what is still queued (the rooms closed on the way out), then this process's
+// servers, at once rather than at their TTL.
+void RedisDirectory::leave(redisContext& ctx) {
+    std::deque<Job> jobs;
+    {
+        std::lock_guard lock(m_mutex);
+        jobs.swap(m_jobs);
+    }
+    for (auto& job : jobs) {
+        if (!job(ctx)) {
+            break;
+        }
+    }
+    std::vector<std::string> ids;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [id, a] : m_servers) {
+            ids.push_back(id);
+        }
+    }
+    for (const auto& id : ids) {
+        if (!eval(ctx, sweep_script, "", {m_options.prefix, id})) {
+            break;
+        }
     }
 }
 

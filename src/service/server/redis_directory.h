@@ -77,6 +77,14 @@ private:
     using Job = std::function<bool(redisContext&)>;  // false: the connection failed
 
     void run();
+    // The steps of run(), on the directory's thread.
+    redisContext* connect_and_sync();  // null: down, and said why
+    void wait_to_retry();
+    void mark_up(bool was_down);
+    bool serve_once(redisContext& ctx, std::int64_t& next_heartbeat);  // false: connection lost
+    std::deque<Job> wait_for_jobs(std::int64_t until_ms, bool& want_refresh);
+    bool beat(redisContext& ctx, bool& want_refresh);  // the heartbeat, and a look at P:rev
+    void leave(redisContext& ctx);
     void listen();
     bool connect(redisContext*& ctx, std::string& error) const;
     bool sync_all(redisContext& ctx);
