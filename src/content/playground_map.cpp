@@ -191,10 +191,22 @@ SphereCollider& trigger(Object& o, float radius, Vec3 centre = Vec3(0.0f)) {
     return c;
 }
 
-// The player's pet as the room spawns it. Everything under "controls" and the camera belong
-// to the owner; other players' copies switch them off and glide to the replicated pose.
-Object& make_pet(Engine& engine) {
-    Object& pet = engine.create_object(kPetTemplate);
+// What the pet's behaviours point at, filled in as make_pet builds the parts.
+struct PetParts {
+    Object* board = nullptr;
+    Object* bowl = nullptr;
+    Object* stick = nullptr;
+    Object* skate_buttons = nullptr;
+    Object* eating = nullptr;
+    Object* camera = nullptr;
+    Label* food_caption = nullptr;
+    Slider* food_bar = nullptr;
+    Label* hunger = nullptr;
+    Label* countdown = nullptr;
+};
+
+// How the pet moves, collides and sounds on every copy.
+void add_pet_body(Object& pet) {
     pet.add<NetworkView>();
     auto& mover = pet.add<CharacterMover>();
     mover.radius = 0.4f;
@@ -210,6 +222,10 @@ Object& make_pet(Engine& engine) {
     auto& edge = pet.add<MapEdge>();
     edge.half_size = {kLawn - 0.5f, 0.0f, kLawn - 0.5f};
     edge.soft = 4.0f;
+}
+
+// The kitten, and the skateboard and bowl it shows while riding and eating.
+void add_pet_looks(Engine& engine, Object& pet, PetParts& parts) {
     Object& look = engine.create_object("mesh", &pet);
     auto& kitten = look.add<MeshRenderer>();
     kitten.mesh = "pg_kitten";
@@ -224,8 +240,11 @@ Object& make_pet(Engine& engine) {
     bowl_mesh.mesh = "pg_disc";
     bowl_mesh.material.color = {0.9f, 0.2f, 0.3f, 1};
     bowl.set_active(false);
+    parts.board = &board;
+    parts.bowl = &bowl;
+}
 
-    Object& controls = engine.create_object("controls", &pet);
+void add_pet_stick(Engine& engine, Object& controls, Object& pet, PetParts& parts) {
     Object& stick_object = engine.create_object("joystick", &controls);
     auto& stick = stick_object.add<VirtualJoystick>();
     stick.controlled = pet.ref();
@@ -237,8 +256,12 @@ Object& make_pet(Engine& engine) {
     stick_place.anchor = {0, 1, 0};
     stick_place.offset = {50, -270, 0};
     stick_place.size = {220, 220, 0};
-    // The food bar sits at the bottom in the middle, between the stick and the riding
-    // buttons: the room's scoreboard, clock and leader line fill the top of the screen.
+    parts.stick = &stick_object;
+}
+
+// The food bar sits at the bottom in the middle, between the stick and the riding buttons:
+// the room's scoreboard, clock and leader line fill the top of the screen.
+void add_food_bar(Engine& engine, Object& controls, PetParts& parts) {
     Object& food_panel = engine.create_object("food panel", &controls);
     auto& panel = food_panel.add<Sprite>();
     panel.anchor = {0.5f, 1, 0};
@@ -255,6 +278,11 @@ Object& make_pet(Engine& engine) {
     slider.size = {300, 36, 0};
     slider.color = {0.95f, 0.6f, 0.15f, 1.0f};
     slider.set_value(120.0f / prenosinfa::kFullFood);
+    parts.food_caption = &caption;
+    parts.food_bar = &slider;
+}
+
+void add_skate_buttons(Engine& engine, Object& controls, Object& pet, PetParts& parts) {
     Object& skate_buttons = engine.create_object("skate icon", &controls);
     Button& on = make_button(engine, skate_buttons, "skate", "SKATE", {1, 1, 0}, {-200, -230, 0},
                              {170, 90, 0});
@@ -262,6 +290,10 @@ Object& make_pet(Engine& engine) {
                               {-200, -130, 0}, {170, 80, 0});
     on.bind(pet.ref(), "Skate");
     off.bind(pet.ref(), "SkateZesednout");
+    parts.skate_buttons = &skate_buttons;
+}
+
+void add_eating_screen(Engine& engine, Object& controls, PetParts& parts) {
     Object& eating = engine.create_object("eating", &controls);
     auto& shade = eating.add<Sprite>();
     // Under the pet, not over it: the player watches it eat. The stick and the riding buttons
@@ -277,7 +309,12 @@ Object& make_pet(Engine& engine) {
                                  {400, 60, 0}, 40, "");
     countdown.align = Label::Align::center;
     eating.set_active(false);
+    parts.eating = &eating;
+    parts.hunger = &hunger;
+    parts.countdown = &countdown;
+}
 
+void add_pet_camera(Engine& engine, Object& pet, PetParts& parts) {
     Object& camera = engine.create_object("pet camera", &pet);
     camera.set_tag("MainCamera");
     auto& cam = camera.add<Camera>();
@@ -289,24 +326,44 @@ Object& make_pet(Engine& engine) {
     follow.distance = 4.5f;
     follow.height = 2.2f;
     follow.look_ahead = 1.5f;
+    parts.camera = &camera;
+}
 
+void add_pet_behaviours(Object& pet, Object& controls, const PetParts& parts) {
     auto& p = pet.add<prenosinfa>();
     p.player = pet.ref();
-    p.joystick = stick_object.ref();
-    p.joystick2 = stick_object.get_ref<VirtualJoystick>();
-    p.skateIcon = skate_buttons.ref();
-    p.GUIzrani = eating.ref();
-    p.miska = bowl.ref();
-    p.casLabel = {countdown.object().get_ref<Label>(), hunger.object().get_ref<Label>(),
-                  caption.object().get_ref<Label>()};
-    p.foodSlider = food_bar.get_ref<Slider>();
+    p.joystick = parts.stick->ref();
+    p.joystick2 = parts.stick->get_ref<VirtualJoystick>();
+    p.skateIcon = parts.skate_buttons->ref();
+    p.GUIzrani = parts.eating->ref();
+    p.miska = parts.bowl->ref();
+    p.casLabel = {parts.countdown->object().get_ref<Label>(),
+                  parts.hunger->object().get_ref<Label>(),
+                  parts.food_caption->object().get_ref<Label>()};
+    p.foodSlider = parts.food_bar->object().get_ref<Slider>();
     p.zraniZvuk = SoundClip{"bite"};
     p.ChramstZvuk = SoundClip{"attack1"};
 
     auto& skate = pet.add<PetSkateboard>();
-    skate.board = board.ref();
-    skate.stick = stick_object.get_ref<VirtualJoystick>();
-    pet.add<OwnerOnlyParts>().parts = {controls.ref(), camera.ref()};
+    skate.board = parts.board->ref();
+    skate.stick = parts.stick->get_ref<VirtualJoystick>();
+    pet.add<OwnerOnlyParts>().parts = {controls.ref(), parts.camera->ref()};
+}
+
+// The player's pet as the room spawns it. Everything under "controls" and the camera belong
+// to the owner; other players' copies switch them off and glide to the replicated pose.
+Object& make_pet(Engine& engine) {
+    Object& pet = engine.create_object(kPetTemplate);
+    add_pet_body(pet);
+    PetParts parts;
+    add_pet_looks(engine, pet, parts);
+    Object& controls = engine.create_object("controls", &pet);
+    add_pet_stick(engine, controls, pet, parts);
+    add_food_bar(engine, controls, parts);
+    add_skate_buttons(engine, controls, pet, parts);
+    add_eating_screen(engine, controls, parts);
+    add_pet_camera(engine, pet, parts);
+    add_pet_behaviours(pet, controls, parts);
     return pet;
 }
 
