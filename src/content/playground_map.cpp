@@ -387,13 +387,8 @@ Object& make_food_item(Engine& engine, const char* name, Colour colour, Vec3 sca
     return item;
 }
 
-void build_playground(Engine& engine) {
-    if (auto* meshes = engine.find_service<MeshLibrary>(); meshes && !meshes->has("pg_box")) {
-        register_playground_meshes(*meshes);
-    }
-
-    // ---- lawn, fence and light ----
-    Object& world = engine.create_object("world");
+// The lawn, its fence and the sun, under `world`; returns the sun.
+Object& build_lawn(Engine& engine, Object& world) {
     Object& lawn = engine.create_object("lawn", &world);
     auto& ground = lawn.add<TerrainCollider>();
     ground.size = {2 * kLawn + 20.0f, 10.0f, 2 * kLawn + 20.0f};
@@ -418,9 +413,10 @@ void build_playground(Engine& engine) {
     sun.set_rotation(
         glm::quatLookAtLH(glm::normalize(Vec3(0.4f, -1.0f, 0.3f)), Vec3(0.0f, 0.0f, 1.0f)));
     sun.add<Light>().color = {1.0f, 0.97f, 0.9f, 1.0f};
+    return sun;
+}
 
-    // ---- the playground; names and tags are what the pet reacts to ----
-    Object& play = engine.create_object("playground");
+void build_feeding_place(Engine& engine, Object& play) {
     // The feeding spot is a top-level object: the pet is put at its local position.
     // Wide enough for every place a meal puts the pet: up to two units either side.
     Object& spot = prop(engine, nullptr, "feeding spot", "pg_disc", {0, kGround + 0.02f, -16},
@@ -428,7 +424,9 @@ void build_playground(Engine& engine) {
     spot.set_tag("Respawn");
     prop(engine, &play, "bowl", "pg_disc", {2.6f, 0.05f, -17.2f}, {0.8f, 1.6f, 0.8f},
          {0.2f, 0.5f, 0.9f, 1});
+}
 
+void build_ball(Engine& engine, Object& play) {
     Object& ball =
         prop(engine, &play, "ball", "pg_ball", {4, 0.6f, 4}, Vec3(1.2f), {1.0f, 0.85f, 0.1f, 1});
     ball.set_tag("Ball");
@@ -439,7 +437,10 @@ void build_playground(Engine& engine) {
     trigger(reach, 1.0f);
     reach.add<NetworkView>().view_id = kBallViewId;
     reach.add<PlaygroundBall>().ball = ball.ref();
+}
 
+// The gnomes and the squeaky toys.
+void build_toys(Engine& engine, Object& play) {
     const Vec3 gnomes[3] = {{-8, 0, 10}, {9, 0, 12}, {-15, 0, -4}};
     for (int i = 0; i < 3; ++i) {
         Object& g = prop(engine, &play, "gnome " + std::to_string(i + 1), "pg_gnome", gnomes[i],
@@ -455,6 +456,10 @@ void build_playground(Engine& engine) {
         Object& t = prop(engine, &play, name, "pg_ball", at, Vec3(0.8f), {0.95f, 0.3f, 0.7f, 1});
         trigger(t, 0.5f);
     }
+}
+
+// The slides, the roundabout, the trampoline, the teleport and the skateboard.
+void build_rides(Engine& engine, Object& play) {
     const Vec3 slides[4] = {{-16, 0, 14}, {16, 0, 14}, {-16, 0, -14}, {16, 0, -12}};
     for (int i = 0; i < 4; ++i) {
         Object& s = prop(engine, &play, "slide " + std::to_string(i + 1), "pg_slide", slides[i],
@@ -478,8 +483,10 @@ void build_playground(Engine& engine) {
         prop(engine, &play, "skateboard", "pg_board", {-6, 0, -12}, Vec3(1.0f), {1, 1, 1, 1});
     trigger(skateboard, 0.7f);
     skateboard.add<SkateboardProp>();
+}
 
-    // ---- the room ----
+// The room: the pets, the food drops, the paths they wander and the spawn points.
+void build_room(Engine& engine) {
     Object& online = engine.create_object("online");
     RoomSessionLayout session;
     session.session_parent = &online;
@@ -506,6 +513,21 @@ void build_playground(Engine& engine) {
     session.camera_far_clip = 200.0f;
     session.camera_background = {0.55f, 0.78f, 0.95f, 1.0f};
     build_room_session(engine, session);
+}
+
+void build_playground(Engine& engine) {
+    if (auto* meshes = engine.find_service<MeshLibrary>(); meshes && !meshes->has("pg_box")) {
+        register_playground_meshes(*meshes);
+    }
+    Object& world = engine.create_object("world");
+    Object& sun = build_lawn(engine, world);
+    // Names and tags are what the pet reacts to.
+    Object& play = engine.create_object("playground");
+    build_feeding_place(engine, play);
+    build_ball(engine, play);
+    build_toys(engine, play);
+    build_rides(engine, play);
+    build_room(engine);
 
     // Built round the origin, then lifted; children keep their places relative to the groups.
     world.set_position({0.0f, kGround, 0.0f});
