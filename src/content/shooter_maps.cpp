@@ -112,8 +112,26 @@ Object& make_box(Engine& engine, Object& parent, const std::string& name, Vec3 a
 
 // ---- the avatar ----
 
-Object& make_shooter(Engine& engine) {
-    Object& avatar = engine.create_object(kShooterPlayer);
+// What the avatar's behaviours point at, filled in as make_shooter builds the parts.
+struct ShooterParts {
+    Object* body = nullptr;
+    Posture* pose = nullptr;
+    Object* marks = nullptr;
+    Object* torso_box = nullptr;
+    Object* head_box = nullptr;
+    Object* look = nullptr;
+    Object* eye = nullptr;
+    Object* tag_point = nullptr;
+    Object* weapons = nullptr;
+    Object* gun = nullptr;
+    Object* arms = nullptr;
+    Object* camera = nullptr;
+    Object* hud = nullptr;
+    Label* hit_points = nullptr;
+    Label* rounds = nullptr;
+};
+
+void add_shooter_motion(Object& avatar) {
     avatar.add<NetworkView>();
     auto& mover = avatar.add<CharacterMover>();
     mover.radius = 0.4f;
@@ -125,16 +143,22 @@ Object& make_shooter(Engine& engine) {
     sense.radius = 0.4f;
     sense.height = 1.8f;
     sense.center = {0.0f, 0.9f, 0.0f};
+}
 
+void add_shooter_figure(Engine& engine, Object& avatar, ShooterParts& parts) {
     Object& body = engine.create_object("body", &avatar);
     auto& figure = body.add<MeshRenderer>();
     figure.mesh = "shooter_figure";
     figure.shadow = 1.0f;
-    auto& pose = body.add<Posture>();
+    parts.pose = &body.add<Posture>();
     Object& marks = engine.create_object("team marks", &body);
     marks.add<MeshRenderer>().mesh = "shooter_team_marks";
+    parts.body = &body;
+    parts.marks = &marks;
+}
 
-    // Hit boxes: triggers on the template, solid on the other players' copies.
+// Hit boxes: triggers on the template, solid on the other players' copies.
+void add_hit_boxes(Engine& engine, Object& avatar, ShooterParts& parts) {
     Object& boxes = engine.create_object("hit boxes", &avatar);
     Object& torso_box = engine.create_object("hit torso", &boxes);
     auto& torso = torso_box.add<BoxCollider>();
@@ -146,18 +170,29 @@ Object& make_shooter(Engine& engine) {
     skull.is_trigger = true;
     skull.size = Vec3(0.42f);
     skull.center = {0.0f, 1.85f, 0.0f};
+    parts.torso_box = &torso_box;
+    parts.head_box = &head_box;
+}
 
+// Where the avatar looks, shoots from and shows its name.
+void add_shooter_points(Engine& engine, Object& avatar, ShooterParts& parts) {
     Object& look = engine.create_object("look target", &avatar);
     look.set_local_position({0.0f, 1.6f, 3.0f});
     Object& eye = engine.create_object("eye", &avatar);
     eye.set_local_position({0.0f, 1.4f, 0.0f});  // chest high: level shots hit the torso
     Object& tag_point = engine.create_object("name tag point", &avatar);
     tag_point.set_local_position({0.0f, 2.3f, 0.0f});
+    parts.look = &look;
+    parts.eye = &eye;
+    parts.tag_point = &tag_point;
+}
 
+// The machete and the gun in the figure's hand, and the arms' clip.
+void add_held_weapons(Engine& engine, Object& avatar, ShooterParts& parts) {
     Object& weapons = engine.create_object("third person weapons", &avatar);
     weapons.set_local_position({0.35f, 1.1f, 0.35f});  // the figure's right hand at rest
     auto& grip = weapons.add<HeldByBone>();
-    grip.figure = body.ref();
+    grip.figure = parts.body->ref();
     grip.bone = BoneRole::forearm_right;
     // A new child keeps its world place (the origin): put the models in the hand.
     Object& machete = engine.create_object(kShooterMelee, &weapons);
@@ -168,11 +203,16 @@ Object& make_shooter(Engine& engine) {
     gun.add<MeshRenderer>().mesh = "gun";
     auto& shots = gun.add<GunEffects>();
     shots.shooter = avatar.ref();
-    shots.eye = eye.ref();
+    shots.eye = parts.eye->ref();
     Object& arms = engine.create_object("arms", &avatar);
     auto& arm_clip = arms.add<Animation>();
     arm_clip.clip = "idlemp5";
+    parts.weapons = &weapons;
+    parts.gun = &gun;
+    parts.arms = &arms;
+}
 
+void add_shooter_camera(Engine& engine, Object& avatar, ShooterParts& parts) {
     // A shot from beside the player views the figure from head to knee, the gun in view.
     avatar.add<ShotSubject>().framing = {1.1f, 0.3f, 3.5f};
     Object& camera = engine.create_object("player camera", &avatar);
@@ -182,9 +222,12 @@ Object& make_shooter(Engine& engine) {
     auto& cam = camera.add<Camera>();
     cam.far_clip = 400.0f;
     cam.background = {0.55f, 0.7f, 0.85f, 1.0f};
+    parts.camera = &camera;
+}
 
-    // The owner's HUD: a crosshair where a level shot from the chest is seen some 25 m ahead
-    // (above the middle: the camera looks down over the shoulder), and the hit points.
+// The owner's HUD: a crosshair where a level shot from the chest is seen some 25 m ahead
+// (above the middle: the camera looks down over the shoulder), and the hit points.
+void add_shooter_hud(Engine& engine, Object& avatar, ShooterParts& parts) {
     Object& hud = engine.create_object("shooter hud", &avatar);
     hud.add<PauseHiddenHud>();
     make_label(engine, hud, "crosshair", {0.5f, 0.5f, 0.0f}, {-20.0f, -165.0f, 0.0f},
@@ -193,24 +236,28 @@ Object& make_shooter(Engine& engine) {
     make_label(engine, hud, "life caption", {0.5f, 1.0f, 0.0f}, {-250.0f, -60.0f, 0.0f},
                {120.0f, 40.0f, 0.0f}, 26, "LIFE")
         .align = Label::Align::right;
-    Label& hit_points = make_label(engine, hud, "zivoty", {0.5f, 1.0f, 0.0f},
+    parts.hit_points = &make_label(engine, hud, "zivoty", {0.5f, 1.0f, 0.0f},
                                    {-110.0f, -60.0f, 0.0f}, {100.0f, 40.0f, 0.0f}, 26, "100");
     make_label(engine, hud, "ammo caption", {0.5f, 1.0f, 0.0f}, {10.0f, -60.0f, 0.0f},
                {120.0f, 40.0f, 0.0f}, 26, "AMMO")
         .align = Label::Align::right;
-    Label& rounds = make_label(engine, hud, "ammo", {0.5f, 1.0f, 0.0f}, {150.0f, -60.0f, 0.0f},
+    parts.rounds = &make_label(engine, hud, "ammo", {0.5f, 1.0f, 0.0f}, {150.0f, -60.0f, 0.0f},
                                {100.0f, 40.0f, 0.0f}, 26, "30");
+    parts.hud = &hud;
+}
 
+// Life, name tag, moving, the weapons and the grenades.
+void add_shooter_combat(Object& avatar, const ShooterParts& parts) {
     auto& damage = avatar.add<PlayerDamage>();
     damage.hp = 100.0f;
-    damage.zivoty = hit_points.object().get_ref<Label>();
+    damage.zivoty = parts.hit_points->object().get_ref<Label>();
     damage.ragdoll = Template{kShooterRagdoll};
     // A blow lands for tenths of these: 15 a torso shot, 40 a head shot.
-    damage.hitBoxes = {{torso_box.get_ref<Collider>(), 150.0f},
-                       {head_box.get_ref<Collider>(), 400.0f}};
+    damage.hitBoxes = {{parts.torso_box->get_ref<Collider>(), 150.0f},
+                       {parts.head_box->get_ref<Collider>(), 400.0f}};
 
     auto& tag = avatar.add<DrawPlayerName>();
-    tag.positionDisplay = tag_point.ref();
+    tag.positionDisplay = parts.tag_point->ref();
 
     auto& motor = avatar.add<ShooterMotor>();
     motor.mover = avatar.get_ref<CharacterMover>();
@@ -220,31 +267,51 @@ Object& make_shooter(Engine& engine) {
     hands.weapons = {{kShooterMelee, true, 350.0f, 2.2f, 0.6f},
                      {kShooterGun, false, 1.0f, 45.0f, 0.15f, 30, 1.5f}};
     hands.current = 1;
-    hands.eye = eye.ref();
-    hands.effects = gun.get_ref<GunEffects>();
-    hands.ammo = rounds.object().get_ref<Label>();
+    hands.eye = parts.eye->ref();
+    hands.effects = parts.gun->get_ref<GunEffects>();
+    hands.ammo = parts.rounds->object().get_ref<Label>();
     // Kept on every copy: the other copies show its throws.
     auto& grenades = avatar.add<ShooterGrenades>();
     grenades.grenade = Template{kShooterGrenade};
-    grenades.eye = eye.ref();
+    grenades.eye = parts.eye->ref();
+}
 
+// What the other players see of it: the replicated pose, the owner's parts switched off on
+// their copies, and the team's colours.
+void add_shooter_sync(Object& avatar, const ShooterParts& parts) {
+    auto& motor = *avatar.get<ShooterMotor>();
+    auto& hands = *avatar.get<ShooterWeapons>();
     auto& sync = avatar.add<PlayerNetworkController>();
-    sync.lookTarget = look.ref();
-    sync.thirdPersonWeapons = weapons.ref();
-    sync.ruce = arms.get_ref<Animation>();
+    sync.lookTarget = parts.look->ref();
+    sync.thirdPersonWeapons = parts.weapons->ref();
+    sync.ruce = parts.arms->get_ref<Animation>();
     sync.drawPlayerName = avatar.get_ref<DrawPlayerName>();
     sync.playerDamage = avatar.get_ref<PlayerDamage>();
-    sync.remoteObjectsToDeactivate = {camera.ref(), hud.ref()};
+    sync.remoteObjectsToDeactivate = {parts.camera->ref(), parts.hud->ref()};
     sync.remoteScriptsToDeactivate = {Ref<Behaviour>(avatar.weak_from_this(), &motor),
                                       Ref<Behaviour>(avatar.weak_from_this(), &hands)};
     hands.controller = avatar.get_ref<PlayerNetworkController>();
     auto& posing = avatar.add<AvatarPose>();
     posing.controller = avatar.get_ref<PlayerNetworkController>();
     posing.grenades = avatar.get_ref<ShooterGrenades>();
-    posing.pose = Ref<Posture>(body.weak_from_this(), &pose);
+    posing.pose = Ref<Posture>(parts.body->weak_from_this(), parts.pose);
     auto& colours = avatar.add<TeamColours>();
     colours.controller = avatar.get_ref<PlayerNetworkController>();
-    colours.marks = marks.get_ref<MeshRenderer>();
+    colours.marks = parts.marks->get_ref<MeshRenderer>();
+}
+
+Object& make_shooter(Engine& engine) {
+    Object& avatar = engine.create_object(kShooterPlayer);
+    add_shooter_motion(avatar);
+    ShooterParts parts;
+    add_shooter_figure(engine, avatar, parts);
+    add_hit_boxes(engine, avatar, parts);
+    add_shooter_points(engine, avatar, parts);
+    add_held_weapons(engine, avatar, parts);
+    add_shooter_camera(engine, avatar, parts);
+    add_shooter_hud(engine, avatar, parts);
+    add_shooter_combat(avatar, parts);
+    add_shooter_sync(avatar, parts);
     return avatar;
 }
 
