@@ -144,12 +144,12 @@ void cut_jaw(MeshData& m, std::uint32_t base, std::uint32_t first_index, std::ui
     }
 }
 
-MeshData shark() {
-    MeshData m;
-    MeshBuilder b(m);
-    const Colour back = rgb(0.36f, 0.43f, 0.5f);
-    const Colour belly = rgb(0.93f, 0.93f, 0.9f);
-    // Deepest a third back from the snout, a slim tail stock, a pointed conical snout.
+constexpr std::uint8_t kSharkJaw = 1;  // the shark's lower jaw bone
+constexpr float kSharkHingeZ = 0.92f;  // where its jaw hinges
+
+// Deepest a third back from the snout, a slim tail stock, a pointed conical snout; the mouth
+// cut in it.
+void shark_lofted_body(MeshData& m, MeshBuilder& b, Colour back, Colour belly) {
     const std::vector<Section> body = profile({{-1.3f, 0.02f, 0.04f, 0.06f},
                                                {-1.05f, 0.06f, 0.1f, 0.04f},
                                                {-0.55f, 0.17f, 0.24f, 0.01f},
@@ -159,14 +159,16 @@ MeshData shark() {
                                                {1.3f, 0.09f, 0.09f, 0.01f},
                                                {1.46f, 0.015f, 0.02f, 0.0f}},
                                               back, belly);
-    constexpr std::uint8_t kJaw = 1;
-    constexpr float kHingeZ = 0.92f;
     const auto body_base = std::uint32_t(m.positions.size());
     const auto body_index = std::uint32_t(m.indices.size());
     b.loft(body, 16);
-    cut_jaw(m, body_base, body_index, std::uint32_t(body.size()), 16, kHingeZ, 9, 15, kJaw);
-    // Inside the mouth: a dark gullet in the head, a tongue on the jaw, and teeth along both
-    // lips, all hidden while it is shut.
+    cut_jaw(m, body_base, body_index, std::uint32_t(body.size()), 16, kSharkHingeZ, 9, 15,
+            kSharkJaw);
+}
+
+// Inside the mouth: a dark gullet in the head, a tongue on the jaw, and teeth along both
+// lips, all hidden while it is shut.
+void shark_mouth(MeshData& m, MeshBuilder& b) {
     const Colour gullet = rgb(0.32f, 0.08f, 0.1f), tooth = rgb(0.97f, 0.96f, 0.9f);
     b.ellipsoid({0.0f, -0.05f, 1.02f}, {0.1f, 0.055f, 0.22f}, gullet, 4, 8);
     std::size_t first = m.positions.size();
@@ -180,7 +182,7 @@ MeshData shark() {
                               tooth);
         }
     }
-    m.assign_bone(first, kJaw);
+    m.assign_bone(first, kSharkJaw);
     // The mouth's inside along the midline, from the upper lip to the lower: a sliver in the
     // head while it is shut, a dark wall behind the teeth once the jaw drops.
     const Colour inside = rgb(0.26f, 0.06f, 0.08f);
@@ -194,7 +196,7 @@ MeshData shark() {
         m.bones.resize(m.positions.size(), 0);
         for (std::size_t v = at; v < m.positions.size(); ++v) {
             const float top = m.positions[v].z < z0 + 0.025f ? u0 : u1;
-            m.bones[v] = m.positions[v].y < top - 0.015f ? kJaw : 0;
+            m.bones[v] = m.positions[v].y < top - 0.015f ? kSharkJaw : 0;
         }
     }
     for (float side : {1.0f, -1.0f}) {
@@ -207,6 +209,9 @@ MeshData shark() {
         }
     }
     m.bones.resize(m.positions.size(), 0);
+}
+
+void shark_fins(MeshBuilder& b, Colour back) {
     // Tall dorsal fin with a swept, curved trailing edge: the silhouette everyone knows.
     fin(b,
         {{0.0f, 0.28f, 0.42f},
@@ -254,7 +259,10 @@ MeshData shark() {
          {0.0f, -0.2f, -0.86f},
          {0.0f, -0.26f, -0.86f}},
         back);
-    // Gill slits along each flank.
+}
+
+// Gill slits along each flank.
+void gill_slits(MeshBuilder& b) {
     const Colour slit = rgb(0.16f, 0.19f, 0.23f);
     for (float side : {1.0f, -1.0f}) {
         for (int i = 0; i < 5; ++i) {
@@ -268,10 +276,22 @@ MeshData shark() {
                 slit);
         }
     }
+}
+
+MeshData shark() {
+    MeshData m;
+    MeshBuilder b(m);
+    const Colour back = rgb(0.36f, 0.43f, 0.5f);
+    const Colour belly = rgb(0.93f, 0.93f, 0.9f);
+    shark_lofted_body(m, b, back, belly);
+    shark_mouth(m, b);
+    shark_fins(b, back);
+    gill_slits(b);
     eye(b, {0.155f, 0.06f, 1.1f}, 0.03f);
     eye(b, {-0.155f, 0.06f, 1.1f}, 0.03f);
     m.bones.resize(m.positions.size(), 0);
-    m.skeleton = {{BoneRole::body, -1, Vec3(0.0f)}, {BoneRole::jaw, 0, {0.0f, -0.08f, kHingeZ}}};
+    m.skeleton = {{BoneRole::body, -1, Vec3(0.0f)},
+                  {BoneRole::jaw, 0, {0.0f, -0.08f, kSharkHingeZ}}};
     m.swim_axis_length = 3.0f;
     return m;
 }
