@@ -45,6 +45,10 @@ Button& button(Engine& e, Object& parent, const std::string& name, const std::st
     return b;
 }
 
+// Anchors: the middle of the screen, and the middle of its top edge.
+const Vec3 kCentre{0.5f, 0.5f, 0.0f};
+const Vec3 kTop{0.5f, 0.0f, 0.0f};
+
 // The sea behind the menu: sand, a camera, and at the higher qualities a shark on patrol.
 void backdrop(Engine& e, Object& root, Object& low, Object& high) {
     Object& floor = e.create_object("menu floor", &root);
@@ -80,28 +84,14 @@ void backdrop(Engine& e, Object& root, Object& low, Object& high) {
     body.add<Animation>().speed = 3.0f;
 }
 
-void build_menu(Engine& e) {
-    Object& root = e.create_object("menu");
-    auto& menu = root.add<mainmenu>();
-    // Which store the build is for is the settings' word, not the scene's.
-    menu.amazon = e.service<Application>().setting("store.second_store") == "true";
-    root.add<WorkerMenu>();
-    const ObjectRef target = root.ref();
-
-    Object& low = group(e, "menu quality low", root);
-    Object& high = group(e, "menu quality high", root);
-    backdrop(e, root, low, high);
-    menu.Quality = {low.ref(), high.ref()};
-
-    const Vec3 centre{0.5f, 0.5f, 0.0f};
-    const Vec3 top{0.5f, 0.0f, 0.0f};
-    // Everything of the mode and map choice hangs under one body, so that connecting (which
-    // hides it) leaves only the lobby's window on screen.
-    Object& body = group(e, "menu body", root);
+void build_title(Engine& e, Object& body) {
     Object& title = group(e, "title", body);
-    label(e, title, "game title", top, {-300, 40, 0}, 72, "FINTIDE");
-    label(e, title, "tagline", top, {-300, 128, 0}, 24, "THE SEA IS YOUR HUNTING GROUND");
+    label(e, title, "game title", kTop, {-300, 40, 0}, 72, "FINTIDE");
+    label(e, title, "tagline", kTop, {-300, 128, 0}, 24, "THE SEA IS YOUR HUNTING GROUND");
+}
 
+// The player's level and the graphics quality slider, bottom left.
+Object& build_level_and_quality(Engine& e, Object& root, mainmenu& menu) {
     Object& settings = group(e, "level and quality", root);
     auto& level = label(e, settings, "level", {0, 1, 0}, {24, -110, 0}, 28, "LEVEL: 1");
     level.align = Label::Align::left;
@@ -117,7 +107,11 @@ void build_menu(Engine& e) {
     slider.steps = 2;
     menu.levell = level.object().get_ref<Label>();
     menu.SetQualityLevelSlider = slider.object().get_ref<Slider>();
+    return settings;
+}
 
+// The column of outside links, bottom right.
+Object& build_links(Engine& e, Object& root, const ObjectRef& target) {
     Object& links = group(e, "links", root);
     const char* link_captions[] = {"RATE", "MORE GAMES", "SOCIAL", "VIDEO", "WEB", "QUIT"};
     const char* link_operations[] = {"rate", "moregames", "facebook", "youtube", "google", "exit"};
@@ -126,42 +120,49 @@ void build_menu(Engine& e) {
                {-150.0f, -60.0f - 52.0f * float(5 - i), 0}, {130, 44, 0}, target,
                link_operations[i]);
     }
+    return links;
+}
 
-    Object& mode_title = group(e, "mode title", body);
-    label(e, mode_title, "mode caption", centre, {-300, -150, 0}, 34, "CHOOSE YOUR HUNT");
+// A group holding one caption over the middle of the screen.
+Object& caption_group(Engine& e, Object& body, const std::string& name,
+                      const std::string& caption_name, const std::string& text, bool active) {
+    Object& o = group(e, name, body, active);
+    label(e, o, caption_name, kCentre, {-300, -150, 0}, 34, text);
+    return o;
+}
+
+Object& build_mode_buttons(Engine& e, Object& body, const ObjectRef& target) {
     Object& mode_buttons = group(e, "mode buttons", body);
-    button(e, mode_buttons, "single player", "SINGLE PLAYER", centre, {-160, -70, 0}, {320, 70, 0},
+    button(e, mode_buttons, "single player", "SINGLE PLAYER", kCentre, {-160, -70, 0}, {320, 70, 0},
            target, "singleplayer");
-    button(e, mode_buttons, "online", "ONLINE", centre, {-160, 20, 0}, {320, 70, 0}, target,
+    button(e, mode_buttons, "online", "ONLINE", kCentre, {-160, 20, 0}, {320, 70, 0}, target,
            "multiplayer");
-    button(e, mode_buttons, "settings", "SETTINGS", centre, {-110, 110, 0}, {220, 52, 0}, target,
+    button(e, mode_buttons, "settings", "SETTINGS", kCentre, {-110, 110, 0}, {220, 52, 0}, target,
            "OpenSettings");
+    return mode_buttons;
+}
 
-    Object& map_title = group(e, "map title", body, false);
-    label(e, map_title, "map caption", centre, {-300, -150, 0}, 34, "CHOOSE A SEA");
+Object& build_map_buttons(Engine& e, Object& body, const ObjectRef& target) {
     Object& map_buttons = group(e, "map buttons", body, false);
-    button(e, map_buttons, "play Hra", "OPEN SEA", centre, {-340, -70, 0}, {320, 90, 0}, target,
+    button(e, map_buttons, "play Hra", "OPEN SEA", kCentre, {-340, -70, 0}, {320, 90, 0}, target,
            "Play");
-    button(e, map_buttons, "play island scene", "ISLAND", centre, {20, -70, 0}, {320, 90, 0},
+    button(e, map_buttons, "play island scene", "ISLAND", kCentre, {20, -70, 0}, {320, 90, 0},
            target, "Play2");
-    Object& back = group(e, "map back", body, false);
-    button(e, back, "back", "BACK", centre, {-100, 60, 0}, {200, 56, 0}, target, "back");
+    return map_buttons;
+}
 
-    Object& connecting = group(e, "connecting panel", root, false);
-    label(e, connecting, "connecting caption", top, {-300, 60, 0}, 26, "CONNECTING...")
-        .object()
-        .add<ConnectingCaption>();
-    // Below the lobby's window, whose bottom is 50 px under the middle plus half its height.
-    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -70, 0}, {200, 48, 0},
-           target, "back2");
-    // The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
-    WorkerMenu& lobby = *root.get<WorkerMenu>();
+// The lobby's window size and its room count from the settings.
+void configure_lobby(Engine& e, WorkerMenu& lobby) {
     // Wide enough for the longest status line (Russian) beside its button.
     lobby.WidthAndHeight = {740.0f, 400.0f, 0.0f};
     const std::string max_rooms = e.service<Application>().setting("lobby.max_rooms");
     if (!max_rooms.empty()) {
         std::from_chars(max_rooms.data(), max_rooms.data() + max_rooms.size(), lobby.maxRooms);
     }
+}
+
+// The level buttons of an online beach, shown while connecting: a1, a2, a3 of the lobby.
+void add_level_buttons(Engine& e, Object& connecting, WorkerMenu& lobby, const ObjectRef& target) {
     const char* level_captions[] = {"OPEN SEA", "ISLAND", "PLAYGROUND"};
     for (int i = 0; i < 3; ++i) {
         const Vec3 at{-330.0f + 225.0f * float(i), 120.0f, 0.0f};
@@ -169,15 +170,58 @@ void build_menu(Engine& e) {
             e.create_object(std::string("level mark ") + std::to_string(i + 1), &connecting)
                 .add<Sprite>();
         mark.image = i == 0 ? "Button Blue A" : "Button Red A";
-        mark.anchor = top;
+        mark.anchor = kTop;
         mark.offset = at + Vec3(-4.0f, -4.0f, 0.0f);
         mark.size = {218, 58, 0};
         lobby.sprity.push_back(mark.object().get_ref<Sprite>());
-        button(e, connecting, std::string("level ") + std::to_string(i + 1), level_captions[i], top,
-               at, {210, 50, 0}, target, std::string("a") + std::to_string(i + 1));
+        button(e, connecting, std::string("level ") + std::to_string(i + 1), level_captions[i],
+               kTop, at, {210, 50, 0}, target, std::string("a") + std::to_string(i + 1));
     }
+}
+
+Object& build_connecting_panel(Engine& e, Object& root, const ObjectRef& target) {
+    Object& connecting = group(e, "connecting panel", root, false);
+    label(e, connecting, "connecting caption", kTop, {-300, 60, 0}, 26, "CONNECTING...")
+        .object()
+        .add<ConnectingCaption>();
+    // Below the lobby's window, whose bottom is 50 px under the middle plus half its height.
+    button(e, connecting, "cancel connecting", "CANCEL", {0.5f, 1, 0}, {-100, -70, 0}, {200, 48, 0},
+           target, "back2");
+    WorkerMenu& lobby = *root.get<WorkerMenu>();
+    configure_lobby(e, lobby);
+    add_level_buttons(e, connecting, lobby, target);
+    return connecting;
+}
+
+void build_menu(Engine& e) {
+    Object& root = e.create_object("menu");
+    auto& menu = root.add<mainmenu>();
+    // Which store the build is for is the settings' word, not the scene's.
+    menu.amazon = e.service<Application>().setting("store.second_store") == "true";
+    root.add<WorkerMenu>();
+    const ObjectRef target = root.ref();
+
+    Object& low = group(e, "menu quality low", root);
+    Object& high = group(e, "menu quality high", root);
+    backdrop(e, root, low, high);
+    menu.Quality = {low.ref(), high.ref()};
+
+    // Everything of the mode and map choice hangs under one body, so that connecting (which
+    // hides it) leaves only the lobby's window on screen.
+    Object& body = group(e, "menu body", root);
+    build_title(e, body);
+    Object& settings = build_level_and_quality(e, root, menu);
+    Object& links = build_links(e, root, target);
+    Object& mode_title =
+        caption_group(e, body, "mode title", "mode caption", "CHOOSE YOUR HUNT", true);
+    Object& mode_buttons = build_mode_buttons(e, body, target);
+    Object& map_title = caption_group(e, body, "map title", "map caption", "CHOOSE A SEA", false);
+    Object& map_buttons = build_map_buttons(e, body, target);
+    Object& back = group(e, "map back", body, false);
+    button(e, back, "back", "BACK", kCentre, {-100, 60, 0}, {200, 56, 0}, target, "back");
+    Object& connecting = build_connecting_panel(e, root, target);
     Object& entering = group(e, "entering panel", root, false);
-    label(e, entering, "entering caption", centre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
+    label(e, entering, "entering caption", kCentre, {-300, -20, 0}, 30, "ENTERING THE BEACH...");
 
     root.add<SettingsMenu>().hidden = {body.ref(), settings.ref(), links.ref()};
     menu.objekty = {mode_title.ref(), mode_buttons.ref(), map_title.ref(), map_buttons.ref(),
