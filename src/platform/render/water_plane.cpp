@@ -32,8 +32,8 @@ MeshData surface_rings() {
     }
     m.normals.assign(m.positions.size(), Vec3(0, 1, 0));
     m.colors.assign(m.positions.size(), glm::vec4(1.0f));
-    const auto n = std::uint32_t(kSurfaceSegments);
-    auto at = [n](std::uint32_t ring, std::uint32_t segment) {
+    constexpr auto n = std::uint32_t(kSurfaceSegments);
+    auto at = [](std::uint32_t ring, std::uint32_t segment) {
         return ring == 0 ? 0u : 1 + (ring - 1) * n + segment % n;
     };
     for (std::uint32_t ring = 0; ring < std::uint32_t(kSurfaceRings); ++ring) {
