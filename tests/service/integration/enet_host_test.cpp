@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "service/client/client.h"
 #include "service/protocol/limits.h"
@@ -66,6 +67,32 @@ struct Stranger {
     void send(const void* bytes, std::size_t size) const {
         ::sendto(fd, bytes, size, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     }
+};
+
+// `count` ENet clients on loopback, each connecting to the host at `port`; gone with the set.
+struct EnetClients {
+    EnetClients(std::uint16_t port, int count) {
+        ENetAddress server{};
+        enet_address_set_host_ip(&server, "127.0.0.1");
+        server.port = port;
+        for (int i = 0; i < count; ++i) {
+            hosts.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
+            peers.push_back(hosts.back() ? enet_host_connect(hosts.back(), &server, 2, 0)
+                                         : nullptr);
+        }
+    }
+    ~EnetClients() {
+        for (ENetHost* c : hosts) {
+            if (c) {
+                enet_host_destroy(c);
+            }
+        }
+    }
+    bool connecting() const {
+        return std::none_of(peers.begin(), peers.end(), [](ENetPeer* p) { return !p; });
+    }
+    std::vector<ENetHost*> hosts;
+    std::vector<ENetPeer*> peers;
 };
 
 struct Host {
@@ -209,16 +236,10 @@ TEST(EnetServerHostIntegration, EachPassAnswersAndAcknowledgesPeersInEverySlotBl
     Host h(config, 20);
     ASSERT_TRUE(h.opened);
     constexpr int count = 40;  // three blocks of slots
-    ENetAddress server{};
-    enet_address_set_host_ip(&server, "127.0.0.1");
-    server.port = h.host.port();
-    std::vector<ENetHost*> clients;
-    std::vector<ENetPeer*> peers;
-    for (int i = 0; i < count; ++i) {
-        clients.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
-        ASSERT_NE(clients.back(), nullptr);
-        peers.push_back(enet_host_connect(clients.back(), &server, 2, 0));
-    }
+    EnetClients set(h.host.port(), count);
+    ASSERT_TRUE(set.connecting());
+    const std::vector<ENetHost*>& clients = set.hosts;
+    const std::vector<ENetPeer*>& peers = set.peers;
     std::vector<int> heard(count, 0);
     const auto poll_clients = [&] {
         for (int i = 0; i < count; ++i) {
@@ -260,9 +281,6 @@ TEST(EnetServerHostIntegration, EachPassAnswersAndAcknowledgesPeersInEverySlotBl
         EXPECT_EQ(heard[i], 2) << "client " << i;
         EXPECT_TRUE(enet_list_empty(&peers[i]->sentReliableCommands)) << "client " << i;
     }
-    for (ENetHost* c : clients) {
-        enet_host_destroy(c);
-    }
 }
 
 TEST(EnetServerHostIntegration, AQuietHostDropsAPeerGoneSilentAndKeepsThoseThatAnswerItsPings) {
@@ -279,15 +297,9 @@ TEST(EnetServerHostIntegration, AQuietHostDropsAPeerGoneSilentAndKeepsThoseThatA
     Host h(config, 20, timeouts);
     ASSERT_TRUE(h.opened);
     constexpr int count = 40;  // three blocks of slots
-    ENetAddress server{};
-    enet_address_set_host_ip(&server, "127.0.0.1");
-    server.port = h.host.port();
-    std::vector<ENetHost*> clients;
-    for (int i = 0; i < count; ++i) {
-        clients.push_back(enet_host_create(nullptr, 1, 2, 0, 0));
-        ASSERT_NE(clients.back(), nullptr);
-        ASSERT_NE(enet_host_connect(clients.back(), &server, 2, 0), nullptr);
-    }
+    EnetClients set(h.host.port(), count);
+    ASSERT_TRUE(set.connecting());
+    const std::vector<ENetHost*>& clients = set.hosts;
     std::vector<bool> answering(count, true);
     const auto serve_until = [&](auto done, int ms) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -317,9 +329,6 @@ TEST(EnetServerHostIntegration, AQuietHostDropsAPeerGoneSilentAndKeepsThoseThatA
     // Many ping intervals more, no message: every other client stays.
     serve_until([] { return false; }, 1500);
     EXPECT_EQ(sessions(), std::uint64_t{count - 2});
-    for (ENetHost* c : clients) {
-        enet_host_destroy(c);
-    }
 }
 
 TEST(EnetHostGroupIntegration, AQuietHostKeepsItsPassesBesideOneThatNeverEmptiesItsSocket) {
